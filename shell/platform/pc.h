@@ -1,0 +1,85 @@
+// The virtual PC: text video memory and BIOS video data, the keyboard BIOS, the mouse driver,
+// the tick counter, delays and the speaker. The shell and the toolkit see only this; a back end
+// (terminal or headless) stands behind it.
+#pragma once
+#include <cstdint>
+
+constexpr int PC_COLS = 80;
+constexpr int PC_MAX_ROWS = 100;
+constexpr int PC_PAGES = 8;
+constexpr int PC_PAGE_BYTES = PC_MAX_ROWS * PC_COLS * 2;
+
+enum PcAdapter : uint8_t { PC_CGA = 0, PC_EGA = 1, PC_VGA = 2, PC_MONO = 5 };
+
+// Shift flags as the keyboard BIOS keeps them.
+enum : uint16_t {
+  KB_RSHIFT = 0x01,
+  KB_LSHIFT = 0x02,
+  KB_CTRL = 0x04,
+  KB_ALT = 0x08,
+  KB_NUMLOCK = 0x20,
+};
+
+// The video fields of the BIOS data area. Cursor rows and columns are 0-based, as the BIOS
+// keeps them; a cursor start line with bit 5 set (0x20) hides the cursor.
+struct PcVideo {
+  uint8_t mode = 3;           // 3 colour text, 7 monochrome text
+  uint8_t page = 0;           // active display page
+  uint16_t cols = PC_COLS;
+  uint16_t rows = 25;         // text rows of the current font
+  uint16_t page_size = 4000;  // bytes of one display page
+  uint16_t page_offset = 0;
+  uint8_t cursor_row[PC_PAGES] = {};
+  uint8_t cursor_col[PC_PAGES] = {};
+  uint8_t cursor_start = 6;
+  uint8_t cursor_end = 7;
+  uint8_t adapter = PC_VGA;
+};
+
+// Registers of one mouse-driver call: ax is the function number on entry.
+struct MouseRegs {
+  int16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+
+// --- video ---
+// Cells of one page: rows x 80 x (character, attribute); pages hold PC_MAX_ROWS rows.
+uint8_t* pc_video(int page = 0);
+PcVideo& pc_bios();
+// Sets a text mode (3 or 7); clears page 0. Other modes are refused (-1).
+int pc_set_mode(int mode);
+// Selects the font height: 25 rows or the largest count the display allows. Returns the rows.
+int pc_set_rows(int rows);
+// The largest row count the display allows (25..100); 0 when it cannot show 80x25 at all.
+int pc_max_rows();
+// True while the display can show an 80-column text mode.
+bool pc_text_ok();
+
+// --- keyboard BIOS ---
+// True when a key word is waiting. Shows the screen first and, when nothing is waiting, waits
+// a few milliseconds for input so that a polling loop stays idle.
+bool pc_key_waiting();
+// The next key word (scan code high byte, character low byte); waits when none is waiting.
+uint16_t pc_read_key();
+uint16_t pc_shift_flags();
+
+// --- mouse driver (functions 0-8 and 10, pixel coordinates = cell x 8) ---
+void pc_mouse(MouseRegs& r);
+
+// --- timer ---
+// BIOS ticks (18.2 per second) since start, scaled by QX_TIME_SCALE.
+uint32_t pc_ticks();
+// Milliseconds since start on the same (scaled) clock.
+uint64_t pc_millis();
+// Pauses; shows the screen first.
+void pc_delay_ms(unsigned ms);
+
+// --- speaker: timer channel 2 ---
+// divisor 0 switches the speaker off; otherwise the tone is 1193182 / divisor Hz.
+void pc_speaker(uint16_t divisor);
+
+// Shows the current frame now (the back end otherwise does it when the program waits).
+void pc_flush();
+// The display changed size since the last call (terminal resize); clears the flag.
+bool pc_resized();
+// Input ended for good (closed terminal): the program should shut down.
+bool pc_input_closed();

@@ -81,5 +81,9 @@ void pc_speaker(uint16_t divisor);
 void pc_flush();
 // The display changed size since the last call (terminal resize); clears the flag.
 bool pc_resized();
+// Leaves the full screen for a command: the normal screen and the terminal's own key and
+// mouse modes come back, input stays raw. pc_resume takes the screen back and redraws it all.
+void pc_suspend();
+void pc_resume();
 // Input ended for good (closed terminal): the program should shut down.
 bool pc_input_closed();

@@ -1,0 +1,121 @@
+#include "headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "cp866.h"
+#include "pc_machine.h"
+
+namespace {
+
+class Headless final : public PcBackend {
+ public:
+  int max = 50;
+  uint64_t clock = 0;
+  std::function<void()> idle;
+  std::vector<std::pair<uint64_t, unsigned>> tones;
+  long idle_spins = 0;
+
+  void pump(int) override {
+    if (!pc_state().keys.empty()) return;
+    if (idle) {
+      idle();
+      return;
+    }
+    // A test that forgot to feed input would otherwise hang until CTest's timeout.
+    if (++idle_spins > 2'000'000) {
+      std::fprintf(stderr, "headless: the program waits for input that never comes\n");
+      std::abort();
+    }
+  }
+  void present() override {}
+  uint64_t now_ms() override { return clock; }
+  void sleep_ms(unsigned ms) override { clock += ms; }
+  void tone(unsigned hz) override { tones.emplace_back(clock, hz); }
+  int max_rows() override { return max; }
+  bool text_ok() override { return true; }
+};
+
+Headless* g_hl = nullptr;
+
+Headless& hl() {
+  if (!g_hl) headless_start();
+  return *g_hl;
+}
+
+}  // namespace
+
+void headless_start(int rows, int max_rows, bool mouse) {
+  headless_stop();
+  g_hl = new Headless;
+  g_hl->max = max_rows;
+  pc_install(g_hl, rows);
+  pc_state().mouse.present = mouse;
+}
+
+void headless_stop() {
+  if (!g_hl) return;
+  pc_install(nullptr, 25);
+  delete g_hl;
+  g_hl = nullptr;
+}
+
+void hl_key(uint16_t key_word, uint16_t shift) {
+  hl();
+  pc_state().keys.push_back({key_word, shift});
+  g_hl->idle_spins = 0;
+}
+
+void hl_type(const std::string& text) {
+  for (char c : text) hl_key(static_cast<uint8_t>(c), pc_state().live_shift);
+}
+
+void hl_shift(uint16_t shift) {
+  hl();
+  pc_state().live_shift = shift;
+}
+
+void hl_mouse_move(int row, int col) {
+  hl();
+  pc_state().mouse.move((col - 1) * 8, (row - 1) * 8);
+}
+
+void hl_mouse_button(int button, bool down) {
+  hl();
+  pc_state().mouse.button(button, down);
+  g_hl->idle_spins = 0;
+}
+
+void hl_click(int row, int col, int button) {
+  hl_mouse_move(row, col);
+  hl_mouse_button(button, true);
+  hl_mouse_button(button, false);
+}
+
+void hl_close_input() {
+  hl();
+  pc_state().input_closed = true;
+}
+
+void hl_advance_ms(uint64_t ms) { hl().clock += ms; }
+uint64_t hl_now_ms() { return hl().clock; }
+void hl_on_idle(std::function<void()> hook) { hl().idle = std::move(hook); }
+
+uint8_t hl_char(int row, int col) { return pc_video(0)[((row - 1) * PC_COLS + col - 1) * 2]; }
+uint8_t hl_attr(int row, int col) { return pc_video(0)[((row - 1) * PC_COLS + col - 1) * 2 + 1]; }
+
+std::string hl_text(int row, int col, int n) {
+  std::string s;
+  for (int c = col; c < col + n && c <= PC_COLS; ++c) s += static_cast<char>(hl_char(row, c));
+  return s;
+}
+
+std::string hl_row(int row) {
+  std::string s;
+  int last = PC_COLS;
+  while (last > 0 && hl_char(row, last) == ' ') --last;
+  for (int c = 1; c <= last; ++c) utf8_append(s, cp866_glyph(hl_char(row, c)));
+  return s;
+}
+
+const std::vector<std::pair<uint64_t, unsigned>>& hl_tones() { return hl().tones; }

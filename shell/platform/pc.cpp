@@ -1,0 +1,144 @@
+#include <cstring>
+
+#include "pc_machine.h"
+
+namespace {
+
+PcState g_state;
+
+// Without a back end the machine is an inert 80x25 screen; nothing waits or sounds.
+class NullBackend final : public PcBackend {
+ public:
+  void pump(int) override {}
+  void present() override {}
+  uint64_t now_ms() override { return clock_; }
+  void sleep_ms(unsigned ms) override { clock_ += ms; }
+  void tone(unsigned) override {}
+  int max_rows() override { return 25; }
+  bool text_ok() override { return true; }
+
+ private:
+  uint64_t clock_ = 0;
+};
+NullBackend g_null;
+
+PcBackend& be() { return g_state.backend ? *g_state.backend : g_null; }
+
+void clear_page(int page) {
+  uint8_t* p = pc_video(page);
+  for (int i = 0; i < PC_PAGE_BYTES; i += 2) {
+    p[i] = ' ';
+    p[i + 1] = 0x07;
+  }
+}
+
+}  // namespace
+
+PcState& pc_state() { return g_state; }
+
+void pc_install(PcBackend* backend, int rows) {
+  PcState& s = g_state;
+  s.backend = backend;
+  s.keys.clear();
+  s.live_shift = s.read_shift = 0;
+  s.read_shift_valid = false;
+  s.resized = s.input_closed = false;
+  s.bios = PcVideo{};
+  s.bios.rows = static_cast<uint16_t>(rows);
+  s.bios.page_size = static_cast<uint16_t>(rows * PC_COLS * 2);
+  for (int p = 0; p < PC_PAGES; ++p) clear_page(p);
+  s.mouse = MouseDriver{};
+  s.mouse.reset(rows);
+}
+
+uint8_t* pc_video(int page) {
+  if (page < 0 || page >= PC_PAGES) page = 0;
+  return g_state.video.data() + static_cast<size_t>(page) * PC_PAGE_BYTES;
+}
+
+PcVideo& pc_bios() { return g_state.bios; }
+
+int pc_set_mode(int mode) {
+  if (mode != 3 && mode != 7) return -1;
+  PcVideo& v = g_state.bios;
+  v.mode = static_cast<uint8_t>(mode);
+  v.page = 0;
+  v.page_offset = 0;
+  v.cols = PC_COLS;
+  std::memset(v.cursor_row, 0, sizeof v.cursor_row);
+  std::memset(v.cursor_col, 0, sizeof v.cursor_col);
+  v.cursor_start = 6;
+  v.cursor_end = 7;
+  clear_page(0);
+  return 0;
+}
+
+int pc_set_rows(int rows) {
+  int max = be().max_rows();
+  if (max < 25) max = 25;
+  int r = rows <= 25 ? 25 : max;
+  PcVideo& v = g_state.bios;
+  v.rows = static_cast<uint16_t>(r);
+  v.page_size = static_cast<uint16_t>(r * PC_COLS * 2);
+  g_state.mouse.ymax = static_cast<int16_t>(r * 8 - 1);
+  clear_page(0);
+  return r;
+}
+
+int pc_max_rows() { return be().text_ok() ? be().max_rows() : 0; }
+bool pc_text_ok() { return be().text_ok(); }
+
+bool pc_key_waiting() {
+  PcState& s = g_state;
+  if (s.keys.empty()) {
+    s.read_shift_valid = false;
+    be().pump(10);
+  }
+  return !s.keys.empty();
+}
+
+uint16_t pc_read_key() {
+  PcState& s = g_state;
+  while (s.keys.empty()) {
+    if (s.input_closed) return 0;
+    be().pump(10);
+  }
+  PcKey k = s.keys.front();
+  s.keys.pop_front();
+  s.read_shift = k.shift;
+  s.read_shift_valid = true;
+  return k.word;
+}
+
+uint16_t pc_shift_flags() {
+  const PcState& s = g_state;
+  return s.read_shift_valid ? s.read_shift : s.live_shift;
+}
+
+void pc_mouse(MouseRegs& r) {
+  if (r.ax == 0) g_state.mouse.ymax = static_cast<int16_t>(g_state.bios.rows * 8 - 1);
+  g_state.mouse.call(r);
+}
+
+uint64_t pc_millis() { return be().now_ms(); }
+uint32_t pc_ticks() { return static_cast<uint32_t>(be().now_ms() * 182 / 10000); }
+
+void pc_delay_ms(unsigned ms) {
+  be().present();
+  be().sleep_ms(ms);
+}
+
+void pc_speaker(uint16_t divisor) { be().tone(divisor ? 1193182u / divisor : 0); }
+
+void pc_flush() { be().present(); }
+
+bool pc_resized() {
+  bool r = g_state.resized;
+  g_state.resized = false;
+  return r;
+}
+
+bool pc_input_closed() { return g_state.input_closed; }
+
+void pc_suspend() { be().suspend(); }
+void pc_resume() { be().resume(); }

@@ -1,0 +1,32 @@
+// State shared by the toolkit's screen files (not part of the interface).
+#pragma once
+#include "screen.h"
+
+struct UiScreenState {
+  int state = 0;        // 0 not started, 1 suspended, 2 ready
+  int start_mode = 3;   // the mode found before the window system started
+  int chosen_mode = 3;  // the mode chosen at start-up
+  int cursor_kind = CUR_HIDDEN;
+  int cursor_row = 1, cursor_col = 1;
+  bool running = false;  // ui_init done
+  WindowSpec full{};     // the full-screen pseudo-box
+};
+extern UiScreenState ui_screen;
+
+// The visible screen (display page 0).
+uint8_t* screen_cells();
+// Box interior in absolute cells; false for a spec whose interior is empty.
+struct Interior {
+  int top, left, bottom, right;
+  int height() const { return bottom - top + 1; }
+  int width() const { return right - left + 1; }
+};
+Interior interior_of(const WindowSpec* spec);
+// Writes one cell at an absolute position (no clipping: callers clip); attr 0 keeps colours.
+void put_cell(int row, int col, uint8_t ch, uint8_t attr);
+// The toolkit's own emergency message at the top-left corner.
+void ui_complain(const char* text);
+// Input side of ui_init: clears the input state and probes the keyboard.
+void input_reset();
+int mouse_reset_for_ui();
+void release_nodes();

@@ -11,7 +11,7 @@ namespace {
 class Headless final : public PcBackend {
  public:
   int max = 50;
-  uint64_t clock = 0;
+  uint64_t clock = 10'000;  // tick 0 means "not started" to the idle timer
   std::function<void()> idle;
   std::vector<std::pair<uint64_t, unsigned>> tones;
   long idle_spins = 0;
@@ -119,3 +119,5 @@ std::string hl_row(int row) {
 }
 
 const std::vector<std::pair<uint64_t, unsigned>>& hl_tones() { return hl().tones; }
+
+bool hl_pointer_visible() { return pc_state().mouse.pointer_visible(); }

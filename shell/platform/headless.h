@@ -36,5 +36,8 @@ std::string hl_text(int row, int col = 1, int n = 80);
 // The same as UTF-8 with trailing blanks removed, for readable test failures.
 std::string hl_row(int row);
 
+// Whether the mouse driver shows its pointer now.
+bool hl_pointer_visible();
+
 // Speaker: every change as (fake time in ms, hz; 0 = off).
 const std::vector<std::pair<uint64_t, unsigned>>& hl_tones();

@@ -1,0 +1,31 @@
+// Turns video memory into terminal output: only what changed since the last frame is written.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "pc.h"
+
+struct TermFrame {
+  int rows = 25;
+  std::array<uint8_t, PC_MAX_ROWS * PC_COLS * 2> cells{};
+  int cursor_row = 0, cursor_col = 0;  // 0-based
+  bool cursor_visible = false;
+  bool cursor_block = false;
+};
+
+struct TermRenderer {
+  TermFrame last;
+  bool valid = false;  // false: the next frame is drawn whole
+  bool mono = false;   // monochrome attributes
+  bool sync = true;    // wrap frames in synchronized-update mode
+  int shape = -1;      // the cursor shape last sent
+  bool cursor_shown = true;
+};
+
+// The frame of video page 0 as the display shows it, with the mouse pointer's cell inverted.
+void frame_from_video(TermFrame& f);
+// Appends to out the bytes that turn the terminal's screen into f.
+void render_frame(TermRenderer& r, const TermFrame& f, std::string& out);
+// The SGR sequence of an attribute byte.
+std::string sgr_of(uint8_t attr, bool mono);

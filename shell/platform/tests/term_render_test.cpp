@@ -1,0 +1,110 @@
+#include "term_render.h"
+
+#include <gtest/gtest.h>
+
+#include "headless.h"
+#include "pc.h"
+
+namespace {
+
+TermFrame blank(int rows = 25) {
+  TermFrame f;
+  f.rows = rows;
+  for (int i = 0; i < rows * PC_COLS; ++i) {
+    f.cells[i * 2] = ' ';
+    f.cells[i * 2 + 1] = 0x07;
+  }
+  return f;
+}
+
+void put(TermFrame& f, int row, int col, const char* s, uint8_t attr) {
+  for (int i = 0; s[i]; ++i) {
+    f.cells[((row - 1) * PC_COLS + col - 1 + i) * 2] = static_cast<uint8_t>(s[i]);
+    f.cells[((row - 1) * PC_COLS + col - 1 + i) * 2 + 1] = attr;
+  }
+}
+
+}  // namespace
+
+TEST(TermRender, OnlyChangesAreWritten) {
+  TermRenderer r;
+  r.sync = false;
+  std::string out;
+  TermFrame f = blank();
+  render_frame(r, f, out);
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
+  out.clear();
+  render_frame(r, f, out);
+  EXPECT_EQ(out, "");  // nothing changed, nothing sent
+  put(f, 3, 10, "Hi", 0x1E);  // yellow on blue
+  render_frame(r, f, out);
+  EXPECT_EQ(out, "\x1b[3;10H\x1b[0;93;44mHi");
+}
+
+TEST(TermRender, GlyphsNeverReachTheTerminalAsControls) {
+  TermRenderer r;
+  r.sync = false;
+  std::string out;
+  TermFrame f = blank();
+  render_frame(r, f, out);
+  out.clear();
+  put(f, 1, 1, "\x1b\x07\x0d\x9b\xc9", 0x07);
+  render_frame(r, f, out);
+  std::string text = out.substr(out.find('m') + 1);
+  EXPECT_EQ(text, "←•♪Ы╔");
+  for (char c : text) EXPECT_NE(c, '\x1b');
+}
+
+TEST(TermRender, AttributesBlinkAndMonochrome) {
+  EXPECT_EQ(sgr_of(0x4F, false), "\x1b[0;97;41m");
+  EXPECT_EQ(sgr_of(0x9E, false), "\x1b[0;93;44;5m");
+  EXPECT_EQ(sgr_of(0x70, true), "\x1b[0;7m");
+  EXPECT_EQ(sgr_of(0x0F, true), "\x1b[0;1m");
+  EXPECT_EQ(sgr_of(0x01, true), "\x1b[0;4m");
+}
+
+TEST(TermRender, LastColumnThenMoveAgain) {
+  TermRenderer r;
+  r.sync = false;
+  std::string out;
+  TermFrame f = blank();
+  render_frame(r, f, out);
+  out.clear();
+  put(f, 1, 80, "a", 0x07);
+  put(f, 2, 1, "b", 0x07);
+  render_frame(r, f, out);
+  EXPECT_EQ(out, "\x1b[1;80H\x1b[0;37;40ma\x1b[2;1Hb");
+}
+
+TEST(TermRender, CursorShapeAndVisibility) {
+  TermRenderer r;
+  r.sync = false;
+  std::string out;
+  TermFrame f = blank();
+  render_frame(r, f, out);
+  out.clear();
+  f.cursor_visible = true;
+  f.cursor_row = 4;
+  f.cursor_col = 7;
+  render_frame(r, f, out);
+  EXPECT_EQ(out, "\x1b[4 q\x1b[5;8H\x1b[?25h");
+  out.clear();
+  f.cursor_visible = false;
+  render_frame(r, f, out);
+  EXPECT_EQ(out, "\x1b[?25l");
+}
+
+TEST(TermRender, PointerCellIsInverted) {
+  headless_start(25, 25);
+  uint8_t* v = pc_video(0);
+  v[(2 * 80 + 4) * 2 + 1] = 0x1F;
+  hl_mouse_move(3, 5);
+  MouseRegs show;
+  show.ax = 1;
+  pc_mouse(show);
+  TermFrame f;
+  frame_from_video(f);
+  EXPECT_EQ(f.cells[(2 * 80 + 4) * 2 + 1], 0x1F ^ 0x77);
+  EXPECT_EQ(v[(2 * 80 + 4) * 2 + 1], 0x1F);  // video memory itself is untouched
+  headless_stop();
+}

@@ -35,13 +35,13 @@ struct Keypad {
 // Kitty's keypad numbers from KP_0 to KP_BEGIN. The digit keys arrive as digits with NumLock
 // on (or Shift with it off), the navigation keys otherwise: each picks its own face.
 constexpr Keypad kKittyKeypad[] = {
-    {BK_KP0, true},       {BK_KP1, true},       {BK_KP2, true},     {BK_KP3, true},
-    {BK_KP4, true},       {BK_KP5, true},       {BK_KP6, true},     {BK_KP7, true},
-    {BK_KP8, true},       {BK_KP9, true},       {BK_KP_DOT, true},  {BK_KP_SLASH, false},
-    {BK_KP_STAR, false},  {BK_KP_MINUS, false}, {BK_KP_PLUS, false}, {BK_KP_ENTER, false},
-    {BK_EQUAL, false},    {BK_COMMA, false},    {BK_KP4, false},    {BK_KP6, false},
-    {BK_KP8, false},      {BK_KP2, false},      {BK_KP9, false},    {BK_KP3, false},
-    {BK_KP7, false},      {BK_KP1, false},      {BK_KP0, false},    {BK_KP_DOT, false},
+    {BK_KP0, true},      {BK_KP1, true},       {BK_KP2, true},      {BK_KP3, true},
+    {BK_KP4, true},      {BK_KP5, true},       {BK_KP6, true},      {BK_KP7, true},
+    {BK_KP8, true},      {BK_KP9, true},       {BK_KP_DOT, true},   {BK_KP_SLASH, false},
+    {BK_KP_STAR, false}, {BK_KP_MINUS, false}, {BK_KP_PLUS, false}, {BK_KP_ENTER, false},
+    {BK_EQUAL, false},   {BK_COMMA, false},    {BK_KP4, false},     {BK_KP6, false},
+    {BK_KP8, false},     {BK_KP2, false},      {BK_KP9, false},     {BK_KP3, false},
+    {BK_KP7, false},     {BK_KP1, false},      {BK_KP0, false},     {BK_KP_DOT, false},
     {BK_KP5, false},
 };
 static_assert(std::size(kKittyKeypad) == KITTY_KP_LAST - KITTY_KP_FIRST + 1);
@@ -51,13 +51,13 @@ constexpr uint8_t kKeypadDigits[10] = {BK_KP0, BK_KP1, BK_KP2, BK_KP3, BK_KP4,
 
 // CSI n ~ (VT220, rxvt, the Linux console). Bit 7: rxvt and the console number Shift+F3..F10
 // as F13..F20 (25..34); their Shift+F1 and F2 are F11 and F12, which cannot be told apart.
-constexpr uint8_t S = 0x80;
+constexpr uint8_t SH = 0x80;
 constexpr std::array<uint8_t, 35> kTildeKeys = {
-    NONE,      BK_HOME,   BK_INS,    BK_DEL,    BK_END,    BK_PGUP,   BK_PGDN,
-    BK_HOME,   BK_END,    NONE,      NONE,      BK_F1,     BK_F2,     BK_F3,
-    BK_F4,     BK_F5,     NONE,      BK_F6,     BK_F7,     BK_F8,     BK_F9,
-    BK_F10,    NONE,      BK_F11,    BK_F12,    BK_F3 | S, BK_F4 | S, NONE,
-    BK_F5 | S, BK_F6 | S, NONE,      BK_F7 | S, BK_F8 | S, BK_F9 | S, BK_F10 | S,
+    NONE,       BK_HOME,    BK_INS, BK_DEL,     BK_END,     BK_PGUP,    BK_PGDN,
+    BK_HOME,    BK_END,     NONE,   NONE,       BK_F1,      BK_F2,      BK_F3,
+    BK_F4,      BK_F5,      NONE,   BK_F6,      BK_F7,      BK_F8,      BK_F9,
+    BK_F10,     NONE,       BK_F11, BK_F12,     BK_F3 | SH, BK_F4 | SH, NONE,
+    BK_F5 | SH, BK_F6 | SH, NONE,   BK_F7 | SH, BK_F8 | SH, BK_F9 | SH, BK_F10 | SH,
 };
 
 // The final letters CSI and SS3 share; NONE for the others.
@@ -131,7 +131,9 @@ struct TermDecoder::Params {
     }
     fields = text.empty() ? 0 : f + 1;
   }
-  uint32_t get(int f, int s, uint32_t def) const { return f < F && has[f][s] ? v[f][s] : def; }
+  uint32_t get(int f, int s, uint32_t def) const {
+    return f < F && s < SUB && has[f][s] ? v[f][s] : def;
+  }
 };
 
 void TermDecoder::feed(std::string_view bytes, Out& out) {
@@ -144,9 +146,10 @@ void TermDecoder::timeout(Out& out) {
   buf_.clear();
   paste_ = false;
   discard_ = false;
+  key_flags_ = 0;
 }
 
-bool TermDecoder::pending() const { return !buf_.empty() || paste_ || discard_; }
+bool TermDecoder::pending() const { return !buf_.empty() || paste_ || discard_ || key_flags_ != 0; }
 
 int TermDecoder::timeout_ms() const {
   if (paste_) return TERM_PASTE_TIMEOUT_MS;
@@ -154,7 +157,7 @@ int TermDecoder::timeout_ms() const {
 }
 
 uint16_t TermDecoder::shift() const {
-  if (!tracking_) return 0;
+  if (!tracking_) return key_flags_;
   return held_flags() | (numlock_ ? KB_NUMLOCK : 0);
 }
 
@@ -162,7 +165,7 @@ void TermDecoder::reset() {
   buf_.clear();
   paste_ = paste_cr_ = discard_ = cpr_expected_ = false;
   tracking_ = numlock_ = false;
-  held_ = 0;
+  held_ = key_flags_ = 0;
 }
 
 void TermDecoder::run(bool flush, Out& out) {
@@ -227,7 +230,8 @@ size_t TermDecoder::esc(std::string_view s, bool flush, uint16_t extra, Out& out
     return 1;
   }
   // ESC prefix: Alt with what follows (ESC ESC [ A is Alt+Up).
-  size_t n = c1 == ESC ? esc(s.substr(1), flush, KB_ALT, out) : decode(s.substr(1), flush, KB_ALT, out);
+  size_t n =
+      c1 == ESC ? esc(s.substr(1), flush, KB_ALT, out) : decode(s.substr(1), flush, KB_ALT, out);
   return n ? n + 1 : 0;
 }
 
@@ -292,7 +296,7 @@ size_t TermDecoder::csi(std::string_view s, bool flush, uint16_t extra, Out& out
     return i + 4;
   }
   char marker = 0;
-  if (body[0] >= 0x3C && body[0] <= 0x3F) {
+  if (!body.empty() && body[0] >= 0x3C && body[0] <= 0x3F) {
     marker = body[0];
     body.remove_prefix(1);
   }
@@ -365,7 +369,7 @@ void TermDecoder::csi_tilde(char final, const Params& p, uint16_t extra, Out& ou
     out.push_back(ignored());  // a stray paste end among them
     return;
   }
-  if (k & S) extra |= shift_side();
+  if (k & SH) extra |= shift_side();
   if (final == '$' || final == '@') extra |= shift_side();
   if (final == '^' || final == '@') extra |= KB_CTRL;
   functional(k & 0x7F, p, extra, false, out);
@@ -498,7 +502,8 @@ void TermDecoder::type_char(char32_t c, uint16_t flags, Out& out) {
         out.push_back(ignored());
         return;
       }
-      if (c < 0x430 && c != 0x401 && c != 0x451 && !(flags & kShifts)) flags |= shift_side();
+      bool capital = (c >= 0x410 && c <= 0x42F) || c == 0x401;
+      if (capital && !(flags & kShifts)) flags |= shift_side();
       c = latin;
     } else {
       int b = cp866_from_unicode(c);
@@ -538,6 +543,7 @@ void TermDecoder::modifier_key(uint32_t code, const Params& p, Out& out) {
   static_assert(std::size(kOwn) == KITTY_MOD_LAST - KITTY_MOD_FIRST + 1);
   uint32_t i = code - KITTY_MOD_FIRST;
   tracking_ = true;
+  key_flags_ = 0;
   // A modifier's own bit says nothing about which side: its event type does.
   observe(bits_of(p.get(1, 0, 1)), kOwn[i]);
   if (kOwn[i]) {
@@ -557,8 +563,9 @@ void TermDecoder::mouse(char final, const Params& p, Out& out) {
   }
   TermEvent e;
   e.kind = TermEvent::MOUSE;
-  e.shift = static_cast<uint16_t>((b & 4 ? shift_side() : 0) | (b & 8 ? KB_ALT : 0) |
-                                  (b & 16 ? KB_CTRL : 0) | (tracking_ && numlock_ ? KB_NUMLOCK : 0));
+  e.shift =
+      static_cast<uint16_t>((b & 4 ? shift_side() : 0) | (b & 8 ? KB_ALT : 0) |
+                            (b & 16 ? KB_CTRL : 0) | (tracking_ && numlock_ ? KB_NUMLOCK : 0));
   e.motion = (b & 32) != 0;
   e.col = cell(p.get(1, 0, 1));
   e.row = cell(p.get(2, 0, 1));
@@ -588,7 +595,8 @@ void TermDecoder::kitty_flags(const Params& p, Out& out) {
   e.kind = TermEvent::KITTY_FLAGS;
   e.kitty_flags = static_cast<uint16_t>(std::min<uint32_t>(p.get(0, 0, 0), 0xFFFF));
   tracking_ = (e.kitty_flags & 8) != 0;  // all keys as escapes: modifier keys are reported
-  if (!tracking_) held_ = 0, numlock_ = false;
+  held_ = key_flags_ = 0;
+  numlock_ = false;
   out.push_back(e);
 }
 
@@ -630,6 +638,7 @@ void TermDecoder::emit_key(uint16_t word, uint16_t flags, Out& out) {
     out.push_back(ignored());
     return;
   }
+  if (!tracking_) key_flags_ = flags & (kShifts | KB_CTRL | KB_ALT);
   TermEvent e;
   e.kind = TermEvent::KEY;
   e.key = word;
@@ -646,8 +655,7 @@ TermEvent TermDecoder::mods_event() const {
 
 uint16_t TermDecoder::flags_of(uint32_t bits) const {
   return static_cast<uint16_t>((bits & M_SHIFT ? shift_side() : 0) | (bits & M_ALT ? KB_ALT : 0) |
-                               (bits & M_CTRL ? KB_CTRL : 0) |
-                               (bits & M_NUMLOCK ? KB_NUMLOCK : 0));
+                               (bits & M_CTRL ? KB_CTRL : 0) | (bits & M_NUMLOCK ? KB_NUMLOCK : 0));
 }
 
 bool TermDecoder::observe(uint32_t bits, uint32_t own) {

@@ -28,8 +28,8 @@
 
 struct TermEvent {
   enum Kind : uint8_t { KEY, MODS, MOUSE, CURSOR_REPORT, KITTY_FLAGS, IGNORED } kind = IGNORED;
-  uint16_t key = 0;     // KEY: the enhanced-keyboard BIOS key word (scan << 8 | character)
-  uint16_t shift = 0;   // KEY/MODS/MOUSE: KB_* shift flags in force (KB_NUMLOCK when known)
+  uint16_t key = 0;    // KEY: the enhanced-keyboard BIOS key word (scan << 8 | character)
+  uint16_t shift = 0;  // KEY/MODS/MOUSE: KB_* shift flags in force (KB_NUMLOCK when known)
   // MOUSE: SGR report. button 0 left, 1 right, 2 middle; wheel up/down as button 3/4. press:
   // the button is down (a press, or motion with it held); false on release and bare motion.
   uint8_t button = 0;
@@ -58,7 +58,9 @@ class TermDecoder {
   // How long to wait for more input before calling timeout(); -1 when nothing is pending.
   int timeout_ms() const;
   // Shift state between keys. Kitty's bare modifier reports (flags 8 and up) keep it current,
-  // left and right Shift apart; otherwise it is 0: a key's own flags travel in its event.
+  // left and right Shift apart. Otherwise it is what the last key reported (held through
+  // auto-repeat) and falls back to 0 once input has been quiet: timeout() clears it, and
+  // until then pending() is true.
   uint16_t shift() const;
   // A cursor-position request (CSI 6 n) went out: the next CSI row;col R answers it, even one
   // that also reads as a modified F3. false withdraws the expectation.
@@ -100,11 +102,12 @@ class TermDecoder {
 
   std::string buf_;
   bool paste_ = false;
-  bool paste_cr_ = false;   // the last pasted byte was CR: an LF after it adds no blank
-  bool discard_ = false;    // dropping the rest of an overlong CSI
+  bool paste_cr_ = false;  // the last pasted byte was CR: an LF after it adds no blank
+  bool discard_ = false;   // dropping the rest of an overlong CSI
   bool cpr_expected_ = false;
   uint8_t erase_ = 0x7F;
   bool tracking_ = false;   // kitty reports modifier keys themselves
   uint16_t held_ = 0;       // modifier keys down, one bit per kitty modifier code
   bool numlock_ = false;    // kitty's lock bit, while tracking
+  uint16_t key_flags_ = 0;  // without tracking: the last key's modifiers, until quiet
 };

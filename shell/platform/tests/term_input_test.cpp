@@ -177,7 +177,9 @@ const std::vector<Expect>& fixture_expectations() {
       {"Ctrl+space", "3920+04"},
       {"Shift+a", "1E41+02"},
       {"Ctrl+Shift+a", "1E01+06", {nullptr, "1E01+04"}},
-      {"hold a 0.8s", repeat("1E61+00", 5), {nullptr, "1E61+00 1E61+00 1E61+00 1E61+00 1E61+00 1E61+00"}},
+      {"hold a 0.8s",
+       repeat("1E61+00", 5),
+       {nullptr, "1E61+00 1E61+00 1E61+00 1E61+00 1E61+00 1E61+00"}},
       {"Click col11 row6", "0v11,6 0^11,6"},
       {"Drag to col14", "0v11,6 0v~14,6 0^14,6"},
       {"Wheel up", "3v14,6"},
@@ -277,10 +279,22 @@ const Case kCases[] = {
     {"keypad 5", "\x1bOE", "4C00+00"},
     {"Ctrl+keypad 5", "\x1b[1;5E", "8F00+04"},
     // Alt as an ESC prefix
-    {"Alt+a", "\x1b" "a", "1E00+08"},
-    {"Alt+Shift+a", "\x1b" "A", "1E00+0A"},
-    {"Alt+1", "\x1b" "1", "7800+08"},
-    {"Alt+0", "\x1b" "0", "8100+08"},
+    {"Alt+a",
+     "\x1b"
+     "a",
+     "1E00+08"},
+    {"Alt+Shift+a",
+     "\x1b"
+     "A",
+     "1E00+0A"},
+    {"Alt+1",
+     "\x1b"
+     "1",
+     "7800+08"},
+    {"Alt+0",
+     "\x1b"
+     "0",
+     "8100+08"},
     {"Alt+-", "\x1b-", "8200+08"},
     {"Alt+=", "\x1b=", "8300+08"},
     {"Alt+;", "\x1b;", "2700+08"},
@@ -290,7 +304,10 @@ const Case kCases[] = {
     {"Alt+Space", "\x1b ", "3920+08"},
     {"Ctrl+Alt+a", "\x1b\x01", "1E00+0C"},
     {"Alt+Esc", "\x1b\x1b", "0100+08"},
-    {"Alt+Esc, then a", "\x1b\x1b" "a", "0100+08 1E61+00"},
+    {"Alt+Esc, then a",
+     "\x1b\x1b"
+     "a",
+     "0100+08 1E61+00"},
     {"Alt+Russian ef", "\x1b\xd1\x84", "1E00+08"},
     {"Alt+Russian EF", "\x1b\xd0\xa4", "1E00+0A"},
     {"Alt+Chinese", "\x1b\xe6\x97\xa5", ""},
@@ -342,7 +359,8 @@ TEST(TermInput, OtherTerminalsAndCombinations) {
     std::string in(c.in);
     for (bool bytewise : {false, true}) {
       TermDecoder d;
-      EXPECT_EQ(run(d, {in}, bytewise, true), c.want) << c.what << (bytewise ? ", byte by byte" : "");
+      EXPECT_EQ(run(d, {in}, bytewise, true), c.want)
+          << c.what << (bytewise ? ", byte by byte" : "");
     }
   }
 }
@@ -362,10 +380,12 @@ TEST(TermInput, FunctionKeysWithEveryModifier) {
         in = mods[m].param == 1 ? std::string("\x1bO") + char('P' + f)
                                 : "\x1b[1;" + std::to_string(mods[m].param) + char('P' + f);
       else
-        in = "\x1b[" + std::to_string(kTilde[f]) + (m ? ";" + std::to_string(mods[m].param) : "") + "~";
+        in = "\x1b[" + std::to_string(kTilde[f]) + (m ? ";" + std::to_string(mods[m].param) : "") +
+             "~";
       // The BIOS: F1-F10 at 3B, 54, 5E, 68 for none, Shift, Ctrl, Alt; F11/F12 at 85/86,
       // 87/88, 89/8A, 8B/8C.
-      int scan = f < 10 ? std::array{0x3B, 0x54, 0x5E, 0x68}[m] + f : std::array{0x85, 0x87, 0x89, 0x8B}[m] + f - 10;
+      int scan = f < 10 ? std::array{0x3B, 0x54, 0x5E, 0x68}[m] + f
+                        : std::array{0x85, 0x87, 0x89, 0x8B}[m] + f - 10;
       char want[16];
       std::snprintf(want, sizeof want, "%02X00+%02X", scan, mods[m].flags);
       EXPECT_EQ(keys(in), want) << "F" << f + 1 << " modifier " << mods[m].param;
@@ -405,7 +425,7 @@ TEST(TermInput, TypedCharacters) {
   }
   // UTF-8 becomes CP866 with scan code 0.
   EXPECT_EQ(keys("Пр\xd1\x91\xe2\x95\x90"), "008F+00 00E0+00 00F1+00 00CD+00");  // П р ё ═
-  EXPECT_EQ(keys("\xe6\x97\xa5"), "");                                            // no CP866 form
+  EXPECT_EQ(keys("\xe6\x97\xa5"), "");                                           // no CP866 form
   EXPECT_EQ(keys("\xe2\x98\xba"), "");  // ☺ is only the glyph of byte 1: no Ctrl+A by paste
   TermDecoder d;
   EXPECT_EQ(all(d, "\xd0"), "");  // a character cut in two waits for its second half
@@ -425,6 +445,7 @@ TEST(TermInput, EscTimeoutTellsEscFromSequences) {
   EXPECT_TRUE(ev.empty());
   d.feed("A", ev);
   EXPECT_EQ(show(ev, false), "8DE0+04");
+  d.feed("a", ev);
   EXPECT_FALSE(d.pending());
   EXPECT_EQ(d.timeout_ms(), -1);
 
@@ -433,8 +454,10 @@ TEST(TermInput, EscTimeoutTellsEscFromSequences) {
     const char* want;
   } const cut[] = {
       {"\x1b", "011B+00"},
-      {"\x1b[", "1A00+08"},    // Alt+[
-      {"\x1b" "O", "1800+0A"},  // Alt+Shift+O
+      {"\x1b[", "1A00+08"},  // Alt+[
+      {"\x1b"
+       "O",
+       "1800+0A"},  // Alt+Shift+O
       {"\x1b\x1b", "0100+08"},
       {"\x1b[1;5", "-"},
       {"\x1b[[", "-"},
@@ -459,7 +482,7 @@ TEST(TermInput, CursorReportOrModifiedF3) {
   EXPECT_EQ(all(d, "\x1b[1;5R"), "6000+04");  // Ctrl+F3 from xterm
   d.expect_cursor_report();
   EXPECT_EQ(all(d, "\x1b[1;5R"), "R1,5");
-  EXPECT_EQ(all(d, "\x1b[1;5R"), "6000+04");  // the answer came: F3 again
+  EXPECT_EQ(all(d, "\x1b[1;5R"), "6000+04");   // the answer came: F3 again
   EXPECT_EQ(all(d, "\x1b[12;40R"), "R12,40");  // F3 never has a first parameter above 1
   EXPECT_EQ(all(d, "\x1b[R"), "3D00+00");
   EXPECT_EQ(all(d, "\x1bOR"), "3D00+00");
@@ -472,9 +495,9 @@ TEST(TermInput, TerminalReplies) {
   TermDecoder d;
   EXPECT_EQ(all(d, "\x1b[?31u"), "F31");
   EXPECT_EQ(all(d, "\x1b[?0u"), "F0");
-  EXPECT_EQ(all(d, "\x1b[?62;22c"), "-");        // device attributes
-  EXPECT_EQ(all(d, "\x1b[?2026;2$y"), "-");      // mode report: the $ is no rxvt Shift here
-  EXPECT_EQ(all(d, "\x1b[4;2$y"), "-");          // nor here
+  EXPECT_EQ(all(d, "\x1b[?62;22c"), "-");    // device attributes
+  EXPECT_EQ(all(d, "\x1b[?2026;2$y"), "-");  // mode report: the $ is no rxvt Shift here
+  EXPECT_EQ(all(d, "\x1b[4;2$y"), "-");      // nor here
   EXPECT_EQ(all(d, "\x1b[>1;4000;0c"), "-");
   EXPECT_EQ(all(d, "\x1b[I\x1b[O"), "- -");      // focus in, out
   EXPECT_EQ(all(d, "\x1b[M !!x"), "- 2D78+00");  // X10 mouse: its three bytes are not keys
@@ -484,9 +507,9 @@ TEST(TermInput, SgrMouse) {
   TermDecoder d;
   EXPECT_EQ(all(d, "\x1b[<1;2;3M\x1b[<1;2;3m"), "2v2,3 2^2,3");  // middle
   EXPECT_EQ(all(d, "\x1b[<65;4;5M"), "4v4,5");                   // wheel down
-  EXPECT_EQ(all(d, "\x1b[<66;4;5M\x1b[<128;1;1M"), "- -");        // sideways wheel, button 8
-  EXPECT_EQ(all(d, "\x1b[<35;7;8M"), "0^~7,8");                   // motion, no button
-  EXPECT_EQ(all(d, "\x1b[<34;7;8M"), "1v~7,8");                   // drag with the right one
+  EXPECT_EQ(all(d, "\x1b[<66;4;5M\x1b[<128;1;1M"), "- -");       // sideways wheel, button 8
+  EXPECT_EQ(all(d, "\x1b[<35;7;8M"), "0^~7,8");                  // motion, no button
+  EXPECT_EQ(all(d, "\x1b[<34;7;8M"), "1v~7,8");                  // drag with the right one
   EXPECT_EQ(all(d, "\x1b[<4;1;1M\x1b[<8;1;1M\x1b[<16;1;1M\x1b[<28;1;1M"),
             "0v1,1+02 0v1,1+08 0v1,1+04 0v1,1+0E");
   EXPECT_EQ(all(d, "\x1b[<0;0;99999M"), "0v1,32767");  // kept in range
@@ -545,9 +568,20 @@ TEST(TermInput, KittyModifierState) {
   // Leaving the protocol (flags 0) forgets it all.
   EXPECT_EQ(all(d, "\x1b[57441;129u\x1b[?0u"), "M22 F0");
   EXPECT_EQ(d.shift(), 0);
-  // Without modifier reports the flags belong to each key alone.
+  // Without modifier reports the state is the last key's, through its auto-repeat, until
+  // the input goes quiet.
   TermDecoder legacy;
-  EXPECT_EQ(all(legacy, "\x1b[1;5A"), "8DE0+04");
+  std::vector<TermEvent> ev;
+  EXPECT_EQ(all(legacy, "\x1b[1;5A\x1b[1;5A"), "8DE0+04 8DE0+04");
+  EXPECT_EQ(legacy.shift(), KB_CTRL);
+  EXPECT_EQ(legacy.timeout_ms(), TERM_ESC_TIMEOUT_MS);
+  legacy.timeout(ev);
+  EXPECT_TRUE(ev.empty());
+  EXPECT_EQ(legacy.shift(), 0);
+  EXPECT_FALSE(legacy.pending());
+  EXPECT_EQ(all(legacy, "A"), "1E41+02");
+  EXPECT_EQ(legacy.shift(), KB_LSHIFT);
+  EXPECT_EQ(all(legacy, "a"), "1E61+00");
   EXPECT_EQ(legacy.shift(), 0);
 }
 
@@ -572,9 +606,9 @@ TEST(TermInput, GarbageNeverSticks) {
   // Random bytes and random pieces of sequences, cut at random places: no crash, no hang, and
   // once the Esc timeout passes the next key comes through.
   static const char* const kPieces[] = {
-      "\x1b", "[", "O", "<", "?", ">", ";", ":", "1", "5", "27", "200~", "201~", "57441",
-      "57399", "u", "~", "M", "m", "R", "$", "^", "@", "\xd0", "\x9f", "\xe2", "\r", "\x00",
-      "[[", "A", "Z", "99999999999", "\x7f"};
+      "\x1b", "[",    "O",     "<",     "?",  ">",    ";",  ":", "1", "5",           "27",
+      "200~", "201~", "57441", "57399", "u",  "~",    "M",  "m", "R", "$",           "^",
+      "@",    "\xd0", "\x9f",  "\xe2",  "\r", "\x00", "[[", "A", "Z", "99999999999", "\x7f"};
   std::mt19937 rng(20240607);
   for (int round = 0; round < 3000; ++round) {
     std::string junk;

@@ -278,23 +278,11 @@ const Case kCases[] = {
     {"Ctrl+keypad Enter", "\x1bO5M", "E00A+04"},
     {"keypad 5", "\x1bOE", "4C00+00"},
     {"Ctrl+keypad 5", "\x1b[1;5E", "8F00+04"},
-    // Alt as an ESC prefix
-    {"Alt+a",
-     "\x1b"
-     "a",
-     "1E00+08"},
-    {"Alt+Shift+a",
-     "\x1b"
-     "A",
-     "1E00+0A"},
-    {"Alt+1",
-     "\x1b"
-     "1",
-     "7800+08"},
-    {"Alt+0",
-     "\x1b"
-     "0",
-     "8100+08"},
+    // Alt as an ESC prefix (ESC written \033 where a hex digit follows)
+    {"Alt+a", "\033a", "1E00+08"},
+    {"Alt+Shift+a", "\033A", "1E00+0A"},
+    {"Alt+1", "\0331", "7800+08"},
+    {"Alt+0", "\0330", "8100+08"},
     {"Alt+-", "\x1b-", "8200+08"},
     {"Alt+=", "\x1b=", "8300+08"},
     {"Alt+;", "\x1b;", "2700+08"},
@@ -304,10 +292,7 @@ const Case kCases[] = {
     {"Alt+Space", "\x1b ", "3920+08"},
     {"Ctrl+Alt+a", "\x1b\x01", "1E00+0C"},
     {"Alt+Esc", "\x1b\x1b", "0100+08"},
-    {"Alt+Esc, then a",
-     "\x1b\x1b"
-     "a",
-     "0100+08 1E61+00"},
+    {"Alt+Esc, then a", "\033\033a", "0100+08 1E61+00"},
     {"Alt+Russian ef", "\x1b\xd1\x84", "1E00+08"},
     {"Alt+Russian EF", "\x1b\xd0\xa4", "1E00+0A"},
     {"Alt+Chinese", "\x1b\xe6\x97\xa5", ""},
@@ -453,17 +438,10 @@ TEST(TermInput, EscTimeoutTellsEscFromSequences) {
     const char* in;
     const char* want;
   } const cut[] = {
-      {"\x1b", "011B+00"},
-      {"\x1b[", "1A00+08"},  // Alt+[
-      {"\x1b"
-       "O",
-       "1800+0A"},  // Alt+Shift+O
-      {"\x1b\x1b", "0100+08"},
-      {"\x1b[1;5", "-"},
-      {"\x1b[[", "-"},
-      {"\x1b[<0;3", "-"},
-      {"\x1bO5", "-"},
-      {"\x1b[M#", "-"},  // X10 mouse cut short
+      {"\x1b", "011B+00"},     {"\x1b[", "1A00+08"},  // Alt+[
+      {"\033O", "1800+0A"},                           // Alt+Shift+O
+      {"\x1b\x1b", "0100+08"}, {"\x1b[1;5", "-"},    {"\x1b[[", "-"},
+      {"\x1b[<0;3", "-"},      {"\x1bO5", "-"},      {"\x1b[M#", "-"},  // X10 mouse cut short
   };
   for (const auto& c : cut) {
     TermDecoder t;

@@ -18,6 +18,9 @@
 //   a row above 1 is always a report.
 // - ESC [ and ESC O left alone by the timeout are Alt+[ and Alt+Shift+O.
 // - Combinations the BIOS has no word for (Ctrl+1, Alt+keypad digits) are IGNORED.
+// - Alt or Ctrl with a Russian letter is the US key under it on the standard Russian layout
+//   (Alt+ф is Alt+A), as a PC keyboard driver keeps the scan codes.
+// - SS3 l (the VT keypad's comma, where PC keypads have grey +) is grey +.
 // - Pasted text comes as characters only: line breaks and tabs become one blank each, other
 //   control characters are dropped, so a paste never presses Enter, Tab or Esc.
 #pragma once
@@ -57,8 +60,8 @@ class TermDecoder {
   bool pending() const;
   // How long to wait for more input before calling timeout(); -1 when nothing is pending.
   int timeout_ms() const;
-  // Shift state between keys. Kitty's bare modifier reports (flags 8 and up) keep it current,
-  // left and right Shift apart. Otherwise it is what the last key reported (held through
+  // Shift state between keys. Kitty's bare modifier reports (flag 8, "all keys as escape
+  // codes", as in flags 31) keep it current, left and right Shift apart. Otherwise it is what the last key reported (held through
   // auto-repeat) and falls back to 0 once input has been quiet: timeout() clears it, and
   // until then pending() is true.
   uint16_t shift() const;

@@ -88,11 +88,22 @@ int pc_set_rows(int rows) {
 int pc_max_rows() { return be().text_ok() ? be().max_rows() : 0; }
 bool pc_text_ok() { return be().text_ok(); }
 
+namespace {
+// How long an empty poll waits: short while the user is active, longer once things are quiet,
+// so an idle program costs next to nothing and a busy one stays smooth.
+int idle_wait_ms() {
+  static uint64_t last_busy = 0;
+  uint64_t now = be().now_ms();
+  if (!g_state.keys.empty() || g_state.mouse.buttons) last_busy = now;
+  return now - last_busy < 1000 ? 10 : 40;
+}
+}  // namespace
+
 bool pc_key_waiting() {
   PcState& s = g_state;
   if (s.keys.empty()) {
     s.read_shift_valid = false;
-    be().pump(10);
+    be().pump(idle_wait_ms());
   }
   return !s.keys.empty();
 }

@@ -74,8 +74,15 @@ void frame_from_video(TermFrame& f) {
   }
 }
 
+bool frame_equal(const TermFrame& a, const TermFrame& b) {
+  return a.rows == b.rows && a.cursor_visible == b.cursor_visible &&
+         a.cursor_block == b.cursor_block && a.cursor_row == b.cursor_row &&
+         a.cursor_col == b.cursor_col &&
+         std::memcmp(a.cells.data(), b.cells.data(), static_cast<size_t>(a.rows) * PC_COLS * 2) == 0;
+}
+
 void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
-  size_t start = out.size();
+  if (r.valid && frame_equal(f, r.last)) return;
   bool whole = !r.valid || r.last.rows != f.rows;
   std::string body;
   if (whole) body += "\x1b[0m\x1b[2J";
@@ -122,7 +129,6 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
     out += body;
     if (r.sync) out += "\x1b[?2026l";
   }
-  (void)start;
   r.last = f;
   r.valid = true;
 }

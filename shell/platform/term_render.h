@@ -25,6 +25,8 @@ struct TermRenderer {
 
 // The frame of video page 0 as the display shows it, with the mouse pointer's cell inverted.
 void frame_from_video(TermFrame& f);
+// True when nothing a terminal would show differs.
+bool frame_equal(const TermFrame& a, const TermFrame& b);
 // Appends to out the bytes that turn the terminal's screen into f.
 void render_frame(TermRenderer& r, const TermFrame& f, std::string& out);
 // The SGR sequence of an attribute byte.

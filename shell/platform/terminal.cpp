@@ -1,0 +1,253 @@
+#include "terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pc_machine.h"
+#include "speaker.h"
+#include "term_input.h"
+#include "term_render.h"
+#include "timescale.h"
+
+namespace {
+
+// Modes we switch on: alternate screen, application keypad, Alt as ESC prefix, modifyOtherKeys,
+// button-event SGR mouse.
+constexpr const char kEnter[] =
+    "\x1b[?1049h\x1b=\x1b[?1036h\x1b[>4;2m\x1b[?1002h\x1b[?1006h\x1b[?25l";
+constexpr const char kLeave[] =
+    "\x1b[?1006l\x1b[?1002l\x1b[>4;0m\x1b[?1036l\x1b>\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+constexpr const char kKittyPush[] = "\x1b[>31u";
+constexpr const char kKittyPop[] = "\x1b[<u";
+
+struct termios g_saved;
+bool g_active = false;
+bool g_suspended = false;
+bool g_kitty = false;
+volatile sig_atomic_t g_winch = 0;
+volatile sig_atomic_t g_hangup = 0;
+
+void write_all(const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(STDOUT_FILENO, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        struct pollfd pfd{STDOUT_FILENO, POLLOUT, 0};
+        ::poll(&pfd, 1, 100);
+        continue;
+      }
+      return;  // the terminal is gone
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+void write_str(const std::string& s) { write_all(s.data(), s.size()); }
+
+// Restores the terminal from a signal handler: only async-signal-safe calls.
+void emergency_restore() {
+  if (!g_active) return;
+  if (g_kitty) (void)::write(STDOUT_FILENO, kKittyPop, sizeof kKittyPop - 1);
+  (void)::write(STDOUT_FILENO, kLeave, sizeof kLeave - 1);
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
+}
+
+void on_crash(int sig) {
+  emergency_restore();
+  g_active = false;
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void on_winch(int) { g_winch = 1; }
+void on_hangup(int) { g_hangup = 1; }
+
+bool monochrome() {
+  if (const char* nc = std::getenv("NO_COLOR"); nc && *nc) return true;
+  const char* term = std::getenv("TERM");
+  if (!term) return false;
+  std::string t = term;
+  return t == "dumb" || t.rfind("vt", 0) == 0 || t.find("-m") == t.size() - 2;
+}
+
+class Terminal final : public PcBackend {
+ public:
+  TermDecoder decoder;
+  TermRenderer renderer;
+  TermFrame frame;
+  int term_rows = 25, term_cols = 80;
+  uint64_t last_byte_ms = 0;
+  std::vector<TermEvent> events;
+
+  void query_size() {
+    struct winsize ws{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row && ws.ws_col) {
+      term_rows = ws.ws_row;
+      term_cols = ws.ws_col;
+    }
+  }
+
+  void pump(int wait_ms) override {
+    if (g_winch) {
+      g_winch = 0;
+      query_size();
+      renderer.valid = false;
+      pc_state().resized = true;
+    }
+    if (g_hangup) pc_state().input_closed = true;
+    present();
+    if (pc_state().input_closed) return;
+    int timeout = wait_ms;
+    if (int t = decoder.timeout_ms(); t >= 0) timeout = std::min(timeout, t);
+    struct pollfd pfd{STDIN_FILENO, POLLIN, 0};
+    int r = ::poll(&pfd, 1, timeout);
+    events.clear();
+    if (r > 0) {
+      char buf[4096];
+      ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+      if (n > 0) {
+        decoder.feed(std::string_view(buf, static_cast<size_t>(n)), events);
+        last_byte_ms = scaled_now_ms();
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        pc_state().input_closed = true;
+      }
+    } else if (r == 0 && decoder.pending()) {
+      decoder.timeout(events);
+    } else if (r < 0 && errno != EINTR) {
+      pc_state().input_closed = true;
+    }
+    handle(events);
+  }
+
+  void handle(const std::vector<TermEvent>& evs) {
+    PcState& s = pc_state();
+    for (const TermEvent& e : evs) {
+      switch (e.kind) {
+        case TermEvent::KEY:
+          s.keys.push_back({e.key, e.shift});
+          break;
+        case TermEvent::MODS:
+          s.live_shift = e.shift;
+          break;
+        case TermEvent::MOUSE:
+          s.mouse.move((e.col - 1) * 8, (e.row - 1) * 8);
+          if (e.button <= 2 && (e.press || !e.motion)) s.mouse.button(e.button, e.press);
+          break;
+        case TermEvent::KITTY_FLAGS:
+          if (!g_kitty && !g_suspended) {
+            g_kitty = true;
+            write_all(kKittyPush, sizeof kKittyPush - 1);
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    s.live_shift = decoder.shift();
+  }
+
+  void present() override {
+    if (g_suspended) return;
+    frame_from_video(frame);
+    if (renderer.valid && frame_equal(frame, renderer.last)) return;
+    std::string out;
+    render_frame(renderer, frame, out);
+    if (!out.empty()) write_str(out);
+  }
+
+  uint64_t now_ms() override { return scaled_now_ms(); }
+  void sleep_ms(unsigned ms) override {
+    present();
+    scaled_sleep_ms(ms);
+    speaker_elapse(ms);
+  }
+  void tone(unsigned hz) override { speaker_tone(hz); }
+  int max_rows() override { return std::min(term_rows, PC_MAX_ROWS); }
+  bool text_ok() override { return term_rows >= 25 && term_cols >= 80; }
+
+  void suspend() override {
+    if (g_suspended) return;
+    if (g_kitty) write_all(kKittyPop, sizeof kKittyPop - 1);
+    write_all(kLeave, sizeof kLeave - 1);
+    g_suspended = true;
+  }
+  void resume() override {
+    if (!g_suspended) return;
+    g_suspended = false;
+    write_all(kEnter, sizeof kEnter - 1);
+    if (g_kitty) write_all(kKittyPush, sizeof kKittyPush - 1);
+    query_size();
+    decoder.reset();
+    renderer.valid = false;
+    renderer.shape = -1;
+  }
+};
+
+Terminal* g_term = nullptr;
+
+}  // namespace
+
+int terminal_start() {
+  if (g_active) return 0;
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return -1;
+  if (::tcgetattr(STDIN_FILENO, &g_saved) != 0) return -1;
+  struct termios raw = g_saved;
+  ::cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  g_active = true;
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::signal(sig, on_crash);
+  ::signal(SIGINT, SIG_IGN);
+  ::signal(SIGQUIT, SIG_IGN);
+  ::signal(SIGPIPE, SIG_IGN);
+  struct sigaction sa{};
+  sa.sa_handler = on_winch;
+  ::sigaction(SIGWINCH, &sa, nullptr);
+  sa.sa_handler = on_hangup;
+  ::sigaction(SIGHUP, &sa, nullptr);
+  ::sigaction(SIGTERM, &sa, nullptr);
+  std::atexit(terminal_stop);
+
+  g_term = new Terminal;
+  g_term->query_size();
+  g_term->renderer.mono = monochrome();
+  g_term->decoder.set_erase(static_cast<uint8_t>(g_saved.c_cc[VERASE]));
+  int rows = std::clamp(g_term->term_rows, 25, PC_MAX_ROWS);
+  pc_install(g_term, rows);
+  pc_bios().adapter = g_term->renderer.mono ? PC_MONO : PC_VGA;
+  pc_bios().mode = g_term->renderer.mono ? 7 : 3;
+  write_all(kEnter, sizeof kEnter - 1);
+  // Ask whether the kitty keyboard protocol is there; the answer arrives as input.
+  write_str("\x1b[?u");
+  return 0;
+}
+
+void terminal_stop() {
+  if (!g_active) return;
+  speaker_shutdown();
+  if (!g_suspended) {
+    if (g_kitty) write_all(kKittyPop, sizeof kKittyPop - 1);
+    write_all(kLeave, sizeof kLeave - 1);
+  }
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
+  g_active = false;
+  g_kitty = false;
+  g_suspended = false;
+  pc_install(nullptr, 25);
+  delete g_term;
+  g_term = nullptr;
+}

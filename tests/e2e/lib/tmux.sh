@@ -1,0 +1,45 @@
+# Helpers for end-to-end tests that drive a program in a private tmux server.
+# Source it, then: tm_start COLS ROWS COMMAND...; tm_wait TEXT; tm_keys KEYS...; tm_screen.
+set -u
+TM_SOCK="qx-e2e-$$-$RANDOM"
+TM_DEADLINE=${TM_DEADLINE:-20}
+tm() { tmux -L "$TM_SOCK" -f /dev/null "$@"; }
+tm_cleanup() { tm kill-server 2>/dev/null || true; [ -n "${TM_TMP:-}" ] && rm -rf "$TM_TMP"; }
+trap tm_cleanup EXIT
+TM_TMP=$(mktemp -d)
+export HOME="$TM_TMP/home"
+mkdir -p "$HOME"
+
+tm_start() {
+  local cols=$1 rows=$2
+  shift 2
+  tm new-session -d -s e2e -x "$cols" -y "$rows" "$*; echo \"EXIT=\$?\"; sleep 600"
+  tm set-option -t e2e remain-on-exit on >/dev/null
+}
+tm_screen() { tm capture-pane -p -t e2e; }
+tm_keys() { tm send-keys -t e2e "$@"; }
+tm_bytes() { tm send-keys -t e2e -l "$1"; }
+fail() {
+  echo "FAIL: $*" >&2
+  echo "---- screen ----" >&2
+  tm_screen >&2
+  exit 1
+}
+# Waits until the screen shows the text (a grep -E pattern), or fails after the deadline.
+tm_wait() {
+  local end=$((SECONDS + TM_DEADLINE))
+  while [ $SECONDS -lt $end ]; do
+    tm_screen | grep -qE -- "$1" && return 0
+    sleep 0.05
+  done
+  fail "timed out waiting for: $1"
+}
+# Waits until a screen row (1-based) matches the pattern.
+tm_wait_row() {
+  local row=$1 pat=$2 end=$((SECONDS + TM_DEADLINE))
+  while [ $SECONDS -lt $end ]; do
+    tm_screen | sed -n "${row}p" | grep -qE -- "$pat" && return 0
+    sleep 0.05
+  done
+  fail "timed out waiting for row $row to match: $pat"
+}

@@ -1,5 +1,6 @@
 #include "term_render.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "cp866.h"
@@ -88,8 +89,9 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
   if (whole) body += "\x1b[0m\x1b[2J";
   int cur_row = -1, cur_col = -1;
   int cur_attr = -1;
-  for (int row = 0; row < f.rows; ++row) {
-    for (int col = 0; col < PC_COLS; ++col) {
+  int rows = std::min(f.rows, r.height), cols = std::min(PC_COLS, r.width);
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < cols; ++col) {
       size_t i = static_cast<size_t>(row * PC_COLS + col) * 2;
       uint8_t ch = f.cells[i], attr = f.cells[i + 1];
       if (!whole && ch == r.last.cells[i] && attr == r.last.cells[i + 1]) continue;
@@ -102,13 +104,13 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
       cur_row = row;
       cur_col = col + 1;
       // After the last column the terminal's cursor waits to wrap: place it anew.
-      if (cur_col >= PC_COLS) cur_row = -1;
+      if (cur_col >= cols) cur_row = -1;
     }
   }
   bool cursor_changed = whole || f.cursor_visible != r.last.cursor_visible ||
                         f.cursor_row != r.last.cursor_row || f.cursor_col != r.last.cursor_col;
   if (!body.empty() || cursor_changed) {
-    if (f.cursor_visible) {
+    if (f.cursor_visible && f.cursor_row < rows && f.cursor_col < cols) {
       int shape = f.cursor_block ? 2 : 4;
       if (shape != r.shape) {
         body += "\x1b[";

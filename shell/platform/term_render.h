@@ -21,6 +21,7 @@ struct TermRenderer {
   bool sync = true;    // wrap frames in synchronized-update mode
   int shape = -1;      // the cursor shape last sent
   bool cursor_shown = true;
+  int width = PC_COLS, height = PC_MAX_ROWS;  // the terminal's size: nothing is drawn past it
 };
 
 // The frame of video page 0 as the display shows it, with the mouse pointer's cell inverted.

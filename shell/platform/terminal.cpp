@@ -100,10 +100,27 @@ class Terminal final : public PcBackend {
     }
   }
 
+  // A new terminal size: too small a terminal reads as a 40-column mode, which the shell
+  // refuses; the row count follows the terminal, keeping 25 rows when it was at 25.
+  void apply_size() {
+    renderer.width = term_cols;
+    renderer.height = term_rows;
+    PcVideo& v = pc_bios();
+    v.cols = text_ok() ? PC_COLS : 40;
+    int max = std::clamp(term_rows, 25, PC_MAX_ROWS);
+    int rows = v.rows > 25 || v.rows > max ? max : 25;
+    if (rows != v.rows) {
+      v.rows = static_cast<uint16_t>(rows);
+      v.page_size = static_cast<uint16_t>(rows * PC_COLS * 2);
+      pc_state().mouse.ymax = static_cast<int16_t>(rows * 8 - 1);
+    }
+  }
+
   void pump(int wait_ms) override {
     if (g_winch) {
       g_winch = 0;
       query_size();
+      apply_size();
       renderer.valid = false;
       pc_state().resized = true;
     }
@@ -190,6 +207,7 @@ class Terminal final : public PcBackend {
     write_all(kEnter, sizeof kEnter - 1);
     if (g_kitty) write_all(kKittyPush, sizeof kKittyPush - 1);
     query_size();
+    apply_size();
     decoder.reset();
     renderer.valid = false;
     renderer.shape = -1;
@@ -230,6 +248,7 @@ int terminal_start() {
   pc_install(g_term, rows);
   pc_bios().adapter = g_term->renderer.mono ? PC_MONO : PC_VGA;
   pc_bios().mode = g_term->renderer.mono ? 7 : 3;
+  g_term->apply_size();
   write_all(kEnter, sizeof kEnter - 1);
   // Ask whether the kitty keyboard protocol is there; the answer arrives as input.
   write_str("\x1b[?u");

@@ -31,7 +31,8 @@ int main() {
   win_text_own(&box, 2, 2, "ready \xB0\xB1\xB2 \x1B", 0);
   char line[80];
   for (;;) {
-    std::snprintf(line, sizeof line, "rows %d text %s", screen_info.rows, pc_text_ok() ? "ok" : "no");
+    std::snprintf(line, sizeof line, "rows %d cols %d text %s", pc_bios().rows, pc_bios().cols,
+                  pc_text_ok() ? "ok" : "no");
     scr_text(1, 1, line, 1, 15, 40 | TX_PAD);
     EventRecord r{};
     int got = get_event(&r, 0);

@@ -19,6 +19,7 @@
 #include "settings.h"
 #include "setup_file.h"
 
+// Fields of the packed records are copied (unary +) before gtest takes them by reference.
 namespace {
 
 namespace fs = std::filesystem;
@@ -76,17 +77,17 @@ void expect_sane() {
   for (auto& s : b.command_queue) EXPECT_TRUE(terminated(s));
   for (auto& s : b.dir_history) EXPECT_TRUE(terminated(s));
   EXPECT_EQ(b.lock_password_end, 0);
-  EXPECT_GE(b.history_index, 0);
-  EXPECT_LT(b.history_index, HISTORY_SLOTS);
+  EXPECT_GE(+b.history_index, 0);
+  EXPECT_LT(+b.history_index, HISTORY_SLOTS);
   EXPECT_LE(b.colour_scheme, SCHEME_LAPTOP);
-  EXPECT_EQ(b.screen_columns, 80);
-  EXPECT_GE(b.screen_rows, 25);
-  EXPECT_LE(b.screen_rows, 100);
-  EXPECT_LE(b.event.mouse_col, 80);
-  EXPECT_LE(b.event.mouse_row, 100);
+  EXPECT_EQ(+b.screen_columns, 80);
+  EXPECT_GE(+b.screen_rows, 25);
+  EXPECT_LE(+b.screen_rows, 100);
+  EXPECT_LE(+b.event.mouse_col, 80);
+  EXPECT_LE(+b.event.mouse_row, 100);
   EXPECT_TRUE(b.options & OPT_LOADED);
   ASSERT_NE(panel_at(b.active_panel), nullptr);
-  EXPECT_LE(b.clicked_panel, 4u);
+  EXPECT_LE(+b.clicked_panel, 4u);
   for (Panel& p : panel_records) {
     EXPECT_TRUE(terminated(p.title));
     EXPECT_TRUE(terminated(p.path));
@@ -99,8 +100,8 @@ void expect_sane() {
     EXPECT_LE(p.prev_view_mode, VIEW_FULL);
     EXPECT_LE(p.sort_mode, SORT_UNSORTED);
     EXPECT_LE(p.filter_kind, FILTER_CUSTOM);
-    EXPECT_GE(p.drive, 1);
-    EXPECT_LE(p.drive, 26);
+    EXPECT_GE(+p.drive, 1);
+    EXPECT_LE(+p.drive, 26);
     const WindowSpec& w = p.window;
     EXPECT_GE(w.top, 1);
     EXPECT_GE(w.bottom, w.top + 2);
@@ -108,9 +109,9 @@ void expect_sane() {
     EXPECT_GE(w.left, 1);
     EXPECT_GE(w.right, w.left + 2);
     EXPECT_LE(w.right, 80);
-    EXPECT_LE(w.frame_style, FRAME_DOUBLE);
-    EXPECT_EQ(p.file_table, 0u);
-    EXPECT_EQ(p.entry_count, 0);
+    EXPECT_LE(+w.frame_style, FRAME_DOUBLE);
+    EXPECT_EQ(+p.file_table, 0u);
+    EXPECT_EQ(+p.entry_count, 0);
     EXPECT_EQ(bool(p.flags & PF_FILE_LIST), p.view_mode <= VIEW_FULL);
     EXPECT_EQ(spec_title(p.window), p.path);
     EXPECT_EQ(ring_prev(ring_next(&p)), &p);
@@ -201,10 +202,10 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, DefaultSetupFileLayout) {
   setup_load();  // no file yet
-  EXPECT_EQ(settings.options, OPT_DEFAULTS);
-  EXPECT_EQ(settings.options, 0x842057Bu);
-  EXPECT_EQ(settings.state, 0x13u);
-  EXPECT_EQ(settings.blank_delay, 60);
+  EXPECT_EQ(+settings.options, OPT_DEFAULTS);
+  EXPECT_EQ(+settings.options, 0x842057Bu);
+  EXPECT_EQ(+settings.state, 0x13u);
+  EXPECT_EQ(+settings.blank_delay, 60);
   ASSERT_EQ(setup_save(false), 0);
 
   Bytes f = read_ini();
@@ -355,16 +356,16 @@ TEST_F(SettingsTest, ShortFileFillsWhatItReaches) {
   expect_same(defaults);
 
   load_cut(20 + 0x40);  // into the external editor text
-  EXPECT_EQ(settings.options, saved.block.options | OPT_LOADED |
+  EXPECT_EQ(+settings.options, saved.block.options | OPT_LOADED |
                                   (saved.block.options & OPT_AUTO_MENUS ? uint32_t{OPT_RUN_MENU_NOW} : 0u));
-  EXPECT_EQ(settings.blank_delay, 60);
+  EXPECT_EQ(+settings.blank_delay, 60);
   EXPECT_EQ(settings.colour_scheme, 0);
   EXPECT_EQ(first_diff(settings.external_editor, saved.block.external_editor, 0x2B), -1);
   for (Panel& p : panel_records) EXPECT_STREQ(p.path, "C:\\WORK");
 
   load_cut(3536 + 0x50);  // into the path of panel 1
   EXPECT_EQ(first_diff(settings.dir_history, saved.block.dir_history, 390), -1);
-  EXPECT_EQ(panel_records[0].drive, saved.panels[0].drive);
+  EXPECT_EQ(+panel_records[0].drive, +saved.panels[0].drive);
   EXPECT_EQ(first_diff(panel_records[0].path, saved.panels[0].path, 8), -1);
   EXPECT_STREQ(panel_records[0].path + 8, "");  // the default's terminator
   EXPECT_STREQ(panel_records[0].group_mask, "*.*");
@@ -524,10 +525,10 @@ TEST_F(SettingsTest, SaveRequestModesAndTheNotice) {
   settings.state = 0;
 
   EXPECT_EQ(setup_save_request(0), 0);
-  EXPECT_EQ(settings.state, ST_SAVE_PENDING);
+  EXPECT_EQ(+settings.state, ST_SAVE_PENDING);
   EXPECT_FALSE(fs::exists(ini()));
   setup_pending_save();
-  EXPECT_EQ(settings.state, 0u);
+  EXPECT_EQ(+settings.state, 0u);
   EXPECT_TRUE(fs::exists(ini()));
   EXPECT_TRUE(calls::notices.empty());
   fs::remove(ini());
@@ -542,7 +543,7 @@ TEST_F(SettingsTest, SaveRequestModesAndTheNotice) {
   EXPECT_EQ(setup_save_request(1), 0);
   EXPECT_TRUE(fs::exists(ini()));
   EXPECT_EQ(calls::notices, (std::vector<int>{114, 0}));
-  EXPECT_EQ(settings.state, ST_REDRAW_ALL | ST_REREAD);
+  EXPECT_EQ(+settings.state, ST_REDRAW_ALL | ST_REREAD);
   fs::remove(ini());
 
   calls::notices.clear();
@@ -550,13 +551,13 @@ TEST_F(SettingsTest, SaveRequestModesAndTheNotice) {
   EXPECT_EQ(setup_save_request(2), 0);
   EXPECT_TRUE(fs::exists(ini()));
   EXPECT_TRUE(calls::notices.empty());
-  EXPECT_EQ(settings.state, 0u);
+  EXPECT_EQ(+settings.state, 0u);
 
   setup_auto_save();
-  EXPECT_EQ(settings.state, 0u);
+  EXPECT_EQ(+settings.state, 0u);
   settings.options |= OPT_AUTO_SAVE;
   setup_auto_save();
-  EXPECT_EQ(settings.state, ST_SAVE_PENDING);
+  EXPECT_EQ(+settings.state, ST_SAVE_PENDING);
 }
 
 TEST_F(SettingsTest, LoadRules) {
@@ -575,7 +576,7 @@ TEST_F(SettingsTest, LoadRules) {
   setup_load();
   EXPECT_EQ(active_panel(), &panel_records[2]);  // the first that is on, not the saved one
   EXPECT_TRUE(settings.options & OPT_RUN_MENU_NOW);
-  EXPECT_EQ(settings.state, 0x13u);
+  EXPECT_EQ(+settings.state, 0x13u);
   EXPECT_STREQ(settings.command_line, "");
   EXPECT_FALSE(panel_records[1].flags & PF_FILE_LIST);
   EXPECT_TRUE(panel_records[0].flags & PF_FILE_LIST);
@@ -616,7 +617,7 @@ TEST_F(SettingsTest, HandedOverBlockIsBroughtIntoRange) {
     expect_sane();
     EXPECT_LE(static_cast<uint8_t>(settings.command_line[0]), 126);
     EXPECT_NE(panel_at(settings.ring_start), nullptr);
-    EXPECT_LE(settings.cmd_cursor, 127);
+    EXPECT_LE(+settings.cmd_cursor, 127);
   }
 }
 
@@ -632,7 +633,7 @@ TEST_F(SettingsTest, GeometryWithoutFullScreen) {
     SCOPED_TRACE(i);
     EXPECT_EQ(panel_records[i].window.top, want[i].top);
     EXPECT_EQ(panel_records[i].window.bottom, want[i].bottom);
-    EXPECT_EQ(panel_records[i].visible_count, want[i].visible);
+    EXPECT_EQ(+panel_records[i].visible_count, want[i].visible);
   }
   // The menu bar moves the upper panels down; a panel placed by hand stays.
   panel_records[2].flags &= ~PF_ON;

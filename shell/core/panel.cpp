@@ -15,12 +15,16 @@ uint32_t panel_ref(const Panel* p) {
   return static_cast<uint32_t>(p - panel_records.data()) + 1;
 }
 
-void relink_panels() {
-  for (uint32_t i = 0; i < PANEL_COUNT; ++i) {
-    panel_records[i].next = (i + 1) % PANEL_COUNT + 1;
-    panel_records[i].prev = (i + PANEL_COUNT - 1) % PANEL_COUNT + 1;
+void link_ring(const std::array<Panel*, PANEL_COUNT>& order) {
+  for (int i = 0; i < PANEL_COUNT; ++i) {
+    order[i]->next = panel_ref(order[(i + 1) % PANEL_COUNT]);
+    order[i]->prev = panel_ref(order[(i + PANEL_COUNT - 1) % PANEL_COUNT]);
   }
-  settings.ring_start = 1;
+  settings.ring_start = panel_ref(order[0]);
+}
+
+void relink_panels() {
+  link_ring({&panel_records[0], &panel_records[1], &panel_records[2], &panel_records[3]});
 }
 
 std::array<Panel*, PANEL_COUNT> ring_order() {

@@ -106,7 +106,9 @@ extern std::array<Panel, PANEL_COUNT> panel_records;
 // The record of a reference, or null for 0 and anything out of range.
 Panel* panel_at(uint32_t ref);
 uint32_t panel_ref(const Panel* p);
-// Links the records 1 -> 2 -> 3 -> 4 -> 1 (and back) and makes record 1 the ring start.
+// Links the records in this order, both ways round, and makes the first the ring start.
+void link_ring(const std::array<Panel*, PANEL_COUNT>& order);
+// link_ring in slot order: 1 -> 2 -> 3 -> 4 -> 1.
 void relink_panels();
 // The four records in ring order from the ring start; slot order when the links are broken.
 std::array<Panel*, PANEL_COUNT> ring_order();

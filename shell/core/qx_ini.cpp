@@ -62,11 +62,10 @@ void setup_load() {
 
   for (int i = 0; i < PANEL_COUNT; ++i)
     take(order[i], sizeof(Panel), image.data(), count, kPanelsAt + i * sizeof(Panel));
+  link_ring(order);
   Panel* active = nullptr;
-  for (int i = 0; i < PANEL_COUNT; ++i) {
-    Panel& p = *order[i];
-    p.next = panel_ref(order[(i + 1) % PANEL_COUNT]);
-    p.prev = panel_ref(order[(i + PANEL_COUNT - 1) % PANEL_COUNT]);
+  for (Panel* panel : order) {
+    Panel& p = *panel;
     p.current_entry = p.file_table = p.first_shown = p.marked_names = 0;
     p.entry_count = p.marked_count = 0;
     p.total_size = p.files_read = 0;

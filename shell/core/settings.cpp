@@ -54,12 +54,13 @@ void terminate(char (&text)[N]) {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
+constexpr SettingsHooks kDefaultHooks{default_drive, default_dir, default_version, no_notice,
+                                      no_answer};
+
 }  // namespace
 
-SettingsHooks default_settings_hooks() {
-  return {default_drive, default_dir, default_version, no_notice, no_answer};
-}
-SettingsHooks settings_hooks = default_settings_hooks();
+SettingsHooks default_settings_hooks() { return kDefaultHooks; }
+SettingsHooks settings_hooks = kDefaultHooks;
 
 void store_system_version() {
   uint8_t major = 0, minor = 0;
@@ -106,11 +107,7 @@ void setup_defaults() {
 
   auto order = ring_order();
   for (Panel* p : order) *p = Panel{};
-  for (int i = 0; i < PANEL_COUNT; ++i) {
-    order[i]->next = panel_ref(order[(i + 1) % PANEL_COUNT]);
-    order[i]->prev = panel_ref(order[(i + PANEL_COUNT - 1) % PANEL_COUNT]);
-  }
-  settings.ring_start = panel_ref(order[0]);
+  link_ring(order);
   settings.active_panel = settings.ring_start;
 
   const int cols = settings.screen_columns, lower = (settings.screen_rows - 2) / 2 + 1;

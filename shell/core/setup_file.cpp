@@ -1,0 +1,92 @@
+// QX.INI on the host file system.
+#include "setup_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+SetupFileAccess setup_file_access{host_setup_read, host_setup_replace, host_program_file};
+
+namespace {
+
+std::string host_join(std::string_view dir, std::string_view name) {
+  std::string path(dir);
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+bool write_all(int fd, const uint8_t* buf, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, buf, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    buf += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The rename is only durable once the directory is on disk too; a failure here loses nothing.
+void sync_dir(const std::string& dir) {
+  int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+long host_setup_read(const char* dir, const char* name, uint8_t* buf, size_t size) {
+  std::string path = host_join(dir, name);
+  // Non-blocking, so that a FIFO in its place cannot hang the start.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = read(fd, buf + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  return static_cast<long>(got);
+}
+
+int host_setup_replace(const char* dir, const char* name, const uint8_t* buf, size_t size) {
+  std::string target = host_join(dir, name);
+  struct stat st {};
+  if (stat(target.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)))
+    return -1;
+  std::string tmp = target + ".XXXXXX";
+  int fd = mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  bool ok = fchmod(fd, 0600) == 0 && write_all(fd, buf, size) && fsync(fd) == 0;
+  if (ok) fsetxattr(fd, "user.DOSATTRIB", "0x04", 4, 0);  // not every file system keeps them
+  if (close(fd) != 0) ok = false;
+  if (ok && rename(tmp.c_str(), target.c_str()) == 0) {
+    sync_dir(dir);
+    return 0;
+  }
+  unlink(tmp.c_str());
+  return -1;
+}
+
+int host_program_file(char* out, size_t size) {
+  if (size == 0) return -1;
+  ssize_t n = readlink("/proc/self/exe", out, size - 1);
+  if (n <= 0) return -1;
+  out[n] = 0;
+  return static_cast<size_t>(n) < size - 1 ? 0 : -1;
+}

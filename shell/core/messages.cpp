@@ -29,7 +29,8 @@ struct Table {
       texts.push_back(std::move(text));
     }
     entries.reserve(sources.size());
-    for (size_t i = 0; i < sources.size(); ++i) entries.push_back({sources[i].number, texts[i].c_str()});
+    for (size_t i = 0; i < sources.size(); ++i)
+      entries.push_back({sources[i].number, texts[i].c_str()});
   }
 };
 

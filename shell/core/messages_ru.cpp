@@ -1,5 +1,5 @@
 // Russian texts. The later 282, 283 and 284 stand behind the first ones and are never found;
-// 301 is in English here too.
+// 301 is in English here too. Some texts spell р with the Latin p: keep them as they stand.
 #include "message_tables.h"
 #include "messages.h"
 

@@ -23,8 +23,17 @@ class Catalogue : public ::testing::Test {
   void TearDown() override { messages_bind(nullptr); }
   void russian(bool on) { options_ = on ? kDefaultOptions | kRussian : kDefaultOptions; }
   static std::string text(int n) { return message_text(n); }
-  // The text a menu shows: without its hot-letter byte.
-  static std::string shown(int n) { return text(n).substr(1); }
+  struct Both {
+    std::string en, ru;
+  };
+  // Message n in both languages; leaves the language English.
+  Both both(int n) {
+    russian(true);
+    Both b{{}, text(n)};
+    russian(false);
+    b.en = text(n);
+    return b;
+  }
 
   uint32_t options_ = kDefaultOptions;
 };
@@ -176,10 +185,7 @@ TEST_F(Catalogue, SourceTextsAllExistInCodePage866) {
 
 TEST_F(Catalogue, MenuItemsLeadWithTheirHotLetterByte) {
   for (int n = 1; n <= 301; ++n) {
-    russian(false);
-    const std::string en = text(n);
-    russian(true);
-    const std::string ru = text(n);
+    const auto [en, ru] = both(n);
     if (!message_is_menu_item(n)) {
       // Only the two texts with display characters begin below the space.
       if (n != 6 && n != 293) {
@@ -213,7 +219,8 @@ TEST_F(Catalogue, HotLettersDifferWithinEachMenu) {
     std::set<char> letters;
     for (int n : menu) {
       const std::string t = text(n);
-      const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(t[static_cast<uint8_t>(t[0])])));
+      const auto hot = static_cast<unsigned char>(t[static_cast<uint8_t>(t[0])]);
+      const char letter = static_cast<char>(std::toupper(hot));
       EXPECT_TRUE(letters.insert(letter).second) << n << " repeats " << letter;
     }
   }
@@ -239,24 +246,18 @@ TEST_F(Catalogue, RussianMenusKeepTheirWidths) {
   const int bar_columns[] = {2, 10, 19, 30, 41, 50, 70, 81};
   for (int n = 170; n <= 249; ++n) {
     if (!message_is_menu_item(n)) continue;
-    russian(false);
-    const size_t en = shown(n).size();
-    russian(true);
-    const size_t ru = shown(n).size();
+    const auto [en, ru] = both(n);  // both with their hot-letter byte
     if (n <= 176)
-      EXPECT_LE(ru, static_cast<size_t>(bar_columns[n - 169] - bar_columns[n - 170])) << n;
+      EXPECT_LE(static_cast<int>(ru.size()) - 1, bar_columns[n - 169] - bar_columns[n - 170]) << n;
     else
-      EXPECT_EQ(ru, en) << n;
+      EXPECT_EQ(ru.size(), en.size()) << n;
   }
 }
 
 TEST_F(Catalogue, RussianTitlesAndStatusWordsKeepTheirSpaces) {
   for (int n = 1; n <= 301; ++n) {
     if (message_is_menu_item(n)) continue;
-    russian(false);
-    const std::string en = text(n);
-    russian(true);
-    const std::string ru = text(n);
+    const auto [en, ru] = both(n);
     if (en.find('@') != std::string::npos || leading_spaces(en) != 1) continue;
     EXPECT_EQ(leading_spaces(ru), 1u) << n;
     EXPECT_EQ(trailing_spaces(ru), trailing_spaces(en) == 1 ? 1u : 0u) << n;
@@ -266,10 +267,7 @@ TEST_F(Catalogue, RussianTitlesAndStatusWordsKeepTheirSpaces) {
 TEST_F(Catalogue, BothLanguagesSplitAlike) {
   // '@' breaks lines and buttons; '<' starts a button of a button bar.
   for (int n = 1; n <= 301; ++n) {
-    russian(false);
-    const std::string en = text(n);
-    russian(true);
-    const std::string ru = text(n);
+    const auto [en, ru] = both(n);
     EXPECT_EQ(count(ru, '@'), count(en, '@')) << n;
     EXPECT_EQ(count(ru, '<'), count(en, '<')) << n;
   }
@@ -291,14 +289,17 @@ TEST_F(Catalogue, TextsFitTheirPlaces) {
     size_t at;
     const char* what;
   } marks[] = {
-      {89, 33, "X:"}, {91, 39, "X:"}, {223, 2, "EGA"},
-      {140, 3, "="},  {140, 13, "="}, {140, 24, "="}, {140, 34, "="}, {140, 46, "="}, {140, 74, "="},
+      {89, 33, "X:"}, {91, 39, "X:"},  // the drive letter, shown and typed over the X
+      {223, 2, "EGA"},                  // the menu writes VGA there on a VGA adapter
+      {140, 3, "="},  {140, 13, "="}, {140, 24, "="},  // the editor's key names go in front
+      {140, 34, "="}, {140, 46, "="}, {140, 74, "="},
   };
   for (bool ru : {false, true}) {
     russian(ru);
     for (const auto& f : fields) EXPECT_LE(text(f.n).size(), f.room) << f.n << (ru ? " ru" : " en");
     for (const auto& m : marks)
-      EXPECT_EQ(text(m.n).substr(m.at, std::string_view(m.what).size()), m.what) << m.n << (ru ? " ru" : " en");
+      EXPECT_EQ(text(m.n).substr(m.at, std::string_view(m.what).size()), m.what)
+          << m.n << (ru ? " ru" : " en");
     EXPECT_EQ(text(30).size(), text(29).size()) << (ru ? "ru" : "en");
   }
 }

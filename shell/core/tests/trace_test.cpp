@@ -20,8 +20,8 @@ const char* active_path() { return g_active.c_str(); }
 class Trace : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("qx_trace_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = fs::temp_directory_path() / ("qx_trace_" + std::string(test->name()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "a");
     fs::create_directories(root_ / "b");

@@ -214,7 +214,7 @@ const MessageSource kEnglish[] = {
     {208, 7, " file Attributes   Ctrl-A"},
     {209, 2, " Send files              "},
     {210, 4, " seLect Group...   GRAY +"},
-    {211, 3, " uNselect Group... GRAY -"},  // on the N: the u is User menu's
+    {211, 3, " uNselect Group... GRAY -"},  // N, since the u would be User menu's U
     {212, 2, " Quit                 F10"},
     {213, 0, ""},
     {214, 0, ""},

@@ -76,7 +76,7 @@ void install(int sig) {
   struct sigaction sa = {};
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a pause in progress wakes up at once
+  sa.sa_flags = 0;  // no SA_RESTART: a pause's sleep ends at once
   sigaction(sig, &sa, nullptr);
 }
 

@@ -270,6 +270,12 @@ want="$banner
 $sign_off"
 wait_until screen_is break "$want" || expect_screen "after Ctrl-C" "$want" "$(screen break)"
 wait_until cursor_shown break || fail "break: cursor left hidden"
+# On the terminal itself: each box line holds 34 columns between its bars.
+mapfile -t rows <<< "$(screen break)"
+for ((i = 1; i <= 9; i++)); do
+  [[ ${rows[i]:0:1} == '║' && ${rows[i]:35:1} == '║' && ${rows[i]:1:34} != *'║'* ]] ||
+    fail "banner row $i is not 34 columns between its bars: '${rows[i]}'"
+done
 # The handler's 50 Hz for half a second is the last sound, and it ends with the file.
 check_cut_sweep "$tmp/break.wav" 1
 [[ ${CUT_TAIL[*]} == "50 500" ]] || fail "break: recording ends with '${CUT_TAIL[*]}'"

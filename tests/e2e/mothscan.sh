@@ -239,7 +239,8 @@ done
 # check_cut_sweep FILE LAST: FILE (with a valid header) holds the rising sweep from 300 Hz,
 # every tone 20 ms up to the interrupted one, then LAST more tones, kept in CUT_TAIL. The
 # interrupted tone may be too short to tell (under two half cycles): then the one before it
-# carries its few milliseconds.
+# carries its few milliseconds. (The break comes once the sweep is under way, so that there
+# is a tone before it.)
 check_cut_sweep() {
   local list tones hz=300 i n
   list=$("$wavtones" "$1") || fail "$1 unreadable"
@@ -257,8 +258,13 @@ check_cut_sweep() {
   CUT_TAIL=("${tones[@]:n}")
 }
 
+# The recording grows at nominal time (16000 samples of 2 bytes a second): once it holds a
+# tenth of a second the sweep is under way, with more than four seconds of it to go.
+sweep_going() { (($(stat -c %s "$1" 2>/dev/null || echo 0) > 44 + 3200)); }
+
 start break "QX_TIME_SCALE=2 QX_SPEAKER_WAV=$tmp/break.wav"
-wait_until screen_has break '╚' || fail "break: no banner"
+wait_until sweep_going "$tmp/break.wav" || fail "break: no sweep"
+screen_has break '╚' || fail "break: no banner"
 tm send-keys -t break C-c
 wait_until has_status break || fail "break: did not end"
 [[ $(cat "$tmp/break/status") == 1 ]] || fail "break: exit status $(cat "$tmp/break/status")"
@@ -281,7 +287,7 @@ check_cut_sweep "$tmp/break.wav" 1
 [[ ${CUT_TAIL[*]} == "50 500" ]] || fail "break: recording ends with '${CUT_TAIL[*]}'"
 
 start term "QX_TIME_SCALE=2 QX_SPEAKER_WAV=$tmp/term.wav"
-wait_until screen_has term '╚' || fail "term: no banner"
+wait_until sweep_going "$tmp/term.wav" || fail "term: no sweep"
 kill -TERM "$(cat "$tmp/term/pid")"
 wait_until has_status term || fail "term: did not end"
 [[ $(cat "$tmp/term/status") == 143 ]] || fail "term: exit status $(cat "$tmp/term/status")"
@@ -290,7 +296,7 @@ wait_until screen_is term "$banner" || expect_screen "after SIGTERM" "$banner" "
 check_cut_sweep "$tmp/term.wav" 0
 
 start hangup "QX_TIME_SCALE=2 QX_SPEAKER_WAV=$tmp/hangup.wav"
-wait_until screen_has hangup '╚' || fail "hangup: no banner"
+wait_until sweep_going "$tmp/hangup.wav" || fail "hangup: no sweep"
 pid=$(cat "$tmp/hangup/pid")
 tm kill-session -t hangup
 wait_until gone "$pid" || fail "hangup: still running after its terminal closed"

@@ -1,6 +1,7 @@
 #include "script.h"
 
 #include <array>
+#include <utility>
 
 #include "cp866_literal.h"
 

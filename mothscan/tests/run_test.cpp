@@ -31,8 +31,7 @@ class Recorder final : public MothConsole {
  private:
   void note(std::string what) {
     log.push_back(std::move(what));
-    // A second Ctrl-C while the break script runs must change nothing.
-    if (steps_++ == break_during_ || !armed_) pending_ = armed_ || pending_;
+    if (steps_++ == break_during_ && armed_) pending_ = true;
   }
 
   int break_during_;

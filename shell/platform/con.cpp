@@ -76,7 +76,7 @@ void install(int sig) {
   struct sigaction sa = {};
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a pause in progress wakes up at once
+  sa.sa_flags = 0;  // no SA_RESTART: a pause's sleep ends at once
   sigaction(sig, &sa, nullptr);
 }
 
@@ -108,6 +108,7 @@ void con_open() {
       tcgetattr(STDIN_FILENO, &g_termios) == 0) {
     termios t = g_termios;
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    t.c_lflag |= ISIG;  // Ctrl-C must reach the break handler even from a raw terminal
     g_termios_saved = tcsetattr(STDIN_FILENO, TCSANOW, &t) == 0;
   }
 }
@@ -123,7 +124,17 @@ void con_close() {
 
 void con_write(std::string_view cp866) {
   end_if_signalled();
-  out(con_encode(cp866, g_raw_866));
+  std::string bytes = con_encode(cp866, g_raw_866);
+  if (g_tty_out) {
+    // A console's line feed also returns the carriage, whatever the terminal's output modes.
+    std::string crlf;
+    for (char c : bytes) {
+      if (c == '\n') crlf += '\r';
+      crlf += c;
+    }
+    bytes.swap(crlf);
+  }
+  out(bytes);
   end_if_signalled();
 }
 

@@ -1,9 +1,10 @@
 #include "speaker.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "alsa_tone.h"
 #include "timescale.h"
@@ -51,7 +52,7 @@ unsigned speaker_delay_ms(unsigned ms, bool (*cut)()) {
   if (ms == 0) return 0;
   const real_ms length(ms * time_scale());
   const clock::time_point start = clock::now();
-  // Short steps so that a cut is noticed soon even when its signal came just before a sleep.
+  // Short steps: a cut whose signal came just before a step is still noticed soon.
   constexpr real_ms kStep(10);
   unsigned passed = ms;
   for (;;) {
@@ -61,7 +62,10 @@ unsigned speaker_delay_ms(unsigned ms, bool (*cut)()) {
       break;
     }
     if (gone >= length) break;
-    std::this_thread::sleep_for(std::min(kStep, length - gone));
+    // nanosleep itself, not sleep_for: a signal (the usual cut) must end the step at once.
+    auto step = std::chrono::duration_cast<std::chrono::nanoseconds>(std::min(kStep, length - gone));
+    timespec ts = {0, static_cast<long>(step.count())};
+    nanosleep(&ts, nullptr);
   }
   speaker_elapse(passed);
   return passed;

@@ -91,7 +91,8 @@ bool zip_name_is_safe(std::string_view name);
 // Extracts the member whose local header is at header_offset to dest (a dest ending in "\" or
 // "/" only creates directories). member, when given, is its central entry: the sizes of a member
 // whose sizes follow its data come from there (else the directory is searched for it).
-// progress may be null.
+// progress may be null. A member whose local name, or member's name, fails zip_name_is_safe is
+// refused with ZIP_WRITE; a caller that makes dest from a name of its own must check that name.
 int zip_extract(std::string_view archive, std::string_view dest, uint32_t header_offset,
                 ZipProgress* progress, const ZipMember* member = nullptr);
 

@@ -164,7 +164,8 @@ int zip_extract(std::string_view archive, std::string_view dest, uint32_t header
 
   std::string name(name_len, '\0');
   if (std::fread(name.data(), 1, name_len, files.archive) != name_len) return ZIP_CORRUPT;
-  if (!zip_name_is_safe(name)) return ZIP_WRITE;  // outside input may not leave its directory
+  // Outside input may not leave its directory, whichever of its two names the caller went by.
+  if (!zip_name_is_safe(name) || (member && !zip_name_is_safe(member->name))) return ZIP_WRITE;
   if (method > 31 || !(zip_methods >> method & 1)) return ZIP_METHOD;
   if (flags & flag_encrypted) return ZIP_ENCRYPTED;
 

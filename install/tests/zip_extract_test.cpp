@@ -155,6 +155,24 @@ TEST(ZipNames, MemberLeavingItsDirectoryIsRefused) {
   EXPECT_EQ(list_tree(dir.path()), "evil.zip target");
 }
 
+// The central name is the one a caller builds its destination from; a harmless local name
+// does not make a bad central one pass.
+TEST(ZipNames, CentralNameIsCheckedToo) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "target");
+  TestZip z = make_zip({{.name = "aa/x", .data = "escaped"}});
+  size_t central_name = z.bytes.size() - 22 - 4;
+  z.bytes.replace(central_name, 2, "..");
+  write_file(dir / "evil.zip", z.bytes);
+  ZipWalker w;
+  ASSERT_EQ(zip_open(dir / "evil.zip", w), ZIP_WALK_OK);
+  ASSERT_STREQ(w.member.name, "..\\x");
+  EXPECT_EQ(zip_extract(dir / "evil.zip", dir.path() + "/target\\" + w.member.name, w.member.header_offset, nullptr,
+                        &w.member),
+            ZIP_WRITE);
+  EXPECT_EQ(list_tree(dir.path()), "evil.zip target");
+}
+
 // A directory made for a member is added to the product's tree file in the drive's root, when
 // that file exists; drives A and B have none.
 TEST(ZipTreeFile, CreatedDirectoriesAreRecorded) {

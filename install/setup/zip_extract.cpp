@@ -49,6 +49,31 @@ struct Files {
   }
 };
 
+struct LocalHeader {
+  uint16_t flags, method;
+  uint32_t date_time, crc;
+  uint64_t compressed, size;
+  uint64_t data_at;  // where the compressed data begins
+  std::string name;
+};
+
+bool read_local_header(FILE* f, uint32_t offset, LocalHeader& out) {
+  std::array<uint8_t, local::size> h;
+  if (!host_seek(f, offset) || std::fread(h.data(), 1, h.size(), f) != h.size() ||
+      le32(h.data()) != sig_local)
+    return false;
+  out.flags = le16(&h[local::flags]);
+  out.method = le16(&h[local::method]);
+  out.date_time = le32(&h[local::date_time]);
+  out.crc = le32(&h[local::crc]);
+  out.compressed = le32(&h[local::compressed]);
+  out.size = le32(&h[local::uncompressed]);
+  size_t name_len = le16(&h[local::name_len]);
+  out.data_at = offset + local::size + name_len + le16(&h[local::extra_len]);
+  out.name.assign(name_len, '\0');
+  return std::fread(out.name.data(), 1, name_len, f) == name_len;
+}
+
 // The central entry of the member at header_offset, for sizes that follow the data.
 bool find_member(std::string_view archive, uint32_t header_offset, ZipMember& out) {
   ZipWalker w;
@@ -148,26 +173,14 @@ int zip_extract(std::string_view archive, std::string_view dest, uint32_t header
   Files files;
   files.archive = host_open_read(archive);
   if (!files.archive) return ZIP_NO_ARCHIVE;
-
-  std::array<uint8_t, local::size> h;
-  if (!host_seek(files.archive, header_offset) ||
-      std::fread(h.data(), 1, h.size(), files.archive) != h.size() || le32(h.data()) != sig_local)
-    return ZIP_CORRUPT;
-  uint16_t flags = le16(&h[local::flags]);
-  uint16_t method = le16(&h[local::method]);
-  uint32_t date_time = le32(&h[local::date_time]);
-  uint32_t crc = le32(&h[local::crc]);
-  uint64_t compressed = le32(&h[local::compressed]);
-  uint64_t size = le32(&h[local::uncompressed]);
-  size_t name_len = le16(&h[local::name_len]);
-  uint64_t data_at = header_offset + local::size + name_len + le16(&h[local::extra_len]);
-
-  std::string name(name_len, '\0');
-  if (std::fread(name.data(), 1, name_len, files.archive) != name_len) return ZIP_CORRUPT;
+  LocalHeader h;
+  if (!read_local_header(files.archive, header_offset, h)) return ZIP_CORRUPT;
   // Outside input may not leave its directory, whichever of its two names the caller went by.
-  if (!zip_name_is_safe(name) || (member && !zip_name_is_safe(member->name))) return ZIP_WRITE;
-  if (method > 31 || !(zip_methods >> method & 1)) return ZIP_METHOD;
-  if (flags & flag_encrypted) return ZIP_ENCRYPTED;
+  if (!zip_name_is_safe(h.name) || (member && !zip_name_is_safe(member->name))) return ZIP_WRITE;
+  if (h.method > 31 || !(zip_methods >> h.method & 1)) return ZIP_METHOD;
+  if (h.flags & flag_encrypted) return ZIP_ENCRYPTED;
+  uint16_t method = h.method, flags = h.flags;
+  uint64_t compressed = h.compressed, size = h.size, data_at = h.data_at;
 
   bool size_known = true;
   if (flags & flag_descriptor) {
@@ -176,7 +189,6 @@ int zip_extract(std::string_view archive, std::string_view dest, uint32_t header
       found = *member;
     } else if (!find_member(archive, header_offset, found)) {
       if (method != 8) return ZIP_CORRUPT;  // only deflate ends by itself
-      found.compressed_size = found.size = 0;
       size_known = false;
     }
     compressed = found.compressed_size;
@@ -206,7 +218,7 @@ int zip_extract(std::string_view archive, std::string_view dest, uint32_t header
   if (r == ZIP_OK && (flags & flag_descriptor)) {
     if (!descriptor_matches(files.archive, data_at + (size_known ? compressed : consumed), out.crc))
       r = ZIP_CRC;
-  } else if (r == ZIP_OK && out.crc != crc) {
+  } else if (r == ZIP_OK && out.crc != h.crc) {
     r = ZIP_CRC;
   }
   if (r != ZIP_OK) {
@@ -214,6 +226,6 @@ int zip_extract(std::string_view archive, std::string_view dest, uint32_t header
     return r;
   }
   report_done(progress);
-  host_set_dos_time(dest, date_time);
+  host_set_dos_time(dest, h.date_time);
   return ZIP_OK;
 }

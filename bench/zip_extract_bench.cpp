@@ -1,7 +1,6 @@
 // Extraction speed beside Info-ZIP unzip: one deflated archive of about 50 MB, extracted by
 // both into scratch directories. Run by hand: build/bench/zip_extract_bench [megabytes].
 #include <unistd.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -9,16 +8,14 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "support/zip_writer.h"
 #include "zip.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void put(std::string& s, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s += static_cast<char>(v >> (8 * i));
-}
 
 // Text-like data that deflates about 3:1, with some incompressible stretches.
 std::string sample(size_t n, unsigned seed) {
@@ -38,47 +35,14 @@ std::string sample(size_t n, unsigned seed) {
   return s;
 }
 
-std::string deflated(const std::string& data) {
-  z_stream zs{};
-  deflateInit2(&zs, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&zs, data.size()), '\0');
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  zs.avail_in = static_cast<uInt>(data.size());
-  zs.next_out = reinterpret_cast<Bytef*>(out.data());
-  zs.avail_out = static_cast<uInt>(out.size());
-  deflate(&zs, Z_FINISH);
-  out.resize(zs.total_out);
-  deflateEnd(&zs);
-  return out;
-}
-
-// An archive of `files` members of `each` bytes.
+// An archive of `files` deflated members of `each` bytes.
 void write_archive(const std::string& path, int files, size_t each) {
-  std::string body, central;
-  for (int i = 0; i < files; ++i) {
-    std::string data = sample(each, static_cast<unsigned>(i));
-    std::string packed = deflated(data);
-    uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-    std::string name = "file" + std::to_string(i) + ".dat";
-    uint32_t offset = static_cast<uint32_t>(body.size());
-    put(body, 0x04034B50, 4); put(body, 20, 2); put(body, 0, 2); put(body, 8, 2); put(body, 0x5A8B6000, 4);
-    put(body, crc, 4); put(body, static_cast<uint32_t>(packed.size()), 4); put(body, static_cast<uint32_t>(data.size()), 4);
-    put(body, static_cast<uint32_t>(name.size()), 2); put(body, 0, 2);
-    body += name + packed;
-    put(central, 0x02014B50, 4); put(central, 20, 2); put(central, 20, 2); put(central, 0, 2); put(central, 8, 2);
-    put(central, 0x5A8B6000, 4); put(central, crc, 4); put(central, static_cast<uint32_t>(packed.size()), 4);
-    put(central, static_cast<uint32_t>(data.size()), 4); put(central, static_cast<uint32_t>(name.size()), 2);
-    put(central, 0, 2); put(central, 0, 2); put(central, 0, 2); put(central, 0, 2); put(central, 0x20, 4);
-    put(central, offset, 4);
-    central += name;
-  }
-  uint32_t dir_at = static_cast<uint32_t>(body.size());
-  body += central;
-  put(body, 0x06054B50, 4); put(body, 0, 4); put(body, static_cast<uint32_t>(files), 2);
-  put(body, static_cast<uint32_t>(files), 2); put(body, static_cast<uint32_t>(central.size()), 4);
-  put(body, dir_at, 4); put(body, 0, 2);
+  std::vector<TestMember> members;
+  for (int i = 0; i < files; ++i)
+    members.push_back({.name = "file" + std::to_string(i) + ".dat", .data = sample(each, static_cast<unsigned>(i)), .method = 8});
+  std::string bytes = make_zip(members).bytes;
   FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(body.data(), 1, body.size(), f);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
 }
 

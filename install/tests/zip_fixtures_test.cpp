@@ -61,20 +61,22 @@ TEST_P(Fixtures, WalkSeesEveryMemberInOrder) {
   EXPECT_FALSE(w.open);
 }
 
+// With the central entry, and again without it: the extraction then finds the sizes of a
+// member whose sizes follow its data itself (stored members have no end of their own).
 TEST_P(Fixtures, EveryMemberExtractsToItsContents) {
   const ManifestArchive& a = GetParam();
+  const std::string archive = fixture_dir() + "/" + a.file;
   TempDir dir;
   ZipWalker w;
   size_t i = 0;
-  for (int r = zip_open(fixture_dir() + "/" + a.file, w); r == ZIP_WALK_OK; r = zip_next(w), ++i) {
+  for (int r = zip_open(archive, w); r == ZIP_WALK_OK; r = zip_next(w), ++i) {
     ASSERT_LT(i, a.members.size());
     const ManifestMember& m = a.members[i];
-    std::string dest = dir.path() + "\\" + w.member.name;
-    std::string host = dir / backslashed(w.member.name);
+    std::string host = dir / w.member.name;
     for (char& c : host)
       if (c == '\\') c = '/';
     int expected = expected_result(m);
-    EXPECT_EQ(zip_extract(fixture_dir() + "/" + a.file, dest, w.member.header_offset, nullptr, &w.member),
+    EXPECT_EQ(zip_extract(archive, dir.path() + "\\" + w.member.name, w.member.header_offset, nullptr, &w.member),
               expected)
         << m.name;
     if (expected != ZIP_OK) {
@@ -85,25 +87,12 @@ TEST_P(Fixtures, EveryMemberExtractsToItsContents) {
       std::string got = read_file(host);
       EXPECT_EQ(got.size(), m.size) << m.name;
       EXPECT_EQ(sha256_hex(got), m.sha256) << m.name;
+      std::string again = dir / ("again" + std::to_string(i));
+      ASSERT_EQ(zip_extract(archive, again, w.member.header_offset, nullptr), ZIP_OK) << m.name;
+      EXPECT_EQ(sha256_hex(read_file(again)), m.sha256) << m.name;
     }
   }
   EXPECT_EQ(i, a.members.size());
-}
-
-// Without the central entry the extraction finds a member's sizes itself when they follow
-// the data (stored members have no end of their own).
-TEST_P(Fixtures, MembersExtractWithoutTheirCentralEntry) {
-  const ManifestArchive& a = GetParam();
-  TempDir dir;
-  ZipWalker w;
-  size_t i = 0;
-  for (int r = zip_open(fixture_dir() + "/" + a.file, w); r == ZIP_WALK_OK; r = zip_next(w), ++i) {
-    const ManifestMember& m = a.members[i];
-    if (m.sha256.empty() || expected_result(m) != ZIP_OK) continue;
-    std::string dest = dir / ("m" + std::to_string(i));
-    ASSERT_EQ(zip_extract(fixture_dir() + "/" + a.file, dest, w.member.header_offset, nullptr), ZIP_OK);
-    EXPECT_EQ(sha256_hex(read_file(dest)), m.sha256) << m.name;
-  }
 }
 
 std::string archive_name(const ::testing::TestParamInfo<ManifestArchive>& info) {

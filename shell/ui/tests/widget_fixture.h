@@ -18,6 +18,12 @@ enum : uint16_t {
 };
 
 class WidgetTest : public UiTest {
+ public:
+  // A single-framed box in white on blue, frame yellow on blue.
+  static WindowSpec frame(int top, int left, int bottom, int right) {
+    return box(top, left, bottom, right);
+  }
+
  protected:
   void SetUp() override {
     UiTest::SetUp();

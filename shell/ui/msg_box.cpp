@@ -212,7 +212,8 @@ int msg_box(const WindowSpec* style, const char* text, const char* buttons, int 
   const int button_fg = st.fill_char;
   Layout L = lay_out(st, text, buttons, flags);
   const WindowSpec& b = L.box;
-  bool opened = open_box(b, flags & MB_EXPLODE);
+  // "Disable exploding windows" opens every box at once.
+  bool opened = open_box(b, (flags & MB_EXPLODE) && !ui_no_explode());
   for (int i = 0; i < L.n; ++i)
     write_at(b, i + 2, (L.w / 2 + 1) - static_cast<int>(L.lines[i].size()) / 2, L.lines[i],
              b.body_bg, b.body_fg);

@@ -18,7 +18,7 @@ extern const char* const msg_texts[6];
 void msg_box_init();
 
 enum : int {
-  MB_EXPLODE = 0x01,  // open with the exploding effect
+  MB_EXPLODE = 0x01,  // open with the exploding effect (unless "Disable exploding windows")
   MB_ERROR = 0x02,    // title " Error "
   MB_NO_WAIT = 0x04,  // draw and leave the box open (without buttons)
 };

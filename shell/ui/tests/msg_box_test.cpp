@@ -224,14 +224,22 @@ TEST_F(WidgetTest, ExplodingEndsAsTheSameBox) {
   then_keys({K_ENTER});
   msg_box(&alert_spec, "Exploding", msg_texts[MSG_OK_CANCEL], 0);
   ASSERT_EQ(snapshot(), before);
+  // "Exploding" with "  Ok  @ Cancel ": w = 23, columns 29..52; the explosion starts at 40..41
+  // and its first step is the one that saves the screen.
   then([&] {
     exploded = snapshot();
     EXPECT_EQ(box_current()->prev, box_base()) << "one box on the stack";
+    EXPECT_EQ(box_current()->spec.left, 40);
   });
   then_keys({K_ENTER});
   msg_box(&alert_spec, "Exploding", msg_texts[MSG_OK_CANCEL], MB_EXPLODE);
   EXPECT_EQ(exploded, plain);
   EXPECT_EQ(snapshot(), before);
+  // "Disable exploding windows" opens it at once.
+  ui_hooks.no_explode = [] { return true; };
+  then([&] { EXPECT_EQ(box_current()->spec.left, 29); });
+  then_keys({K_ENTER});
+  msg_box(&alert_spec, "Exploding", msg_texts[MSG_OK_CANCEL], MB_EXPLODE);
 }
 
 TEST_F(WidgetTest, ErrorTitleAndNoWait) {

@@ -1,6 +1,5 @@
 // The form engine: start, focus order, navigation by exit code, the hit test.
 #include <algorithm>
-#include <cstring>
 
 #include "dialog_form.h"
 #include "ui_hooks.h"

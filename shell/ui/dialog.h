@@ -65,5 +65,5 @@ enum : int { DF_IGNORE_KEYS = 0x04 };  // keys no control handles are ignored
 
 // 0 accepted, -1 cancelled, -3 ended by a callback; otherwise the EventCode of a key that no
 // control handled, or 9000 for a control of an unknown type. `controls` is null-terminated, in
-// focus order. A spec whose flags byte is WF_ON_SCREEN (127) is not opened again.
+// focus order. A box whose flags byte is WF_ON_SCREEN (127) is on screen already: not opened.
 int run_dialog(const WindowSpec* spec, DialogControl* const* controls, int flags);

@@ -121,10 +121,6 @@ class ColumnPicker final : public Picker {
   }
 
   bool idle_stop() override { return spec_.idle_check && spec_.idle_check(&spec_); }
-  void write_back() override {
-    spec_.top = static_cast<uint16_t>(top_);
-    spec_.current = static_cast<uint16_t>(current_);
-  }
 
   ColumnListSpec& spec_;
   int margin_, gap_, marker_, step_, columns_;

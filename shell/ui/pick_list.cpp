@@ -157,10 +157,6 @@ class ListPicker final : public Picker {
   }
 
   bool idle_stop() override { return spec_.idle_check && spec_.idle_check(&spec_); }
-  void write_back() override {
-    spec_.top = static_cast<uint16_t>(top_);
-    spec_.current = static_cast<uint16_t>(current_);
-  }
 
   ListSpec& spec_;
 };

@@ -18,9 +18,15 @@ std::string_view PickItems::at(int i) const {
   return p;
 }
 
-Picker::Picker(const WindowSpec* box, PickItems items, int top, int current, int bar_bg,
-               int bar_fg)
-    : box_(box), items_(items), top_(top), current_(current), bar_bg_(bar_bg), bar_fg_(bar_fg) {}
+Picker::Picker(const WindowSpec* box, PickItems items, uint16_t& top, uint16_t& current,
+               int bar_bg, int bar_fg)
+    : box_(box), items_(items), top_(top), current_(current), bar_bg_(bar_bg), bar_fg_(bar_fg),
+      top_out_(top), current_out_(current) {}
+
+void Picker::write_back() {
+  top_out_ = static_cast<uint16_t>(top_);
+  current_out_ = static_cast<uint16_t>(current_);
+}
 
 int Picker::in_top() const { return box_->top + (framed() ? 1 : 0); }
 int Picker::in_left() const { return box_->left + (framed() ? 1 : 0); }

@@ -24,7 +24,10 @@ class Picker {
  protected:
   static constexpr int kGoOn = 1;  // an action that does not end the picker
 
-  Picker(const WindowSpec* box, PickItems items, int top, int current, int bar_bg, int bar_fg);
+  // `top` and `current` are the descriptor's own fields: read on entry, written back before
+  // each idle check and on exit.
+  Picker(const WindowSpec* box, PickItems items, uint16_t& top, uint16_t& current, int bar_bg,
+         int bar_fg);
   // What the two kinds of list do differently.
   virtual int visible() const = 0;  // rows (pick_list) or columns x rows (pick_columns)
   virtual void draw_items() = 0;    // every visible place, cleared where there is no item
@@ -35,7 +38,6 @@ class Picker {
   // press scrolled, so a held button repeats.
   virtual int press_inside(const EventRecord& ev, bool first, bool& scrolled) = 0;
   virtual bool idle_stop() = 0;
-  virtual void write_back() = 0;
 
   // Moves shared by both; each runs against the end of the list when it cannot move.
   void home();
@@ -64,4 +66,7 @@ class Picker {
 
  private:
   void show_changes(int old_top, int old_current, int old_shift);
+  void write_back();
+  uint16_t& top_out_;
+  uint16_t& current_out_;
 };

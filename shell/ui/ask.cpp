@@ -1,0 +1,54 @@
+#include "ask.h"
+
+#include <algorithm>
+#include <string>
+
+#include "edit_line.h"
+#include "msg_box.h"
+#include "ui_hooks.h"
+
+namespace {
+
+int8_t at8(int v) { return static_cast<int8_t>(std::clamp(v, -128, 127)); }
+
+}  // namespace
+
+int ask_line(const char* title, const char* prompt, char* text, size_t size) {
+  if (!text || size == 0) return -1;
+  UiColours k = ui_colours();
+  WindowSpec box{};
+  box.frame_style = FRAME_DOUBLE;
+  spec_set_title(box, title);
+  box.body_bg = box.frame_bg = box.title_bg = k.message_bg;
+  box.body_fg = box.frame_fg = box.title_fg = k.message_fg;
+  box.fill_char = ' ';
+  box.top = at8(screen_info.rows / 2 - 3);
+  box.bottom = at8(screen_info.rows / 2);
+  box.left = 5;
+  box.right = at8(screen_info.columns - 8);
+  box.flags = WF_SHADOW;
+  bool opened = win_open(SAVE_WHOLE, &box) == 0;
+  win_text_own(&box, 1, 2, prompt, 0);
+  EditLine line{text, static_cast<uint16_t>(std::min<size_t>(64, size - 1)),
+                static_cast<uint16_t>(box.top + 2), 7, 71, k.edit_bg, k.message_fg,
+                EL_PRESELECT | EL_STAY};
+  if (!k.color_scheme) std::swap(line.bg, line.fg);
+  int r = edit_line(&line, nullptr);
+  if (opened) win_close();
+  return r >= 0 ? r : r == -1 ? -1 : 0;
+}
+
+int ask_confirm(const char* title, const char* text, const char* buttons) {
+  WindowSpec style = alert_spec;
+  spec_set_title(style, title);
+  return msg_box(&style, text, buttons, MB_EXPLODE) == 0 ? 1 : 0;
+}
+
+int ask_delete(const char* title, const char* line1, const char* line2, const char* line3) {
+  std::string text = std::string(line1 ? line1 : "") + "@" + (line2 ? line2 : "") + "@" +
+                     (line3 ? line3 : "");
+  WindowSpec style = alert_spec;
+  spec_set_title(style, title);
+  int r = msg_box(&style, text.c_str(), ui_message(99, " Delete @ All @ Cancel "), MB_EXPLODE);
+  return r == 0 ? 1 : r == 1 ? 2 : 0;
+}

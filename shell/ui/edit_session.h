@@ -1,0 +1,32 @@
+// One edit of an input line, kept across returns so a dialog can let the user go on editing
+// after a key or click it did not want (not part of the interface).
+#pragma once
+#include <memory>
+
+#include "edit_line.h"
+
+class EditSession {
+ public:
+  explicit EditSession(const EditLine& line);
+  // False when the field has no cell on the screen or the copy could not be made.
+  bool ok() const { return text_ != nullptr; }
+  // Edits until a result of edit_line; a later call goes on where this one stopped.
+  int run(EventRecord* event);
+
+ private:
+  void draw(bool show_selection);
+  void type(uint8_t c);
+  // Digits-only fields refuse other characters (with the beep when asked).
+  bool refuses(uint8_t c) const;
+  // A special key; returns true with `result` set when the edit ends.
+  bool special(uint16_t code, int& result);
+  void remove_at(int i);
+  void copy_back() const;
+  bool full_field() const { return n_ == w_ && w_ == cap_; }
+
+  const EditLine& line_;
+  std::unique_ptr<char[]> text_;
+  int cap_ = 0, n_ = 0, p_ = 0, o_ = 0;
+  int row_ = 0, first_ = 0, w_ = 0;
+  bool insert_ = true, selected_ = false;
+};

@@ -1,0 +1,233 @@
+#include "msg_box.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "input.h"
+#include "pc.h"
+#include "text_util.h"
+#include "ui_hooks.h"
+
+namespace {
+
+WindowSpec style(uint8_t bg, uint8_t fg, uint8_t sel_bg, uint8_t sel_fg) {
+  WindowSpec s{};
+  s.frame_style = FRAME_SINGLE;
+  s.body_bg = s.frame_bg = bg;
+  s.body_fg = s.frame_fg = fg;
+  s.title_bg = sel_bg;
+  s.title_fg = sel_fg;
+  s.fill_char = 11;  // button labels in light cyan
+  s.flags = WF_SHADOW;
+  return s;
+}
+const WindowSpec kAlert = style(4, 15, 7, 0);
+const WindowSpec kPlain = style(7, 0, 3, 0);
+
+constexpr int kMax = 8;
+constexpr std::string_view kPrompt = " Press any key ... ";
+constexpr int kPromptLen = static_cast<int>(kPrompt.size());
+
+struct Layout {
+  std::array<std::string_view, kMax> lines{};
+  std::array<std::string_view, kMax> labels{};
+  std::array<uint8_t, kMax> hot{};
+  std::array<int, kMax> start{};
+  int n = 0, m = 0, w = 0;
+  WindowSpec box{};
+  int button_row() const { return n + 3; }
+};
+
+uint8_t hot_letter(std::string_view label) {
+  for (char c : label)
+    if (c != ' ') return ascii_upper(static_cast<uint8_t>(c));
+  return 0;
+}
+
+int8_t clamp8(int v) { return static_cast<int8_t>(std::clamp(v, -128, 127)); }
+
+// Sizes and places the box. Lines and labels that could not fit on the screen are cut, and
+// buttons that find no room are dropped, so the box never needs more than the screen's width.
+Layout lay_out(const WindowSpec& style, const char* text, const char* buttons, int flags) {
+  Layout L;
+  const int max_w = std::max<int>(screen_info.columns, 20) - 1;
+  L.n = split_at(text ? text : "", L.lines);
+  int longest = 0;
+  for (int i = 0; i < L.n; ++i) {
+    L.lines[i] = L.lines[i].substr(0, static_cast<size_t>(max_w - 8));
+    longest = std::max(longest, static_cast<int>(L.lines[i].size()));
+  }
+  int b = kPromptLen;
+  if (buttons && *buttons) {
+    std::array<std::string_view, kMax> all{};
+    int count = split_at(buttons, all);
+    b = 0;
+    for (int i = 0; i < count; ++i) {
+      std::string_view label = all[i].substr(0, static_cast<size_t>(max_w - 7));
+      int need = static_cast<int>(label.size()) + 2;
+      if (L.m > 0 && b + need + 5 > max_w) break;
+      L.labels[L.m] = label;
+      L.hot[L.m++] = hot_letter(label);
+      b += need;
+    }
+  }
+  L.w = std::max(b + 5, longest + 8);
+  bool short_box = (flags & MB_NO_WAIT) && L.m == 0;
+  L.box = style;
+  L.box.fill_char = ' ';
+  int top = style.top, left = style.left;
+  if (top == 0) {
+    top = 13 - (L.n + 5) / 2;
+    left = 40 - L.w / 2;
+  }
+  L.box.top = clamp8(top);
+  L.box.left = clamp8(left);
+  L.box.bottom = clamp8(top + L.n + (short_box ? 3 : 5));
+  L.box.right = clamp8(left + L.w);
+  if (flags & MB_ERROR) spec_set_title(L.box, " Error ");
+  int s = (L.w - 1) / 2 - b / 2 + 2;
+  for (int i = 0; i < L.m; ++i) {
+    L.start[i] = s;
+    s += static_cast<int>(L.labels[i].size()) + 2;
+  }
+  return L;
+}
+
+// Opens the box, exploding from its middle when asked. Returns whether a box was pushed, so
+// that only a box this call opened is closed again.
+bool open_box(const WindowSpec& box, bool explode) {
+  if (!explode) return win_open(SAVE_WHOLE, &box) == 0;
+  const int L = box.left, R = box.right;
+  WindowSpec step = box;
+  // The steps carry no shadow: each would darken the cells beside it once more.
+  step.flags = static_cast<uint8_t>(step.flags & ~(WF_SHADOW | WF_SHADOW_ABOVE));
+  int left = L + (R - L) / 2, right = R - (R - L) / 2;
+  if (left == right) --left, ++right;
+  bool pushed = false;
+  for (; left > L; left -= 2, right += 2) {
+    step.left = static_cast<int8_t>(left);
+    step.right = static_cast<int8_t>(right);
+    int r = win_open(pushed ? SAVE_NONE : SAVE_WHOLE, &step);
+    if (!pushed && r == 0) pushed = true;
+  }
+  if (!pushed) return win_open(SAVE_WHOLE, &box) == 0;
+  win_open(SAVE_NONE, &box);
+  return true;
+}
+
+void write_at(const WindowSpec& box, int row, int col, std::string_view s, int bg, int fg) {
+  if (s.empty()) return;
+  win_text(&box, row, col, s.data(), bg, fg, static_cast<int>(std::min<size_t>(s.size(), 255)));
+}
+
+void draw_button(const Layout& L, int i, bool selected, int button_fg) {
+  const WindowSpec& b = L.box;
+  if (selected)
+    write_at(b, L.button_row(), L.start[i], L.labels[i], b.title_bg, b.title_fg);
+  else
+    write_at(b, L.button_row(), L.start[i], L.labels[i], b.body_bg, button_fg);
+}
+
+int hit_label(const Layout& L, int col) {
+  int x = col - L.box.left;
+  for (int i = 0; i < L.m; ++i)
+    if (L.start[i] <= x && x < L.start[i] + static_cast<int>(L.labels[i].size())) return i;
+  return -1;
+}
+
+int match_hot(const Layout& L, uint8_t letter) {
+  if (!letter) return -1;
+  for (int i = 0; i < L.m; ++i)
+    if (L.hot[i] == letter) return i;
+  return -1;
+}
+
+// The button loop; returns the chosen index or -1.
+int choose(const Layout& L, int button_fg) {
+  const WindowSpec& b = L.box;
+  int sel = 0;
+  bool chosen = false;
+  for (;;) {
+    draw_button(L, sel, true, button_fg);
+    if (chosen) {
+      if (!ui_no_explode()) pc_delay_ms(140);
+      return sel;
+    }
+    EventRecord ev{};
+    int r = get_event(&ev, 0);
+    draw_button(L, sel, false, button_fg);
+    if (r == EV_PRESS || r == EV_HELD) {
+      if (L.m == 1) return 0;
+      int row = ev.row(), col = ev.column();
+      if (row >= b.top && row <= b.bottom && col >= b.left && col <= b.right) {
+        int i = row == b.top + L.button_row() ? hit_label(L, col) : -1;
+        if (i < 0) continue;
+        if (i == sel) return i;
+        sel = i;
+        chosen = true;
+        continue;
+      }
+      if (ev.code == 1) return -1;
+      continue;
+    }
+    int hot = -1;
+    if (ev.kind == KIND_CHAR) hot = match_hot(L, cp866_upper(static_cast<uint8_t>(ev.code)));
+    else if (ev.code >= EV_ALT + 'A' && ev.code <= EV_ALT + 'Z')
+      hot = match_hot(L, static_cast<uint8_t>(ev.code - EV_ALT));
+    if (hot >= 0) {
+      sel = hot;
+      chosen = true;
+      continue;
+    }
+    switch (ev.code) {
+      case EV_ESC: return -1;
+      case EV_LEFT: sel = sel == 0 ? L.m - 1 : sel - 1; break;
+      case EV_RIGHT:
+      case EV_TAB: sel = (sel + 1) % L.m; break;
+      case EV_ENTER: return sel;
+      default: break;
+    }
+  }
+}
+
+}  // namespace
+
+WindowSpec alert_spec = kAlert;
+WindowSpec plain_spec = kPlain;
+WindowSpec* const msg_styles[2] = {&alert_spec, &plain_spec};
+
+const char* const msg_texts[6] = {
+    "   Out of memory   ", " Input/Output Error ", " Yes @  No  ",
+    " Yes @  No  @ Cancel ", "  Ok  ", "  Ok  @ Cancel ",
+};
+
+void msg_box_init() {
+  alert_spec = kAlert;
+  plain_spec = kPlain;
+}
+
+int msg_box(const WindowSpec* style, const char* text, const char* buttons, int flags) {
+  const WindowSpec& st = style ? *style : plain_spec;
+  const int button_fg = st.fill_char;
+  Layout L = lay_out(st, text, buttons, flags);
+  const WindowSpec& b = L.box;
+  // "Disable exploding windows" opens every box at once.
+  bool opened = open_box(b, (flags & MB_EXPLODE) && !ui_no_explode());
+  for (int i = 0; i < L.n; ++i)
+    write_at(b, i + 2, (L.w / 2 + 1) - static_cast<int>(L.lines[i].size()) / 2, L.lines[i],
+             b.body_bg, b.body_fg);
+  int result = 0;
+  if (L.m == 0) {
+    if (flags & MB_NO_WAIT) return opened ? 0 : -1;
+    write_at(b, L.button_row(), (L.w / 2 + 1) - kPromptLen / 2, kPrompt, b.body_bg,
+             button_fg + 16);
+    EventRecord ev{};
+    get_event(&ev, 0);
+  } else {
+    for (int i = 1; i < L.m; ++i) draw_button(L, i, false, button_fg);
+    result = choose(L, button_fg);
+  }
+  if (opened) win_close();
+  return result;
+}

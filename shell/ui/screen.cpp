@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "input.h"
+#include "msg_box.h"
 #include "pc.h"
 #include "ui_state.h"
 
@@ -92,6 +93,7 @@ static int window_system_start(int nodes, int mode);
 int ui_init(int flags, int nodes, int mode) {
   if (ui_screen.running) return -2;
   ui_screen = UiScreenState{};
+  msg_box_init();
   input_reset();
   int r = window_system_start(nodes, mode);
   pc_delay_ms(1);

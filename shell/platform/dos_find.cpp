@@ -202,7 +202,7 @@ int dos_find_next(DosFind& f) {
       if (!(f.search_mask & DOS_A_VOLUME) || !root) continue;
       if (f.search_mask == DOS_A_VOLUME) f.search_phase = PHASE_DONE;
       DriveInfo* d = drive_info(f.search_dir[0] - 'A');
-      if (d && label_entry(f, *d) == 0) return 0;
+      if (d && label_entry(f, *d) == 0 && form_match(f.search_name, f.name)) return 0;
       continue;
     }
     const char* dot = phase == PHASE_DOT ? "." : "..";

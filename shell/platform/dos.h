@@ -11,60 +11,57 @@
 #include <string_view>
 
 // --- attributes ---
-enum : uint8_t {
-  DOS_A_RDONLY = 0x01,
-  DOS_A_HIDDEN = 0x02,
-  DOS_A_SYSTEM = 0x04,
-  DOS_A_VOLUME = 0x08,
-  DOS_A_DIR = 0x10,
-  DOS_A_ARCHIVE = 0x20,
-  DOS_A_ALL = 0x3F,  // every kind: files, hidden, system, directories, the volume label
-};
+constexpr uint8_t DOS_A_RDONLY = 0x01;
+constexpr uint8_t DOS_A_HIDDEN = 0x02;
+constexpr uint8_t DOS_A_SYSTEM = 0x04;
+constexpr uint8_t DOS_A_VOLUME = 0x08;
+constexpr uint8_t DOS_A_DIR = 0x10;
+constexpr uint8_t DOS_A_ARCHIVE = 0x20;
+constexpr uint8_t DOS_A_ALL = 0x3F;  // every kind, the volume label included
 
 // --- DOS error numbers (results are their negatives) ---
-enum : int {
-  DOS_E_FUNCTION = 1,          // invalid function or argument
-  DOS_E_FILE_NOT_FOUND = 2,
-  DOS_E_PATH_NOT_FOUND = 3,
-  DOS_E_TOO_MANY_OPEN = 4,
-  DOS_E_ACCESS_DENIED = 5,     // also: target exists (rename, make directory), not a regular file
-  DOS_E_INVALID_HANDLE = 6,
-  DOS_E_NO_MEMORY = 8,
-  DOS_E_INVALID_ACCESS = 12,
-  DOS_E_INVALID_DRIVE = 15,
-  DOS_E_CURRENT_DIR = 16,      // removing the current directory of a drive
-  DOS_E_NOT_SAME_DEVICE = 17,  // rename across drives or file systems
-  DOS_E_NO_MORE_FILES = 18,
-  DOS_E_CRITICAL_BASE = 19,    // 19 + critical code: the call failed with no hook installed
-  DOS_E_DISK_FULL = 39,
-  DOS_E_FILE_EXISTS = 80,
-  DOS_E_FAIL_CRITICAL = 83,    // the critical-error hook answered fail (or abort)
-  DOS_E_DIR_NOT_EMPTY = 145,
-  DOS_E_PATH_TOO_LONG = 206,   // the DOS path would pass the 64-character limit
-};
+constexpr int DOS_E_FUNCTION = 1;  // invalid function or argument
+constexpr int DOS_E_FILE_NOT_FOUND = 2;
+constexpr int DOS_E_PATH_NOT_FOUND = 3;
+constexpr int DOS_E_TOO_MANY_OPEN = 4;
+constexpr int DOS_E_ACCESS_DENIED = 5;  // also: the target exists, or is no regular file
+constexpr int DOS_E_INVALID_HANDLE = 6;
+constexpr int DOS_E_NO_MEMORY = 8;
+constexpr int DOS_E_INVALID_ACCESS = 12;
+constexpr int DOS_E_INVALID_DRIVE = 15;
+constexpr int DOS_E_CURRENT_DIR = 16;  // removing the current directory of a drive
+constexpr int DOS_E_NOT_SAME_DEVICE = 17;  // rename across drives or file systems
+constexpr int DOS_E_NO_MORE_FILES = 18;
+constexpr int DOS_E_CRITICAL_BASE = 19;  // + critical code: failed with no hook installed
+constexpr int DOS_E_DISK_FULL = 39;
+constexpr int DOS_E_FILE_EXISTS = 80;
+constexpr int DOS_E_FAIL_CRITICAL = 83;  // the critical-error hook answered fail (or abort)
+constexpr int DOS_E_DIR_NOT_EMPTY = 145;
+constexpr int DOS_E_PATH_TOO_LONG = 206;  // the DOS path would pass the 64-character limit
 
 constexpr int DOS_PATH_MAX = 66;  // "X:" and 64 characters
 constexpr int DOS_PATH_BUF = DOS_PATH_MAX + 1;
 
 // --- critical errors ---
 // Codes as the critical-error handler receives them.
-enum : int {
-  DOS_CRIT_WRITE_PROTECT = 0,
-  DOS_CRIT_UNKNOWN_UNIT = 1,
-  DOS_CRIT_NOT_READY = 2,
-  DOS_CRIT_UNKNOWN_COMMAND = 3,
-  DOS_CRIT_CRC = 4,
-  DOS_CRIT_BAD_REQUEST = 5,
-  DOS_CRIT_SEEK = 6,
-  DOS_CRIT_UNKNOWN_MEDIA = 7,
-  DOS_CRIT_SECTOR_NOT_FOUND = 8,
-  DOS_CRIT_OUT_OF_PAPER = 9,
-  DOS_CRIT_WRITE_FAULT = 10,
-  DOS_CRIT_READ_FAULT = 11,
-  DOS_CRIT_GENERAL_FAILURE = 12,
-};
+constexpr int DOS_CRIT_WRITE_PROTECT = 0;
+constexpr int DOS_CRIT_UNKNOWN_UNIT = 1;
+constexpr int DOS_CRIT_NOT_READY = 2;
+constexpr int DOS_CRIT_UNKNOWN_COMMAND = 3;
+constexpr int DOS_CRIT_CRC = 4;
+constexpr int DOS_CRIT_BAD_REQUEST = 5;
+constexpr int DOS_CRIT_SEEK = 6;
+constexpr int DOS_CRIT_UNKNOWN_MEDIA = 7;
+constexpr int DOS_CRIT_SECTOR_NOT_FOUND = 8;
+constexpr int DOS_CRIT_OUT_OF_PAPER = 9;
+constexpr int DOS_CRIT_WRITE_FAULT = 10;
+constexpr int DOS_CRIT_READ_FAULT = 11;
+constexpr int DOS_CRIT_GENERAL_FAILURE = 12;
 // Answers of the hook. Ignore and abort fail the call like fail: nothing is pretended to work.
-enum : int { DOS_CRIT_IGNORE = 0, DOS_CRIT_RETRY = 1, DOS_CRIT_ABORT = 2, DOS_CRIT_FAIL = 3 };
+constexpr int DOS_CRIT_IGNORE = 0;
+constexpr int DOS_CRIT_RETRY = 1;
+constexpr int DOS_CRIT_ABORT = 2;
+constexpr int DOS_CRIT_FAIL = 3;
 
 // Called for a hardware-level failure (EIO, EROFS, ENOMEDIUM, ...): code above, drive 0 = A,
 // writing true for a write. The call is retried while the hook answers retry; otherwise it
@@ -101,13 +98,11 @@ int dos_host_cwd(std::string& host);
 
 // --- find first / find next ---
 // Host facts about an entry, beyond what DOS knows.
-enum : uint8_t {
-  DOS_HOST_LINK = 0x01,      // a symbolic link (attributes and size are its target's)
-  DOS_HOST_DANGLING = 0x02,  // a symbolic link to nothing
-  DOS_HOST_MOUNT = 0x04,     // on another file system than its directory
-  DOS_HOST_PSEUDO = 0x08,    // a directory of a pseudo file system (proc, sysfs, ...)
-  DOS_HOST_SPECIAL = 0x10,   // a device, FIFO or socket: it cannot be opened
-};
+constexpr uint8_t DOS_HOST_LINK = 0x01;  // a symbolic link (attributes and size are its target's)
+constexpr uint8_t DOS_HOST_DANGLING = 0x02;  // a symbolic link to nothing
+constexpr uint8_t DOS_HOST_MOUNT = 0x04;  // on another file system than its directory
+constexpr uint8_t DOS_HOST_PSEUDO = 0x08;  // a directory of a pseudo file system (proc, sysfs, ...)
+constexpr uint8_t DOS_HOST_SPECIAL = 0x10;  // a device, FIFO or socket: it cannot be opened
 
 // The find record: the search state, then the DTA's fields of the entry found.
 struct DosFind {
@@ -155,15 +150,17 @@ uint16_t dos_pack_time(int hour, int minute, int second);
 
 // --- files ---
 // How names that do not exist yet are made on the host.
-enum : int {
-  // A name that is the short name of a host name seen in another directory creates that host
-  // name (copy, move): the default.
-  DOS_NAME_KNOWN = 0,
-  // A name typed by the user: created as typed.
-  DOS_NAME_TYPED = 1,
-};
-enum : int { DOS_OPEN_READ = 0, DOS_OPEN_WRITE = 1, DOS_OPEN_RW = 2 };
-enum : int { DOS_SEEK_SET = 0, DOS_SEEK_CUR = 1, DOS_SEEK_END = 2 };
+// A name that is the short name of a host name seen in another directory creates that host
+// name (copy, move): the default.
+constexpr int DOS_NAME_KNOWN = 0;
+// A name typed by the user: created as typed.
+constexpr int DOS_NAME_TYPED = 1;
+constexpr int DOS_OPEN_READ = 0;
+constexpr int DOS_OPEN_WRITE = 1;
+constexpr int DOS_OPEN_RW = 2;
+constexpr int DOS_SEEK_SET = 0;
+constexpr int DOS_SEEK_CUR = 1;
+constexpr int DOS_SEEK_END = 2;
 
 // Opens an existing regular file; returns a handle (5 or more).
 int dos_open(std::string_view path, int mode);

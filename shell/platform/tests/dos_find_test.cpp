@@ -76,7 +76,9 @@ TEST_F(FindTest, AttributeMaskRules) {
     // Hash characters of aliases are taken from what was found.
     ASSERT_EQ(got.size(), want.size()) << c.pattern << " mask " << int(c.mask) << ": " << got;
     for (size_t i = 0; i < want.size(); ++i) {
-      if (want[i] != '?') EXPECT_EQ(got[i], want[i]) << c.pattern << ": " << got;
+      if (want[i] != '?') {
+        EXPECT_EQ(got[i], want[i]) << c.pattern << ": " << got;
+      }
     }
   }
 }

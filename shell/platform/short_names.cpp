@@ -25,8 +25,8 @@ uint32_t fnv1a(std::string_view s, uint32_t h = 2166136261u) {
   return h;
 }
 
-// The host name in code page 866 capitals: spaces dropped, what has no place in a short name
-// becomes '_', dots kept.
+// The host name in code page 866 capitals for an alias: spaces dropped, what has no place in
+// it becomes '_', dots kept.
 std::string alias_chars(std::string_view host) {
   std::string out;
   while (!host.empty()) {
@@ -45,7 +45,10 @@ std::string alias_chars(std::string_view host) {
     }
     int b = cp866_from_unicode(c);
     char ch = static_cast<char>(b);
-    out += (b >= 32 && b != 127 && dos_name_char(ch)) ? cp866_upper(ch) : '_';
+    // Characters a shell would read as syntax are left out too, so that an alias can be typed
+    // on the command line as it stands.
+    bool ok = b >= 32 && b != 127 && dos_name_char(ch) && !std::strchr("'`$&(){}!#~", ch);
+    out += ok ? cp866_upper(ch) : '_';
   }
   return out;
 }

@@ -10,18 +10,6 @@
 
 namespace {
 
-// The short name of every host name in C:\, found through the find services.
-std::map<std::string, std::string> aliases_of_root() {
-  std::map<std::string, std::string> out;
-  DosFind f;
-  for (int r = dos_find_first("C:\\*.*", DOS_A_ALL, f); r == 0; r = dos_find_next(f)) {
-    std::string host;
-    EXPECT_EQ(dos_host_path(std::string("C:\\") + f.name, host), 0) << f.name;
-    out[host.substr(host.rfind('/') + 1)] = f.name;
-  }
-  return out;
-}
-
 // '?' in the expected form stands for one hash character.
 bool matches(std::string_view alias, std::string_view want) {
   if (alias.size() != want.size()) return false;
@@ -69,7 +57,7 @@ TEST(ShortNames, TableOfHostNames) {
   t.file("README");
   t.file("readme");
   map_c(t);
-  auto got = aliases_of_root();
+  auto got = aliases_in("C:");
   std::set<std::string> seen;
   for (auto& [host, alias] : got) {
     EXPECT_TRUE(dos_valid_83(alias)) << host << " -> " << alias;
@@ -89,7 +77,7 @@ TEST(ShortNames, StableWhenOtherFilesAreAdded) {
   t.file("README");
   t.file("readme");
   map_c(t);
-  const auto before = aliases_of_root();
+  const auto before = aliases_in("C:");
   for (int i = 0; i < 60; ++i) t.file("A long file name " + std::to_string(i) + ".document");
   t.file("readme.txt");
   t.file("Readme");
@@ -97,7 +85,7 @@ TEST(ShortNames, StableWhenOtherFilesAreAdded) {
   // Read again with the tables kept, and with everything forgotten (a new run of the program).
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) map_c(t);
-    auto after = aliases_of_root();
+    auto after = aliases_in("C:");
     for (auto& [host, alias] : before) EXPECT_EQ(after[host], alias) << host << " pass " << pass;
     std::set<std::string> unique;
     for (auto& [host, alias] : after) unique.insert(alias);

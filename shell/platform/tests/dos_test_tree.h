@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <map>
 #include <ftw.h>
 #include <set>
 #include <string>
@@ -61,6 +62,10 @@ inline void map_c(const TempTree& t, std::string_view more = "") {
   if (!more.empty()) spec += ";" + std::string(more);
   dos_init_drives(spec, "", t.root());
 }
+
+// The short name of every host name in a DOS directory ("C:\\SUB"), found with the find
+// services.
+std::map<std::string, std::string> aliases_in(std::string_view dos_dir);
 
 // The names a find gives for a pattern and mask, sorted and joined by spaces.
 std::string find_all(std::string_view pattern, uint8_t mask);

@@ -27,6 +27,7 @@ constexpr int DOS_E_TOO_MANY_OPEN = 4;
 constexpr int DOS_E_ACCESS_DENIED = 5;  // also: the target exists, or is no regular file
 constexpr int DOS_E_INVALID_HANDLE = 6;
 constexpr int DOS_E_NO_MEMORY = 8;
+constexpr int DOS_E_INVALID_FORMAT = 11;
 constexpr int DOS_E_INVALID_ACCESS = 12;
 constexpr int DOS_E_INVALID_DRIVE = 15;
 constexpr int DOS_E_CURRENT_DIR = 16;  // removing the current directory of a drive

@@ -254,7 +254,9 @@ std::string short_name_alias(std::string_view host, int k) {
   std::string ext = dot == std::string::npos ? std::string() : chars.substr(dot + 1, 3);
   std::erase(base, '.');
   if (base.empty()) base = "_";
-  const int digits = k == 0 ? 2 : 3;
+  // Two hash characters first, then three; where many names share a base and an extension,
+  // longer hashes over a shorter base, so that every directory size finds free names.
+  const int digits = k == 0 ? 2 : std::min(6, 3 + (k - 1) / 4);
   uint32_t h = fnv1a(host);
   if (k >= 2) {
     char kb[4] = {static_cast<char>(k), static_cast<char>(k >> 8), static_cast<char>(k >> 16),

@@ -18,7 +18,8 @@ bool dos_valid_83(std::string_view name);
 // The host name's own 8.3 name in capitals when it is one, else "".
 std::string short_name_direct(std::string_view host);
 // Alias number k of a host name: a shortened base, '~', a hash of the whole host name (two
-// characters for k = 0, three after) and the first three characters of the last extension.
+// characters for k = 0, three for the next ones, up to six for large directories of alike
+// names) and the first three characters of the last extension.
 std::string short_name_alias(std::string_view host, int k);
 
 // --- directory tables ---

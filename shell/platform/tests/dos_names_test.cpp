@@ -221,3 +221,23 @@ TEST(ShortNames, RememberedNameTakenByAnotherEntryIsNotReused) {
   EXPECT_EQ(t.names("b"), (std::set<std::string>{"Long name.txt", alias}));
   EXPECT_EQ(t.read("b/Long name.txt"), "keep me");
 }
+
+TEST(ShortNames, ManyAlikeNamesAllGetAliases) {
+  // More names of one base and extension than two and three hash characters can tell apart.
+  TempTree t;
+  const int count = 50000;
+  for (int i = 0; i < count; ++i) {
+    char name[40];
+    std::snprintf(name, sizeof name, "Document number %05d.text", i);
+    t.file(name);
+  }
+  map_c(t);
+  DosFind f;
+  std::set<std::string> seen;
+  for (int r = dos_find_first("C:\\*.*", 0, f); r == 0; r = dos_find_next(f)) {
+    ASSERT_TRUE(dos_valid_83(f.name)) << f.name;
+    ASSERT_TRUE(seen.insert(f.name).second) << f.name;
+  }
+  EXPECT_EQ(seen.size(), static_cast<size_t>(count));
+  EXPECT_TRUE(matches(short_name_alias("Document.text", 40), "D~??????.TEX"));
+}

@@ -1,0 +1,241 @@
+// The disk services the shell sees: drive letters, 8.3 names, DOS attributes and packed dates,
+// find first / find next, file handles, critical errors. They stand over the Linux file system.
+//
+// Paths are DOS paths in code page 866: an optional drive ("C:"), backslashes ('/' is taken as
+// well), at most 64 characters after the drive. Results: 0 or a count on success; a negative
+// number on failure, whose magnitude is the DOS error number (-DOS_E_FILE_NOT_FOUND, ...).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// --- attributes ---
+constexpr uint8_t DOS_A_RDONLY = 0x01;
+constexpr uint8_t DOS_A_HIDDEN = 0x02;
+constexpr uint8_t DOS_A_SYSTEM = 0x04;
+constexpr uint8_t DOS_A_VOLUME = 0x08;
+constexpr uint8_t DOS_A_DIR = 0x10;
+constexpr uint8_t DOS_A_ARCHIVE = 0x20;
+constexpr uint8_t DOS_A_ALL = 0x3F;  // every kind, the volume label included
+
+// --- DOS error numbers (results are their negatives) ---
+constexpr int DOS_E_FUNCTION = 1;  // invalid function or argument
+constexpr int DOS_E_FILE_NOT_FOUND = 2;
+constexpr int DOS_E_PATH_NOT_FOUND = 3;
+constexpr int DOS_E_TOO_MANY_OPEN = 4;
+constexpr int DOS_E_ACCESS_DENIED = 5;  // also: the target exists, or is no regular file
+constexpr int DOS_E_INVALID_HANDLE = 6;
+constexpr int DOS_E_NO_MEMORY = 8;
+constexpr int DOS_E_INVALID_FORMAT = 11;
+constexpr int DOS_E_INVALID_ACCESS = 12;
+constexpr int DOS_E_INVALID_DRIVE = 15;
+constexpr int DOS_E_CURRENT_DIR = 16;  // removing the current directory of a drive
+constexpr int DOS_E_NOT_SAME_DEVICE = 17;  // rename across drives or file systems
+constexpr int DOS_E_NO_MORE_FILES = 18;
+constexpr int DOS_E_CRITICAL_BASE = 19;  // + critical code: failed with no hook installed
+constexpr int DOS_E_DISK_FULL = 39;
+constexpr int DOS_E_FILE_EXISTS = 80;
+constexpr int DOS_E_FAIL_CRITICAL = 83;  // the critical-error hook answered fail (or abort)
+constexpr int DOS_E_DIR_NOT_EMPTY = 145;
+constexpr int DOS_E_PATH_TOO_LONG = 206;  // the DOS path would pass the 64-character limit
+
+constexpr int DOS_PATH_MAX = 66;  // "X:" and 64 characters
+constexpr int DOS_PATH_BUF = DOS_PATH_MAX + 1;
+
+// --- critical errors ---
+// Codes as the critical-error handler receives them.
+constexpr int DOS_CRIT_WRITE_PROTECT = 0;
+constexpr int DOS_CRIT_UNKNOWN_UNIT = 1;
+constexpr int DOS_CRIT_NOT_READY = 2;
+constexpr int DOS_CRIT_UNKNOWN_COMMAND = 3;
+constexpr int DOS_CRIT_CRC = 4;
+constexpr int DOS_CRIT_BAD_REQUEST = 5;
+constexpr int DOS_CRIT_SEEK = 6;
+constexpr int DOS_CRIT_UNKNOWN_MEDIA = 7;
+constexpr int DOS_CRIT_SECTOR_NOT_FOUND = 8;
+constexpr int DOS_CRIT_OUT_OF_PAPER = 9;
+constexpr int DOS_CRIT_WRITE_FAULT = 10;
+constexpr int DOS_CRIT_READ_FAULT = 11;
+constexpr int DOS_CRIT_GENERAL_FAILURE = 12;
+// Answers of the hook. Ignore and abort fail the call like fail: nothing is pretended to work.
+constexpr int DOS_CRIT_IGNORE = 0;
+constexpr int DOS_CRIT_RETRY = 1;
+constexpr int DOS_CRIT_ABORT = 2;
+constexpr int DOS_CRIT_FAIL = 3;
+
+// Called for a hardware-level failure (EIO, EROFS, ENOMEDIUM, ...): code above, drive 0 = A,
+// writing true for a write. The call is retried while the hook answers retry; otherwise it
+// fails with -DOS_E_FAIL_CRITICAL. Without a hook it fails with -(DOS_E_CRITICAL_BASE + code).
+using DosCriticalHook = int (*)(int code, int drive, bool writing);
+// Installs a hook (nullptr removes it); returns the previous one.
+DosCriticalHook dos_set_critical_hook(DosCriticalHook hook);
+
+// --- drives ---
+// Maps the drives from QXDRIVES, HOME and the process's current directory.
+int dos_init();
+// The same from given texts (tests): spec as QXDRIVES ("C=/;D=/home/me;E=/mnt/usb:LABEL"),
+// empty for "C=/" plus "H=home" when home is not empty; cwd picks the current drive and
+// directory. Forgets every handle, name table and remembered name. Returns the drive count.
+int dos_init_drives(std::string_view spec, std::string_view home, std::string_view cwd);
+bool dos_drive_exists(int drive);  // 0 = A
+uint32_t dos_drive_mask();         // bit 0 = A
+int dos_get_drive();
+// Selects a mapped drive (others leave the current one); returns the number of drive letters.
+int dos_set_drive(int drive);
+// The drive's current directory without drive and leading backslash ("" at the root).
+int dos_getcwd(int drive, char* out, int size);
+// Makes a directory the current one of its drive (the current drive stays).
+int dos_chdir(std::string_view path);
+// Canonical full path "X:\DIR\NAME" (upper case, short names; a missing last name as it will
+// be seen). Returns its length.
+int dos_fullpath(std::string_view path, char* out, int size);
+// The host path of a DOS path (its last name may be missing).
+int dos_host_path(std::string_view path, std::string& host);
+// The DOS path of an existing host file or directory. Returns its length.
+int dos_from_host(std::string_view host, char* out, int size);
+// The host directory of the current drive's current directory.
+int dos_host_cwd(std::string& host);
+
+// --- find first / find next ---
+// Host facts about an entry, beyond what DOS knows.
+constexpr uint8_t DOS_HOST_LINK = 0x01;  // a symbolic link (attributes and size are its target's)
+constexpr uint8_t DOS_HOST_DANGLING = 0x02;  // a symbolic link to nothing
+constexpr uint8_t DOS_HOST_MOUNT = 0x04;  // on another file system than its directory
+constexpr uint8_t DOS_HOST_PSEUDO = 0x08;  // a directory of a pseudo file system (proc, sysfs, ...)
+constexpr uint8_t DOS_HOST_SPECIAL = 0x10;  // a device, FIFO or socket: it cannot be opened
+
+// The find record: the search state, then the DTA's fields of the entry found.
+struct DosFind {
+  char search_dir[DOS_PATH_BUF];  // private: the directory searched
+  char search_name[11];           // private: the name pattern in blank-padded 8+3 form
+  uint8_t search_mask;            // private
+  uint8_t search_phase;           // private
+  uint8_t pad0[4];
+  uint32_t search_table;          // private
+  uint32_t search_next;           // private
+  uint8_t attr;
+  uint8_t host;  // DOS_HOST_* bits
+  uint16_t time;  // hours << 11 | minutes << 5 | seconds / 2
+  uint16_t date;  // (year - 1980) << 9 | month << 5 | day
+  uint16_t pad1;
+  uint32_t size;  // clamped to 0xFFFFFFFF
+  char name[13];  // the 8.3 name in capitals, zero-padded
+  uint8_t pad2[3];
+  uint64_t size64;
+};
+static_assert(sizeof(DosFind) == 128);
+static_assert(offsetof(DosFind, attr) == 92 && offsetof(DosFind, name) == 104);
+
+// Finds the first entry matching a pattern ("C:\DIR\*.*", "*.TXT", "NAME.EXT") with DOS's
+// rules: '*' fills the rest of the name or extension, '?' matches one character or none at
+// the end; ordinary files always match, hidden, system and directory entries only when the
+// mask has their bits; with DOS_A_VOLUME the root gives the volume label first (only the label
+// when the mask is DOS_A_VOLUME alone). Non-root directories give "." and ".." first.
+// -DOS_E_NO_MORE_FILES when nothing matches. The record needs no closing.
+int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f);
+int dos_find_next(DosFind& f);
+// True when a walk may descend into the entry found: a directory that is no link, no other
+// file system and no pseudo file system.
+bool dos_walk_may_enter(const DosFind& f);
+// DOS_HOST_* bits of an existing path (a walk's start), or a negative error.
+int dos_host_flags(std::string_view path);
+
+// --- attributes, dates ---
+// The attribute byte; a drive root has none (-DOS_E_PATH_NOT_FOUND).
+int dos_get_attr(std::string_view path);
+// Writes read-only (owner write bit), hidden, system and archive (user.DOSATTRIB).
+int dos_set_attr(std::string_view path, uint8_t attr);
+uint16_t dos_pack_date(int year, int month, int day);
+uint16_t dos_pack_time(int hour, int minute, int second);
+
+// --- files ---
+// How names that do not exist yet are made on the host.
+// A name that is the short name of a host name seen in another directory creates that host
+// name (copy, move): the default.
+constexpr int DOS_NAME_KNOWN = 0;
+// A name typed by the user: created as typed.
+constexpr int DOS_NAME_TYPED = 1;
+constexpr int DOS_OPEN_READ = 0;
+constexpr int DOS_OPEN_WRITE = 1;
+constexpr int DOS_OPEN_RW = 2;
+constexpr int DOS_SEEK_SET = 0;
+constexpr int DOS_SEEK_CUR = 1;
+constexpr int DOS_SEEK_END = 2;
+
+// Opens an existing regular file; returns a handle (5 or more).
+int dos_open(std::string_view path, int mode);
+// Creates a file or truncates an existing one, read/write; attr as for dos_set_attr (read-only
+// takes effect when the handle is closed).
+int dos_create(std::string_view path, uint8_t attr, int naming = DOS_NAME_KNOWN);
+// Returns the count read (0 at the end).
+int dos_read(int handle, void* buf, int count);
+// Returns the count written; a full disk gives a short count. A count of 0 truncates the
+// file at the current position.
+int dos_write(int handle, const void* buf, int count);
+// Returns the new position.
+int64_t dos_seek(int handle, int64_t offset, int whence);
+int dos_close(int handle);
+// Closes every handle that is still open.
+void dos_close_all();
+int dos_get_file_time(int handle, uint16_t& date, uint16_t& time);
+int dos_set_file_time(int handle, uint16_t date, uint16_t time);
+int dos_delete(std::string_view path);
+// Never replaces an existing target (-DOS_E_ACCESS_DENIED); across drives or file systems
+// -DOS_E_NOT_SAME_DEVICE.
+int dos_rename(std::string_view from, std::string_view to, int naming = DOS_NAME_KNOWN);
+int dos_mkdir(std::string_view path, int naming = DOS_NAME_KNOWN);
+// A directory that is not empty gives -DOS_E_DIR_NOT_EMPTY; a link to a directory is removed
+// as a link.
+int dos_rmdir(std::string_view path);
+
+// --- drive facts ---
+struct DosSpace {
+  uint16_t avail_clusters;
+  uint16_t total_clusters;
+  uint16_t bytes_per_sector;
+  uint16_t sectors_per_cluster;
+  uint64_t free_bytes;
+  uint64_t total_bytes;
+};
+// Free and total space; the cluster size is chosen so that the cluster counts fit 16 bits.
+int dos_disk_space(int drive, DosSpace& s);
+// The volume label (up to 11 characters, "" when none) and serial number.
+int dos_volume(int drive, char (&label)[12], uint32_t& serial);
+// A boot sector made up from the drive's file system (system name, sizes, geometry).
+int dos_read_boot_sector(int drive, uint8_t (&sector)[512]);
+// Diskette drives in the equipment list: those of A: and B: that are mapped.
+int dos_diskette_drives();
+// There is no diskette change line: always false.
+bool dos_disk_changed(int drive);
+
+// --- system ---
+struct DosVersion {
+  uint8_t major, minor;
+};
+DosVersion dos_version();
+
+struct DosCountry {
+  uint8_t date_format;  // 0 month-day-year, 1 day-month-year, 2 year-month-day
+  char thousands;
+  char decimal;
+  char date_sep;
+  char time_sep;
+  bool clock24;
+};
+// From the locale (LC_TIME, LC_NUMERIC); "," "." "/" ":" and 24 hours where it gives none.
+DosCountry dos_country();
+// The same from a locale's D_FMT, T_FMT, THOUSEP and RADIXCHAR texts.
+DosCountry dos_country_from(const char* d_fmt, const char* t_fmt, const char* thousands,
+                            const char* decimal);
+
+// The value of an environment variable in code page 866; a value made of absolute host paths
+// (separated by ':') is given as DOS paths separated by ';'. Returns its length, or
+// -DOS_E_FILE_NOT_FOUND when the variable is not set.
+int dos_getenv(std::string_view name, std::string& out);
+
+struct DosMemory {
+  uint32_t total_bytes;  // the host's memory, clamped
+  uint32_t free_bytes;   // available memory, clamped
+};
+DosMemory dos_memory();

@@ -1,0 +1,209 @@
+#include "dos_attrs.h"
+
+#include "dos.h"
+#include "dos_errors.h"
+#include "drives.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdio>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/xattr.h>
+#include <unordered_set>
+
+namespace {
+
+constexpr const char* kXattr = "user.DOSATTRIB";
+constexpr uint8_t kStored = DOS_A_RDONLY | DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCHIVE;
+
+// Devices whose file system keeps no user xattrs: asking again costs a call per entry.
+std::unordered_set<dev_t>& no_xattr() {
+  static std::unordered_set<dev_t> s;
+  return s;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool xattr_unsupported(int err) { return err == ENOTSUP || err == EOPNOTSUPP; }
+
+// 1 with the bits, 0 when there is no such xattr, -errno.
+int get_dosattrib(const std::string& path, uint8_t& bits) {
+  std::string buf(64, '\0');
+  ssize_t n = getxattr(path.c_str(), kXattr, buf.data(), buf.size());
+  if (n < 0 && errno == ERANGE) {
+    // A binary blob: its leading text is all that is read.
+    buf.resize(65536);
+    n = getxattr(path.c_str(), kXattr, buf.data(), buf.size());
+  }
+  if (n < 0) return errno == ENODATA ? 0 : -errno;
+  buf.resize(n);
+  if (n < 3 || buf[0] != '0' || (buf[1] != 'x' && buf[1] != 'X') || hex_digit(buf[2]) < 0)
+    return 0;
+  unsigned v = 0;
+  for (size_t i = 2; i < buf.size() && i < 10 && hex_digit(buf[i]) >= 0; ++i)
+    v = v * 16 + hex_digit(buf[i]);
+  bits = static_cast<uint8_t>(v);
+  return 1;
+}
+
+}  // namespace
+
+bool pseudo_fs(const std::string& dir) {
+  struct statfs s;
+  if (statfs(dir.c_str(), &s) != 0) return false;
+  switch (static_cast<unsigned long>(s.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case PSTOREFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case BINFMTFS_MAGIC:
+    case SELINUX_MAGIC:
+    case EFIVARFS_MAGIC:
+    case AUTOFS_SUPER_MAGIC:
+    case NSFS_MAGIC:
+    case 0x62656570:  // configfs
+    case 0x65735543:  // fusectl
+    case 0x19800202:  // mqueue
+      return true;
+    default:
+      return false;
+  }
+}
+
+void dos_datetime(time_t t, uint16_t& date, uint16_t& time) {
+  struct tm tm;
+  if (!localtime_r(&t, &tm) || tm.tm_year < 80) {
+    date = dos_pack_date(1980, 1, 1);
+    time = 0;
+    return;
+  }
+  if (tm.tm_year > 207) {
+    date = dos_pack_date(2107, 12, 31);
+    time = dos_pack_time(23, 59, 58);
+    return;
+  }
+  date = dos_pack_date(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  time = dos_pack_time(tm.tm_hour, tm.tm_min, tm.tm_sec);
+}
+
+time_t dos_to_time(uint16_t date, uint16_t time) {
+  struct tm tm = {};
+  tm.tm_year = 80 + (date >> 9);
+  tm.tm_mon = ((date >> 5) & 15) - 1;
+  tm.tm_mday = date & 31;
+  tm.tm_hour = time >> 11;
+  tm.tm_min = (time >> 5) & 63;
+  tm.tm_sec = (time & 31) * 2;
+  tm.tm_isdst = -1;
+  return mktime(&tm);
+}
+
+uint16_t dos_pack_date(int year, int month, int day) {
+  return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+}
+
+uint16_t dos_pack_time(int hour, int minute, int second) {
+  return static_cast<uint16_t>((hour << 11) | (minute << 5) | (second / 2));
+}
+
+int read_dosattrib(const std::string& path, uint8_t& bits) {
+  int r = get_dosattrib(path, bits);
+  return r < 0 && (xattr_unsupported(-r) || r == -EPERM) ? 0 : r;
+}
+
+int write_dosattrib(const std::string& path, uint8_t bits) {
+  char text[8];
+  int n = std::snprintf(text, sizeof text, "0x%x", bits & kStored);
+  if (setxattr(path.c_str(), kXattr, text, n, 0) == 0) return 0;
+  if (xattr_unsupported(errno) || errno == EPERM) return 0;
+  return -errno;
+}
+
+int entry_facts(const std::string& path, std::string_view name, dev_t dir_dev, bool dir_pseudo,
+                EntryFacts& f) {
+  f = EntryFacts();
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return -errno;
+  if (S_ISLNK(st.st_mode)) {
+    f.host |= DOS_HOST_LINK;
+    struct stat target;
+    if (stat(path.c_str(), &target) == 0)
+      st = target;
+    else
+      f.host |= DOS_HOST_DANGLING;
+  }
+  const bool dangling = f.host & DOS_HOST_DANGLING;
+  const bool dir = !dangling && S_ISDIR(st.st_mode);
+  f.mode = st.st_mode;
+  if (dir) f.attr |= DOS_A_DIR;
+  if (!dangling && !dir && !S_ISREG(st.st_mode)) f.host |= DOS_HOST_SPECIAL;
+  if (!dangling && !(st.st_mode & S_IWUSR)) f.attr |= DOS_A_RDONLY;
+  if (!name.empty() && name[0] == '.') f.attr |= DOS_A_HIDDEN;
+  uint8_t bits = 0;
+  int found = 0;
+  if (!dangling && !(f.host & DOS_HOST_SPECIAL) && !no_xattr().count(st.st_dev)) {
+    found = get_dosattrib(path, bits);
+    if (found < 0 && xattr_unsupported(-found)) no_xattr().insert(st.st_dev);
+  }
+  if (found > 0)
+    f.attr |= bits & (DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCHIVE);
+  else if (!dir)
+    f.attr |= DOS_A_ARCHIVE;
+  if (S_ISREG(st.st_mode) && !dangling) f.size = static_cast<uint64_t>(st.st_size);
+  if (dir && dir_dev && st.st_dev != dir_dev) f.host |= DOS_HOST_MOUNT;
+  if (dir && dir_pseudo) f.host |= DOS_HOST_PSEUDO;
+  dos_datetime(st.st_mtime, f.date, f.time);
+  return 0;
+}
+
+int dos_get_attr(std::string_view path) {
+  Resolved r;
+  if (int e = resolve(path, DOS_NAME_KNOWN, r)) return e;
+  if (r.root) return -DOS_E_PATH_NOT_FOUND;
+  if (!r.exists) return -DOS_E_FILE_NOT_FOUND;
+  EntryFacts f;
+  int e = dos_guarded(r.drive, false, [&] { return entry_facts(r.host, r.leaf_host, 0, false, f); });
+  return e < 0 ? e : f.attr;
+}
+
+int dos_set_attr(std::string_view path, uint8_t attr) {
+  Resolved r;
+  if (int e = resolve(path, DOS_NAME_KNOWN, r)) return e;
+  if (r.root) return -DOS_E_PATH_NOT_FOUND;
+  if (!r.exists) return -DOS_E_FILE_NOT_FOUND;
+  if (attr & DOS_A_VOLUME) return -DOS_E_ACCESS_DENIED;
+  EntryFacts f;
+  if (int e = dos_guarded(r.drive, false,
+                          [&] { return entry_facts(r.host, r.leaf_host, 0, false, f); }))
+    return e;
+  if (f.host & DOS_HOST_DANGLING) return -DOS_E_FILE_NOT_FOUND;
+  const bool want_ro = attr & DOS_A_RDONLY;
+  if (want_ro != bool(f.attr & DOS_A_RDONLY)) {
+    mode_t mode = want_ro ? (f.mode & 07777 & ~0222) : ((f.mode & 07777) | S_IWUSR);
+    if (int e = dos_guarded(r.drive, true,
+                            [&] { return chmod(r.host.c_str(), mode) == 0 ? 0 : -errno; }))
+      return e;
+  }
+  // Only where the xattr says something that the file does not say by itself.
+  const uint8_t plain = ((f.attr & DOS_A_DIR) ? 0 : DOS_A_ARCHIVE) |
+                        (r.leaf_host.starts_with('.') ? DOS_A_HIDDEN : 0);
+  const uint8_t want = attr & (DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCHIVE);
+  uint8_t old = 0;
+  if (read_dosattrib(r.host, old) > 0 || want != plain) {
+    if (int e = dos_guarded(r.drive, true, [&] { return write_dosattrib(r.host, attr); })) return e;
+  }
+  return 0;
+}

@@ -1,0 +1,33 @@
+// DOS attributes, dates and host facts of host entries. Internal to the disk services.
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+struct EntryFacts {
+  uint8_t attr = 0;
+  uint8_t host = 0;  // DOS_HOST_* bits
+  uint16_t date = 0;
+  uint16_t time = 0;
+  uint64_t size = 0;
+  mode_t mode = 0;   // of the entry, or of a link's target
+};
+
+// The facts of a host entry whose host name is name. dir_dev is the device of its directory
+// (0 when not known) and dir_pseudo tells that the directory is on a pseudo file system.
+// Returns 0 or -errno.
+int entry_facts(const std::string& path, std::string_view name, dev_t dir_dev, bool dir_pseudo,
+                EntryFacts& f);
+// True for a directory on a pseudo file system (proc, sysfs, cgroup, ...).
+bool pseudo_fs(const std::string& dir);
+
+// Host time to packed DOS date and time (local time; before 1980 gives 1980-01-01 00:00).
+void dos_datetime(time_t t, uint16_t& date, uint16_t& time);
+time_t dos_to_time(uint16_t date, uint16_t time);
+
+// The bits of user.DOSATTRIB: 1 when present, 0 when absent or not kept, -errno.
+int read_dosattrib(const std::string& path, uint8_t& bits);
+// Stores them; the file system not keeping xattrs is no error.
+int write_dosattrib(const std::string& path, uint8_t bits);

@@ -1,0 +1,309 @@
+// File handles and the calls that make, remove and rename entries.
+#include "dos.h"
+#include "dos_attrs.h"
+#include "dos_errors.h"
+#include "drives.h"
+#include "short_names.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFirstHandle = 5;  // 0-4 are the standard devices on DOS
+
+struct Handle {
+  int fd = -1;
+  int drive = 0;
+  bool read_only_at_close = false;  // created read-only: takes effect on close
+};
+std::array<Handle, 64> g_handles;
+
+Handle* handle_of(int h) {
+  int i = h - kFirstHandle;
+  if (i < 0 || i >= static_cast<int>(g_handles.size()) || g_handles[i].fd < 0) return nullptr;
+  return &g_handles[i];
+}
+
+int new_handle(int fd, int drive, bool ro_at_close) {
+  for (size_t i = 0; i < g_handles.size(); ++i)
+    if (g_handles[i].fd < 0) {
+      g_handles[i] = {fd, drive, ro_at_close};
+      return kFirstHandle + static_cast<int>(i);
+    }
+  close(fd);
+  return -DOS_E_TOO_MANY_OPEN;
+}
+
+int sys(int r) { return r < 0 ? -errno : r; }
+
+// Opens a regular file: a FIFO or a device would hang a copy, so the type is checked before
+// opening and again on what was opened.
+int open_regular(const Resolved& r, int flags, mode_t mode, bool writing) {
+  struct stat st;
+  if (!(flags & O_EXCL)) {
+    if (int e = dos_guarded(r.drive, false, [&] { return sys(stat(r.host.c_str(), &st)); }))
+      return e;
+    if (!S_ISREG(st.st_mode)) return -DOS_E_ACCESS_DENIED;
+  }
+  int fd = dos_guarded(r.drive, writing, [&] {
+    int f;
+    do f = open(r.host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    while (f < 0 && errno == EINTR);
+    return sys(f);
+  });
+  if (fd < 0) return fd;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -DOS_E_ACCESS_DENIED;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+int make_dirs(const std::string& dir) {
+  for (size_t i = 1; i <= dir.size(); ++i)
+    if (i == dir.size() || dir[i] == '/') {
+      std::string part = dir.substr(0, i);
+      if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return -errno;
+    }
+  return 0;
+}
+
+int map_rmdir_error(int err) {
+  if (err == ENOTEMPTY || err == EEXIST) return DOS_E_DIR_NOT_EMPTY;
+  if (err == ENOENT || err == ENOTDIR) return DOS_E_PATH_NOT_FOUND;
+  return dos_error_number(err);
+}
+
+// The file system refused RENAME_NOREPLACE: a hard link cannot replace anything either; where
+// there are none, the target is checked first.
+int rename_fallback(const std::string& from, const std::string& to, bool dir) {
+  if (!dir) {
+    if (link(from.c_str(), to.c_str()) == 0) return sys(unlink(from.c_str()));
+    if (errno != EPERM && errno != ENOTSUP && errno != EMLINK) return -errno;
+  }
+  struct stat st;
+  if (lstat(to.c_str(), &st) == 0) return -EEXIST;
+  return sys(rename(from.c_str(), to.c_str()));
+}
+
+}  // namespace
+
+int dos_open(std::string_view path, int mode) {
+  if (mode < DOS_OPEN_READ || mode > DOS_OPEN_RW) return -DOS_E_INVALID_ACCESS;
+  Resolved r;
+  if (int e = resolve(path, DOS_NAME_KNOWN, r)) return e;
+  if (r.root) return -DOS_E_ACCESS_DENIED;
+  if (!r.exists) return -DOS_E_FILE_NOT_FOUND;
+  static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
+  int fd = open_regular(r, kFlags[mode], 0, mode != DOS_OPEN_READ);
+  if (fd < 0) return fd;
+  struct stat st;
+  // Permission bits stop nothing for root: a read-only file is refused for writing here.
+  if (mode != DOS_OPEN_READ && fstat(fd, &st) == 0 && !(st.st_mode & S_IWUSR)) {
+    close(fd);
+    return -DOS_E_ACCESS_DENIED;
+  }
+  return new_handle(fd, r.drive, false);
+}
+
+int dos_create(std::string_view path, uint8_t attr, int naming) {
+  Resolved r;
+  if (int e = resolve(path, naming, r)) return e;
+  if (r.root) return -DOS_E_ACCESS_DENIED;
+  if (r.cache)
+    if (int e = make_dirs(r.dir_host)) return -dos_error_number(-e);
+  int fd;
+  if (r.exists) {
+    struct stat st;
+    if (int e = dos_guarded(r.drive, false, [&] { return sys(stat(r.host.c_str(), &st)); }))
+      return e;
+    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return -DOS_E_ACCESS_DENIED;
+    fd = open_regular(r, O_RDWR | O_TRUNC, 0, true);
+  } else {
+    fd = open_regular(r, O_RDWR | O_CREAT | O_EXCL, 0666, true);
+    if (fd >= 0 && !r.cache) name_table_added(r.dir_host, r.leaf_host);
+  }
+  if (fd < 0) return fd;
+  uint8_t plain = DOS_A_ARCHIVE | (r.leaf_host.starts_with('.') ? DOS_A_HIDDEN : 0);
+  if ((attr & (DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCHIVE)) != plain || r.exists)
+    write_dosattrib(r.host, attr);
+  return new_handle(fd, r.drive, attr & DOS_A_RDONLY);
+}
+
+int dos_read(int handle, void* buf, int count) {
+  Handle* h = handle_of(handle);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  if (count < 0) return -DOS_E_FUNCTION;
+  return dos_guarded(h->drive, false, [&] {
+    ssize_t n;
+    do n = read(h->fd, buf, count);
+    while (n < 0 && errno == EINTR);
+    return n < 0 ? -errno : static_cast<int>(n);
+  });
+}
+
+int dos_write(int handle, const void* buf, int count) {
+  Handle* h = handle_of(handle);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  if (count < 0) return -DOS_E_FUNCTION;
+  if (count == 0) {
+    off_t pos = lseek(h->fd, 0, SEEK_CUR);
+    return dos_guarded(h->drive, true, [&] { return pos < 0 ? -errno : sys(ftruncate(h->fd, pos)); });
+  }
+  auto* p = static_cast<const char*>(buf);
+  int total = 0;
+  while (total < count) {
+    ssize_t n = write(h->fd, p + total, count - total);
+    if (n > 0) {
+      total += static_cast<int>(n);
+      continue;
+    }
+    if (n == 0) break;
+    int err = errno;
+    if (err == EINTR) continue;
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG) break;  // a full disk: a short write
+    int code = dos_critical_code(err);
+    if (code < 0) return total ? total : -dos_error_number(err);
+    int answer = dos_critical(code, h->drive, true);
+    if (answer != DOS_CRIT_RETRY) return answer;
+  }
+  return total;
+}
+
+int64_t dos_seek(int handle, int64_t offset, int whence) {
+  Handle* h = handle_of(handle);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  if (whence < DOS_SEEK_SET || whence > DOS_SEEK_END) return -DOS_E_FUNCTION;
+  off_t pos = lseek(h->fd, offset, kWhence[whence]);
+  return pos < 0 ? -dos_error_number(errno) : pos;
+}
+
+int dos_close(int handle) {
+  Handle* h = handle_of(handle);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  if (h->read_only_at_close) {
+    struct stat st;
+    if (fstat(h->fd, &st) == 0) fchmod(h->fd, st.st_mode & 07777 & ~0222);
+  }
+  int r = close(h->fd);
+  int err = errno;
+  h->fd = -1;
+  if (r == 0 || err == EINTR) return 0;
+  // Data that could not be written back: nothing can be retried after a close.
+  int code = dos_critical_code(err);
+  if (code < 0) return -dos_error_number(err);
+  int answer = dos_critical(code, h->drive, true);
+  return answer == DOS_CRIT_RETRY ? -DOS_E_FAIL_CRITICAL : answer;
+}
+
+void dos_close_all() {
+  for (size_t i = 0; i < g_handles.size(); ++i)
+    if (g_handles[i].fd >= 0) dos_close(kFirstHandle + static_cast<int>(i));
+}
+
+int dos_get_file_time(int handle, uint16_t& date, uint16_t& time) {
+  Handle* h = handle_of(handle);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  struct stat st;
+  if (int e = dos_guarded(h->drive, false, [&] { return sys(fstat(h->fd, &st)); })) return e;
+  dos_datetime(st.st_mtime, date, time);
+  return 0;
+}
+
+int dos_set_file_time(int handle, uint16_t date, uint16_t time) {
+  Handle* h = handle_of(handle);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  struct timespec times[2] = {{0, UTIME_OMIT}, {dos_to_time(date, time), 0}};
+  return dos_guarded(h->drive, true, [&] { return sys(futimens(h->fd, times)); });
+}
+
+int dos_delete(std::string_view path) {
+  Resolved r;
+  if (int e = resolve(path, DOS_NAME_KNOWN, r)) return e;
+  if (r.root) return -DOS_E_ACCESS_DENIED;
+  if (!r.exists) return -DOS_E_FILE_NOT_FOUND;
+  struct stat st;
+  if (int e = dos_guarded(r.drive, false, [&] { return sys(lstat(r.host.c_str(), &st)); }))
+    return e;
+  if (S_ISDIR(st.st_mode)) return -DOS_E_ACCESS_DENIED;
+  if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) return -DOS_E_ACCESS_DENIED;
+  if (int e = dos_guarded(r.drive, true, [&] { return sys(unlink(r.host.c_str())); })) return e;
+  if (!r.cache) name_table_removed(r.dir_host, r.leaf_host);
+  return 0;
+}
+
+int dos_rename(std::string_view from, std::string_view to, int naming) {
+  Resolved rf, rt;
+  if (int e = resolve(from, DOS_NAME_KNOWN, rf)) return e;
+  if (!rf.exists) return -DOS_E_FILE_NOT_FOUND;
+  if (rf.root || rf.cache) return -DOS_E_ACCESS_DENIED;
+  if (int e = resolve(to, naming, rt)) return e;
+  if (rt.exists || rt.root || rt.cache) return -DOS_E_ACCESS_DENIED;
+  if (rt.drive != rf.drive) return -DOS_E_NOT_SAME_DEVICE;
+  // Moved under its own short name: the entry keeps its host name.
+  std::string_view to_dir, to_name;
+  split_last(to, to_dir, to_name);
+  const std::string from_alias = rf.dos.substr(rf.dos.rfind('\\') + 1);
+  struct stat st;
+  if (cp866_upper(to_name) == from_alias &&
+      lstat(host_join(rt.dir_host, rf.leaf_host).c_str(), &st) != 0) {
+    rt.leaf_host = rf.leaf_host;
+    rt.host = host_join(rt.dir_host, rf.leaf_host);
+  }
+  if (int e = dos_guarded(rf.drive, false, [&] { return sys(lstat(rf.host.c_str(), &st)); }))
+    return e;
+  const bool dir = S_ISDIR(st.st_mode);
+  if (dir && rt.host.starts_with(rf.host + "/")) return -DOS_E_ACCESS_DENIED;
+  int e = dos_guarded(rf.drive, true, [&] {
+    int r = sys(renameat2(AT_FDCWD, rf.host.c_str(), AT_FDCWD, rt.host.c_str(), RENAME_NOREPLACE));
+    if (r == -EINVAL || r == -ENOSYS) r = rename_fallback(rf.host, rt.host, dir);
+    return r;
+  });
+  if (e < 0) return e;
+  name_table_removed(rf.dir_host, rf.leaf_host);
+  name_table_added(rt.dir_host, rt.leaf_host);
+  drives_moved(rf.host, rt.host);
+  return 0;
+}
+
+int dos_mkdir(std::string_view path, int naming) {
+  Resolved r;
+  if (int e = resolve(path, naming, r)) return e;
+  if (r.root || r.cache || r.exists) return -DOS_E_ACCESS_DENIED;
+  if (int e = dos_guarded(r.drive, true, [&] { return sys(mkdir(r.host.c_str(), 0777)); }))
+    return e;
+  name_table_added(r.dir_host, r.leaf_host);
+  return 0;
+}
+
+int dos_rmdir(std::string_view path) {
+  Resolved r;
+  if (int e = resolve(path, DOS_NAME_KNOWN, r)) return e;
+  if (r.root) return -DOS_E_ACCESS_DENIED;
+  if (!r.exists || r.cache) return -DOS_E_PATH_NOT_FOUND;
+  struct stat st;
+  if (int e = dos_guarded(r.drive, false, [&] { return sys(lstat(r.host.c_str(), &st)); },
+                          map_rmdir_error))
+    return e;
+  int e;
+  if (S_ISLNK(st.st_mode)) {
+    struct stat target;
+    if (stat(r.host.c_str(), &target) != 0 || !S_ISDIR(target.st_mode))
+      return -DOS_E_PATH_NOT_FOUND;
+    e = dos_guarded(r.drive, true, [&] { return sys(unlink(r.host.c_str())); });
+  } else {
+    if (!S_ISDIR(st.st_mode)) return -DOS_E_PATH_NOT_FOUND;
+    if (is_current_dir(r.host)) return -DOS_E_CURRENT_DIR;
+    e = dos_guarded(r.drive, true, [&] { return sys(rmdir(r.host.c_str())); }, map_rmdir_error);
+  }
+  if (e < 0) return e;
+  name_table_removed(r.dir_host, r.leaf_host);
+  return 0;
+}

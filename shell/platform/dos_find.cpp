@@ -1,0 +1,233 @@
+// find first / find next over the name tables.
+#include "dos.h"
+#include "dos_attrs.h"
+#include "dos_errors.h"
+#include "drives.h"
+#include "short_names.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+enum : uint8_t { PHASE_LABEL, PHASE_DOT, PHASE_DOTDOT, PHASE_ENTRIES, PHASE_DONE };
+
+// A name in the blank-padded 8+3 form the find services compare.
+void padded_form(std::string_view name, char out[11]) {
+  std::memset(out, ' ', 11);
+  if (name == "." || name == "..") {
+    std::memcpy(out, name.data(), name.size());
+    return;
+  }
+  size_t dot = name.find('.');
+  std::string_view base = name.substr(0, std::min<size_t>(dot, name.size()));
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  for (size_t i = 0; i < base.size() && i < 8; ++i) out[i] = cp866_upper(base[i]);
+  for (size_t i = 0; i < ext.size() && i < 3; ++i) out[8 + i] = cp866_upper(ext[i]);
+}
+
+// The pattern in the same form: '*' fills the rest of its field with '?'.
+void pattern_form(std::string_view pat, char out[11]) {
+  std::memset(out, ' ', 11);
+  size_t dot = pat.find('.');
+  std::string_view base = pat.substr(0, std::min<size_t>(dot, pat.size()));
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : pat.substr(dot + 1);
+  auto fill = [](std::string_view part, char* field, size_t width) {
+    for (size_t i = 0; i < width && i < part.size(); ++i) {
+      if (part[i] == '*') {
+        std::fill(field + i, field + width, '?');
+        return;
+      }
+      field[i] = cp866_upper(part[i]);
+    }
+  };
+  fill(base, out, 8);
+  fill(ext, out + 8, 3);
+}
+
+bool form_match(const char pat[11], std::string_view name) {
+  char form[11];
+  padded_form(name, form);
+  for (int i = 0; i < 11; ++i)
+    if (pat[i] != '?' && pat[i] != form[i]) return false;
+  return true;
+}
+
+// Ordinary files always pass; hidden, system and directory entries need their bits.
+bool mask_passes(uint8_t attr, uint8_t mask) {
+  return (attr & (DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_DIR) & ~mask) == 0;
+}
+
+void fill(DosFind& f, const EntryFacts& e, std::string_view name) {
+  f.attr = e.attr;
+  f.host = e.host;
+  f.date = e.date;
+  f.time = e.time;
+  f.size64 = e.size;
+  f.size = static_cast<uint32_t>(std::min<uint64_t>(e.size, 0xFFFFFFFFu));
+  std::memset(f.name, 0, sizeof f.name);
+  std::memcpy(f.name, name.data(), std::min<size_t>(name.size(), 12));
+}
+
+int map_dir_error(int err) {
+  return err == ENOENT || err == ENOTDIR ? DOS_E_PATH_NOT_FOUND : dos_error_number(err);
+}
+
+NameTable* search_table(DosFind& f, int& result) {
+  result = 0;
+  if (NameTable* t = name_table_by_id(f.search_table)) return t;
+  // Dropped from the cache since the search began: find the directory again.
+  Resolved r;
+  if ((result = resolve(f.search_dir, DOS_NAME_TYPED, r)) != 0) return nullptr;
+  NameTable* t = nullptr;
+  result = dos_guarded(
+      r.drive, false,
+      [&] {
+        int err;
+        t = name_table(r.host, r.root, err);
+        return t ? 0 : -err;
+      },
+      map_dir_error);
+  if (t) f.search_table = t->id;
+  return t;
+}
+
+int entries_next(DosFind& f, NameTable& t) {
+  while (f.search_next < t.entries.size()) {
+    const NameEntry& e = t.entries[f.search_next++];
+    if (e.gone || !form_match(f.search_name, e.alias)) continue;
+    EntryFacts facts;
+    // An entry that vanished since the directory was read is passed over.
+    if (entry_facts(host_join(t.dir, e.host), e.host, t.dev, t.pseudo, facts) != 0) continue;
+    if (!mask_passes(facts.attr, f.search_mask)) continue;
+    fill(f, facts, e.alias);
+    names_remember(e.alias, e.host);
+    return 0;
+  }
+  f.search_phase = PHASE_DONE;
+  return -DOS_E_NO_MORE_FILES;
+}
+
+// "." and "..": the directory itself and its parent.
+int dot_entry(DosFind& f, std::string_view name) {
+  Resolved r;
+  std::string path = std::string(f.search_dir) + (name == "." ? "" : "\\..");
+  if (resolve(path, DOS_NAME_TYPED, r) != 0) return -1;
+  EntryFacts facts;
+  if (entry_facts(r.host, "", 0, false, facts) != 0) return -1;
+  fill(f, facts, name);
+  return 0;
+}
+
+int label_entry(DosFind& f, const DriveInfo& d) {
+  if (d.label.empty()) return -1;
+  std::string name = d.label.substr(0, 8);
+  if (d.label.size() > 8) name += "." + d.label.substr(8);
+  EntryFacts facts;
+  if (entry_facts(d.root, "", 0, false, facts) != 0) return -1;
+  facts.attr = DOS_A_VOLUME;
+  facts.host = 0;
+  facts.size = 0;
+  fill(f, facts, name);
+  return 0;
+}
+
+}  // namespace
+
+int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f) {
+  std::memset(&f, 0, sizeof f);
+  std::string_view dir, name;
+  split_last(pattern, dir, name);
+  if (name.empty()) return -DOS_E_PATH_NOT_FOUND;
+  Resolved rd;
+  if (int e = resolve(dir, DOS_NAME_TYPED, rd)) return e;
+  if (!rd.exists || rd.cache) return -DOS_E_PATH_NOT_FOUND;
+  f.search_mask = mask;
+
+  if (name.find_first_of("*?") == std::string_view::npos) {
+    // One name: looked up like any path, so a host name finds its entry too.
+    f.search_phase = PHASE_DONE;
+    Resolved r;
+    if (int e = resolve(pattern, DOS_NAME_TYPED, r)) return e;
+    if (!r.exists || r.root || mask == DOS_A_VOLUME) return -DOS_E_FILE_NOT_FOUND;
+    EntryFacts facts;
+    struct stat st;
+    dev_t dev = stat(r.dir_host.c_str(), &st) == 0 ? st.st_dev : 0;
+    if (int e = dos_guarded(r.drive, false, [&] {
+          return entry_facts(r.host, r.leaf_host, dev, pseudo_fs(r.dir_host), facts);
+        }))
+      return e;
+    if (!mask_passes(facts.attr, mask)) return -DOS_E_FILE_NOT_FOUND;
+    std::string_view leaf = std::string_view(r.dos).substr(r.dos.rfind('\\') + 1);
+    fill(f, facts, leaf);
+    if (!r.cache) names_remember(leaf, r.leaf_host);
+    return 0;
+  }
+
+  std::memcpy(f.search_dir, rd.dos.data(), std::min<size_t>(rd.dos.size(), DOS_PATH_MAX));
+  pattern_form(name, f.search_name);
+  NameTable* t = nullptr;
+  int e = dos_guarded(
+      rd.drive, false,
+      [&] {
+        int err;
+        t = name_table(rd.host, rd.root, err);
+        return t ? 0 : -err;
+      },
+      map_dir_error);
+  if (!t) return e;
+  f.search_table = t->id;
+  f.search_phase = PHASE_LABEL;
+  return dos_find_next(f);
+}
+
+int dos_find_next(DosFind& f) {
+  const bool root = std::strlen(f.search_dir) == 3;
+  for (;;) {
+    const uint8_t phase = f.search_phase;
+    if (phase >= PHASE_DONE) return -DOS_E_NO_MORE_FILES;
+    if (phase == PHASE_ENTRIES) {
+      int e;
+      NameTable* t = search_table(f, e);
+      if (!t) {
+        f.search_phase = PHASE_DONE;
+        return e;
+      }
+      return entries_next(f, *t);
+    }
+    f.search_phase = phase + 1;
+    if (phase == PHASE_LABEL) {
+      if (!(f.search_mask & DOS_A_VOLUME) || !root) continue;
+      if (f.search_mask == DOS_A_VOLUME) f.search_phase = PHASE_DONE;
+      DriveInfo* d = drive_info(f.search_dir[0] - 'A');
+      if (d && label_entry(f, *d) == 0 && form_match(f.search_name, f.name)) return 0;
+      continue;
+    }
+    const char* dot = phase == PHASE_DOT ? "." : "..";
+    if (!root && (f.search_mask & DOS_A_DIR) && form_match(f.search_name, dot) &&
+        dot_entry(f, dot) == 0)
+      return 0;
+  }
+}
+
+bool dos_walk_may_enter(const DosFind& f) {
+  return (f.attr & DOS_A_DIR) &&
+         !(f.host & (DOS_HOST_LINK | DOS_HOST_MOUNT | DOS_HOST_PSEUDO | DOS_HOST_DANGLING));
+}
+
+int dos_host_flags(std::string_view path) {
+  Resolved r;
+  if (int e = resolve(path, DOS_NAME_KNOWN, r)) return e;
+  if (!r.exists) return -DOS_E_FILE_NOT_FOUND;
+  if (r.root) return pseudo_fs(r.host) ? DOS_HOST_PSEUDO : 0;
+  struct stat st;
+  dev_t dev = stat(r.dir_host.c_str(), &st) == 0 ? st.st_dev : 0;
+  EntryFacts facts;
+  if (int e = dos_guarded(r.drive, false, [&] {
+        return entry_facts(r.host, r.leaf_host, dev, pseudo_fs(r.dir_host), facts);
+      }))
+    return e;
+  return facts.host;
+}

@@ -1,0 +1,204 @@
+// Commands on a pseudo-terminal, relayed to the real terminal and into the user's screen.
+#include "cp866.h"
+#include "dos.h"
+#include "host_command.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+// The terminal back end gives the screen up around a command; without one there is nothing to
+// give up.
+__attribute__((weak)) void pc_suspend() {}
+__attribute__((weak)) void pc_resume() {}
+
+namespace {
+
+bool terminal_size(int in_fd, int out_fd, winsize& ws) {
+  for (int fd : {out_fd, in_fd})
+    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) return true;
+  return false;
+}
+
+void write_all(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t k = write(fd, p, n);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return;  // the terminal went away: the command's output goes nowhere
+    p += k;
+    n -= static_cast<size_t>(k);
+  }
+}
+
+// Forks the program on a new pseudo-terminal. Returns the master side, -1 when it could not
+// be started (the exec failure comes back through a pipe).
+int spawn(const std::string& file, const std::vector<std::string>& args, const std::string& cwd,
+          const winsize& ws, pid_t& pid) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int master, slave;
+  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return -1;
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    close(master);
+    close(slave);
+    return -1;
+  }
+  pid = fork();
+  if (pid == 0) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    int w = report[1] == 3 ? 3 : dup3(report[1], 3, O_CLOEXEC);
+    closefrom(4);
+    struct sigaction dfl = {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (chdir(cwd.c_str()) != 0) {
+      // The directory went away: the command runs where the shell is.
+    }
+    execv(file.c_str(), argv.data());
+    int err = errno;
+    if (write(w, &err, sizeof err) < 0) _exit(127);
+    _exit(127);
+  }
+  close(slave);
+  close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
+    close(master);
+    return -1;
+  }
+  int err;
+  ssize_t n;
+  do n = read(report[0], &err, sizeof err);
+  while (n < 0 && errno == EINTR);
+  close(report[0]);
+  if (n == sizeof err) {
+    waitpid(pid, nullptr, 0);
+    close(master);
+    return -1;
+  }
+  return master;
+}
+
+// Relays until the program has ended and its output is drained; returns its wait status.
+int relay(pid_t pid, int master, int in_fd, int out_fd) {
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  winsize last = {};
+  terminal_size(in_fd, out_fd, last);
+  std::string to_child;  // typed input the command has not taken yet
+  bool exited = false, master_open = true, in_open = true;
+  int status = 0;
+  char buf[4096];
+  for (;;) {
+    // A resize is passed on before the input that follows it.
+    winsize ws;
+    if (terminal_size(in_fd, out_fd, ws) &&
+        (ws.ws_row != last.ws_row || ws.ws_col != last.ws_col)) {
+      ioctl(master, TIOCSWINSZ, &ws);
+      user_screen_resize(ws.ws_row, ws.ws_col);
+      last = ws;
+    }
+    if (!exited) {
+      pid_t r = waitpid(pid, &status, WNOHANG | WUNTRACED);
+      if (r == pid && WIFSTOPPED(status))
+        kill(-pid, SIGCONT);  // nothing could bring a stopped command back: it goes on
+      else if (r == pid || (r < 0 && errno == ECHILD))
+        exited = true;
+    }
+    pollfd fds[2] = {{master, static_cast<short>(POLLIN | (to_child.empty() ? 0 : POLLOUT)), 0},
+                     {in_fd, POLLIN, 0}};
+    if (!master_open) fds[0].fd = -1;
+    if (!in_open || exited || to_child.size() > 65536) fds[1].fd = -1;
+    int n = poll(fds, 2, exited ? 0 : 50);
+    if (n < 0 && errno != EINTR) break;
+    bool output = false;
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      ssize_t k = read(master, buf, sizeof buf);
+      if (k > 0) {
+        write_all(out_fd, buf, static_cast<size_t>(k));
+        user_screen_feed(std::string_view(buf, static_cast<size_t>(k)));
+        output = true;
+      } else if (k == 0 || (errno != EAGAIN && errno != EINTR)) {
+        master_open = false;  // every holder of the terminal closed it
+      }
+    }
+    if (master_open && !to_child.empty() && (fds[0].revents & POLLOUT)) {
+      ssize_t k = write(master, to_child.data(), to_child.size());
+      if (k > 0) to_child.erase(0, static_cast<size_t>(k));
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+      ssize_t k = read(in_fd, buf, sizeof buf);
+      if (k > 0)
+        to_child.append(buf, static_cast<size_t>(k));
+      else if (k == 0 || (errno != EAGAIN && errno != EINTR))
+        in_open = false;
+    }
+    if (exited && (!output || !master_open)) break;
+  }
+  close(master);
+  return status;
+}
+
+int run_on_pty(const std::string& file, const std::vector<std::string>& argv, int in_fd,
+               int out_fd) {
+  std::string cwd;
+  if (dos_host_cwd(cwd) != 0) cwd.assign(1, '/');
+  winsize ws = {25, 80, 0, 0};
+  terminal_size(in_fd, out_fd, ws);
+  user_screen_resize(ws.ws_row, ws.ws_col);
+  pc_suspend();
+  pid_t pid;
+  int master = spawn(file, argv, cwd, ws, pid);
+  int status = master < 0 ? -1 : relay(pid, master, in_fd, out_fd);
+  pc_resume();
+  if (master < 0) return -1;
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+std::string shell_program() {
+  const char* sh = std::getenv("SHELL");
+  if (sh && sh[0] == '/' && access(sh, X_OK) == 0) return sh;
+  return "/bin/sh";
+}
+
+}  // namespace
+
+int run_command(std::string_view line, int in_fd, int out_fd) {
+  std::string sh = shell_program();
+  return run_on_pty(sh, {sh, "-c", host_command_line(line)}, in_fd, out_fd);
+}
+
+int run_program(const std::string& path, std::span<const std::string> argv, int in_fd,
+                int out_fd) {
+  std::vector<std::string> args(argv.begin(), argv.end());
+  if (args.empty()) args.push_back(path);
+  return run_on_pty(path, args, in_fd, out_fd) < 0 ? -1 : 0;
+}
+
+int run_direct_host(std::string_view program, std::span<const std::string> args, int in_fd,
+                    int out_fd) {
+  std::string path;
+  if (dos_host_path(program, path) != 0 || dos_get_attr(program) < 0) return -1;
+  std::vector<std::string> argv = {path};
+  for (auto& a : args) {
+    std::string host;
+    argv.push_back(dos_get_attr(a) >= 0 && dos_host_path(a, host) == 0 ? host : cp866_to_utf8(a));
+  }
+  return run_program(path, argv, in_fd, out_fd);
+}

@@ -1,0 +1,403 @@
+#include "short_names.h"
+
+#include "cp866.h"
+#include "dos_attrs.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr uint32_t kReserved = UINT32_MAX;  // by_alias marker: a name kept free (TREEINFO.QXD)
+constexpr size_t kMaxTables = 256;
+constexpr size_t kMaxEntries = 400000;
+constexpr size_t kMemoryGeneration = 32768;
+
+uint32_t fnv1a(std::string_view s, uint32_t h = 2166136261u) {
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return h;
+}
+
+// The host name in code page 866 capitals for an alias: spaces dropped, what has no place in
+// it becomes '_', dots kept.
+std::string alias_chars(std::string_view host) {
+  std::string out;
+  while (!host.empty()) {
+    char32_t c;
+    int n = utf8_decode(host, c);
+    if (n <= 0) {
+      out += '_';
+      host.remove_prefix(1);
+      continue;
+    }
+    host.remove_prefix(n);
+    if (c == ' ') continue;
+    if (c == '.') {
+      out += '.';
+      continue;
+    }
+    int b = cp866_from_unicode(c);
+    char ch = static_cast<char>(b);
+    // Characters a shell would read as syntax are left out too, so that an alias can be typed
+    // on the command line as it stands.
+    bool ok = b >= 32 && b != 127 && dos_name_char(ch) && !std::strchr("'`$&(){}!#~", ch);
+    out += ok ? cp866_upper(ch) : '_';
+  }
+  return out;
+}
+
+struct Cache {
+  std::unordered_map<std::string, std::unique_ptr<NameTable>> by_dir;
+  std::unordered_map<uint32_t, NameTable*> by_id;
+  uint32_t next_id = 1;
+  uint64_t clock = 0;
+  size_t entries = 0;
+  std::unordered_map<std::string, std::string> memory[2];  // current, previous generation
+};
+
+Cache& cache() {
+  static Cache c;
+  return c;
+}
+
+bool same_stat(const NameTable& t, const struct stat& st) {
+  return t.dev == st.st_dev && t.ino == st.st_ino && t.mtime.tv_sec == st.st_mtim.tv_sec &&
+         t.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+void take_stat(NameTable& t, const struct stat& st) {
+  t.dev = st.st_dev;
+  t.ino = st.st_ino;
+  t.mtime = st.st_mtim;
+}
+
+bool alias_free(const NameTable& t, const std::string& alias) {
+  return t.by_alias.find(alias) == t.by_alias.end();
+}
+
+void claim(NameTable& t, uint32_t i, const std::string& alias) {
+  std::memset(t.entries[i].alias, 0, sizeof t.entries[i].alias);
+  std::memcpy(t.entries[i].alias, alias.data(), std::min<size_t>(alias.size(), 12));
+  t.by_alias[alias] = i;
+}
+
+// The first alias of the host name that is free in the table.
+std::string free_alias(const NameTable& t, std::string_view host) {
+  for (int k = 0;; ++k) {
+    std::string a = short_name_alias(host, k);
+    if (alias_free(t, a)) return a;
+  }
+}
+
+// Gives every live entry a unique name: names kept from before first, then host names that
+// are 8.3 names themselves, then aliases, the last two in host-name order so that the result
+// does not depend on the order the directory lists them in.
+void assign(NameTable& t, const std::vector<std::string>& wanted) {
+  t.by_alias.clear();
+  t.by_host.clear();
+  if (t.root) t.by_alias["TREEINFO.QXD"] = kReserved;
+  const uint32_t n = static_cast<uint32_t>(t.entries.size());
+  std::vector<bool> done(n, false);
+  std::vector<std::string> direct(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    NameEntry& e = t.entries[i];
+    if (e.gone) {
+      done[i] = true;
+      std::memset(e.alias, 0, sizeof e.alias);
+      continue;
+    }
+    direct[i] = short_name_direct(e.host);
+  }
+  for (int pass = 0; pass < 2; ++pass)
+    for (uint32_t i = 0; i < n; ++i) {
+      if (done[i] || wanted[i].empty()) continue;
+      if (pass == 0 && wanted[i] != direct[i]) continue;
+      if (alias_free(t, wanted[i])) {
+        claim(t, i, wanted[i]);
+        done[i] = true;
+      }
+    }
+  std::vector<uint32_t> order;
+  for (uint32_t i = 0; i < n; ++i)
+    if (!done[i]) order.push_back(i);
+  std::sort(order.begin(), order.end(),
+            [&](uint32_t a, uint32_t b) { return t.entries[a].host < t.entries[b].host; });
+  for (uint32_t i : order)
+    if (!direct[i].empty() && alias_free(t, direct[i])) {
+      claim(t, i, direct[i]);
+      done[i] = true;
+    }
+  for (uint32_t i : order)
+    if (!done[i]) claim(t, i, free_alias(t, t.entries[i].host));
+  for (uint32_t i = 0; i < n; ++i)
+    if (!t.entries[i].gone) t.by_host[t.entries[i].host] = i;
+}
+
+int read_names(const std::string& dir, std::vector<std::string>& names) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return errno;
+  for (;;) {
+    errno = 0;
+    dirent* de = readdir(d);
+    if (!de) break;
+    const char* n = de->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    names.emplace_back(n);
+  }
+  int err = errno;
+  closedir(d);
+  return err;
+}
+
+// Reads the directory again, keeping the positions and names of entries that are still there.
+int refresh(NameTable& t) {
+  std::vector<std::string> names;
+  if (int err = read_names(t.dir, names)) return err;
+  std::unordered_map<std::string, bool> present;
+  present.reserve(names.size());
+  for (auto& s : names) present.emplace(s, false);
+  std::vector<NameEntry> entries;
+  std::vector<std::string> wanted;
+  const bool compact = t.gone > 1024 && t.gone > t.entries.size() / 2;
+  entries.reserve(names.size() + (compact ? 0 : t.gone));
+  for (auto& e : t.entries) {
+    auto it = e.gone ? present.end() : present.find(e.host);
+    if (it == present.end()) {
+      if (compact) continue;
+      entries.push_back({std::move(e.host), {}, true});
+      wanted.emplace_back();
+      continue;
+    }
+    it->second = true;
+    wanted.emplace_back(e.alias);
+    entries.push_back({std::move(e.host), {}, false});
+  }
+  for (auto& s : names)
+    if (!present[s]) {
+      entries.push_back({s, {}, false});
+      wanted.emplace_back();
+    }
+  Cache& c = cache();
+  c.entries -= t.entries.size();
+  t.entries = std::move(entries);
+  c.entries += t.entries.size();
+  t.gone = 0;
+  for (auto& e : t.entries) t.gone += e.gone;
+  if (compact) {
+    c.by_id.erase(t.id);
+    t.id = c.next_id++;
+    c.by_id[t.id] = &t;
+  }
+  assign(t, wanted);
+  return 0;
+}
+
+void restat(NameTable& t) {
+  struct stat st;
+  if (stat(t.dir.c_str(), &st) == 0) take_stat(t, st);
+}
+
+}  // namespace
+
+char cp866_upper(char c) {
+  auto b = static_cast<uint8_t>(c);
+  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 32);
+  if (b >= 0xA0 && b <= 0xAF) return static_cast<char>(b - 0x20);  // а-п
+  if (b >= 0xE0 && b <= 0xEF) return static_cast<char>(b - 0x50);  // р-я
+  if (b >= 0xF0 && b <= 0xF7 && (b & 1)) return static_cast<char>(b - 1);  // ё є ї ў
+  return c;
+}
+
+std::string cp866_upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = cp866_upper(c);
+  return out;
+}
+
+bool dos_name_char(char c) {
+  auto b = static_cast<uint8_t>(c);
+  if (b >= 128) return true;
+  if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9')) return true;
+  return b != 0 && std::strchr("!#$%&'()-@^_`{}~", b) != nullptr;
+}
+
+bool dos_valid_83(std::string_view name) {
+  size_t dot = name.find('.');
+  std::string_view base = name.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8) return false;
+  if (dot != std::string_view::npos && (ext.empty() || ext.size() > 3)) return false;
+  return std::all_of(base.begin(), base.end(), dos_name_char) &&
+         std::all_of(ext.begin(), ext.end(), dos_name_char);
+}
+
+std::string short_name_direct(std::string_view host) {
+  if (!utf8_fits_cp866(host)) return {};
+  std::string cp = utf8_to_cp866(host);
+  if (!dos_valid_83(cp)) return {};
+  return cp866_upper(cp);
+}
+
+std::string short_name_alias(std::string_view host, int k) {
+  std::string chars = alias_chars(host);
+  size_t lead = chars.find_first_not_of('.');
+  chars.erase(0, lead == std::string::npos ? chars.size() : lead);
+  size_t dot = chars.rfind('.');
+  std::string base = chars.substr(0, dot);
+  std::string ext = dot == std::string::npos ? std::string() : chars.substr(dot + 1, 3);
+  std::erase(base, '.');
+  if (base.empty()) base = "_";
+  // Two hash characters first, then three; where many names share a base and an extension,
+  // longer hashes over a shorter base, so that every directory size finds free names.
+  const int digits = k == 0 ? 2 : std::min(6, 3 + (k - 1) / 4);
+  uint32_t h = fnv1a(host);
+  if (k >= 2) {
+    char kb[4] = {static_cast<char>(k), static_cast<char>(k >> 8), static_cast<char>(k >> 16),
+                  static_cast<char>(k >> 24)};
+    h = fnv1a(std::string_view(kb, 4), h);
+  }
+  static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string tag = "~";
+  for (int i = 0; i < digits; ++i) {
+    tag.insert(1, 1, kDigits[h % 36]);
+    h /= 36;
+  }
+  base.resize(std::min<size_t>(base.size(), 8 - tag.size()));
+  std::string alias = base + tag;
+  if (!ext.empty()) alias += "." + ext;
+  return alias;
+}
+
+const NameEntry* NameTable::find_alias(std::string_view upper_alias) const {
+  auto it = by_alias.find(std::string(upper_alias));
+  if (it == by_alias.end() || it->second == kReserved) return nullptr;
+  return &entries[it->second];
+}
+
+const NameEntry* NameTable::find_host(std::string_view host) const {
+  auto it = by_host.find(std::string(host));
+  return it == by_host.end() ? nullptr : &entries[it->second];
+}
+
+NameTable* name_table(const std::string& dir, bool root, int& err) {
+  Cache& c = cache();
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) {
+    err = errno;
+    return nullptr;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    err = ENOTDIR;
+    return nullptr;
+  }
+  auto it = c.by_dir.find(dir);
+  NameTable* t;
+  if (it != c.by_dir.end()) {
+    t = it->second.get();
+    t->root = root;
+    if (!same_stat(*t, st)) {
+      if ((err = refresh(*t)) != 0) return nullptr;
+      take_stat(*t, st);
+    }
+  } else {
+    auto fresh = std::make_unique<NameTable>();
+    fresh->dir = dir;
+    fresh->root = root;
+    fresh->pseudo = pseudo_fs(dir);
+    if ((err = refresh(*fresh)) != 0) return nullptr;
+    take_stat(*fresh, st);
+    fresh->id = c.next_id++;
+    t = fresh.get();
+    c.by_id[t->id] = t;
+    c.by_dir.emplace(dir, std::move(fresh));
+  }
+  t->last_use = ++c.clock;
+  err = 0;
+  return t;
+}
+
+NameTable* name_table_by_id(uint32_t id) {
+  auto it = cache().by_id.find(id);
+  return it == cache().by_id.end() ? nullptr : it->second;
+}
+
+void name_tables_trim() {
+  Cache& c = cache();
+  if (c.by_dir.size() <= kMaxTables && c.entries <= kMaxEntries) return;
+  std::vector<NameTable*> all;
+  for (auto& [dir, t] : c.by_dir) all.push_back(t.get());
+  std::sort(all.begin(), all.end(),
+            [](NameTable* a, NameTable* b) { return a->last_use < b->last_use; });
+  for (NameTable* t : all) {
+    if (c.by_dir.size() <= kMaxTables * 3 / 4 && c.entries <= kMaxEntries * 3 / 4) break;
+    c.entries -= t->entries.size();
+    c.by_id.erase(t->id);
+    c.by_dir.erase(t->dir);
+  }
+}
+
+void name_table_added(const std::string& dir, std::string_view host) {
+  auto it = cache().by_dir.find(dir);
+  if (it == cache().by_dir.end()) return;
+  NameTable& t = *it->second;
+  if (!t.find_host(host)) {
+    std::string direct = short_name_direct(host);
+    auto i = static_cast<uint32_t>(t.entries.size());
+    t.entries.push_back({std::string(host), {}, false});
+    ++cache().entries;
+    claim(t, i, !direct.empty() && alias_free(t, direct) ? direct : free_alias(t, host));
+    t.by_host[std::string(host)] = i;
+  }
+  restat(t);
+}
+
+void name_table_removed(const std::string& dir, std::string_view host) {
+  auto it = cache().by_dir.find(dir);
+  if (it == cache().by_dir.end()) return;
+  NameTable& t = *it->second;
+  auto h = t.by_host.find(std::string(host));
+  if (h != t.by_host.end()) {
+    NameEntry& e = t.entries[h->second];
+    t.by_alias.erase(e.alias);
+    e.gone = true;
+    std::memset(e.alias, 0, sizeof e.alias);
+    ++t.gone;
+    t.by_host.erase(h);
+  }
+  restat(t);
+}
+
+void names_forget_all() {
+  Cache& c = cache();
+  c.by_dir.clear();
+  c.by_id.clear();
+  c.entries = 0;
+  c.memory[0].clear();
+  c.memory[1].clear();
+}
+
+void names_remember(std::string_view alias, std::string_view host) {
+  Cache& c = cache();
+  if (c.memory[0].size() >= kMemoryGeneration) {
+    c.memory[1] = std::move(c.memory[0]);
+    c.memory[0].clear();
+  }
+  c.memory[0][cp866_upper(alias)] = host;
+}
+
+const std::string* names_recall(std::string_view alias) {
+  Cache& c = cache();
+  std::string key = cp866_upper(alias);
+  for (auto& m : c.memory) {
+    auto it = m.find(key);
+    if (it != m.end()) return &it->second;
+  }
+  return nullptr;
+}

@@ -1,0 +1,66 @@
+// Short names: the 8.3 name under which each host entry is seen, per directory, and the memory
+// of which host name a short name stood for. Internal to the disk services.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <unordered_map>
+#include <vector>
+
+// --- the scheme (pure functions) ---
+char cp866_upper(char c);
+std::string cp866_upper(std::string_view s);
+// A byte allowed in an 8.3 name besides the dot.
+bool dos_name_char(char c);
+// A valid 8.3 name in code page 866 (any case).
+bool dos_valid_83(std::string_view name);
+// The host name's own 8.3 name in capitals when it is one, else "".
+std::string short_name_direct(std::string_view host);
+// Alias number k of a host name: a shortened base, '~', a hash of the whole host name (two
+// characters for k = 0, three for the next ones, up to six for large directories of alike
+// names) and the first three characters of the last extension.
+std::string short_name_alias(std::string_view host, int k);
+
+// --- directory tables ---
+struct NameEntry {
+  std::string host;
+  char alias[13];
+  bool gone;  // removed; kept so that positions of running searches stay valid
+};
+
+struct NameTable {
+  uint32_t id = 0;
+  std::string dir;  // host path
+  bool root = false;
+  bool pseudo = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  struct timespec mtime = {};
+  uint64_t last_use = 0;
+  std::vector<NameEntry> entries;
+  std::unordered_map<std::string, uint32_t> by_alias;
+  std::unordered_map<std::string, uint32_t> by_host;
+  size_t gone = 0;
+
+  const NameEntry* find_alias(std::string_view upper_alias) const;
+  const NameEntry* find_host(std::string_view host) const;
+};
+
+// The table of a host directory, read or checked against the directory. root marks a drive
+// root (where TREEINFO.QXD is reserved). Null with err set to the errno on failure.
+NameTable* name_table(const std::string& dir, bool root, int& err);
+// A table by id; null when it was dropped.
+NameTable* name_table_by_id(uint32_t id);
+// Drops tables beyond the cache's bounds; call only where no table pointer is held.
+void name_tables_trim();
+// Keeps a cached table in step with an entry this process made or removed.
+void name_table_added(const std::string& dir, std::string_view host);
+void name_table_removed(const std::string& dir, std::string_view host);
+// Forgets every table and remembered name.
+void names_forget_all();
+
+// --- memory of short names ---
+void names_remember(std::string_view alias, std::string_view host);
+// The host name last seen under a short name (any case), or null.
+const std::string* names_recall(std::string_view alias);

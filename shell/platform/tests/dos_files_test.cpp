@@ -1,0 +1,314 @@
+// Handles, attributes, dates, rename/delete/make/remove and their safety rules.
+#include "cp866.h"
+#include "dos.h"
+#include "dos_test_tree.h"
+#include "short_names.h"
+
+#include <gtest/gtest.h>
+#include <sys/xattr.h>
+#include <utime.h>
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { map_c(t); }
+  TempTree t;
+};
+
+std::string xattr_of(const std::string& path) {
+  char buf[64];
+  ssize_t n = getxattr(path.c_str(), "user.DOSATTRIB", buf, sizeof buf);
+  return n < 0 ? "" : std::string(buf, n);
+}
+
+}  // namespace
+
+TEST_F(FilesTest, CreateWriteSeekReadClose) {
+  int h = dos_create("C:\\DATA.BIN", DOS_A_ARCHIVE);
+  ASSERT_GE(h, 5);
+  EXPECT_EQ(dos_write(h, "hello world", 11), 11);
+  EXPECT_EQ(dos_seek(h, 0, DOS_SEEK_END), 11);
+  EXPECT_EQ(dos_seek(h, 6, DOS_SEEK_SET), 6);
+  char buf[16] = {};
+  EXPECT_EQ(dos_read(h, buf, sizeof buf), 5);
+  EXPECT_STREQ(buf, "world");
+  EXPECT_EQ(dos_seek(h, -5, DOS_SEEK_CUR), 6);
+  EXPECT_EQ(dos_write(h, nullptr, 0), 0);  // a write of 0 bytes cuts the file here
+  EXPECT_EQ(dos_close(h), 0);
+  EXPECT_EQ(t.read("DATA.BIN"), "hello ");
+  EXPECT_EQ(dos_close(h), -DOS_E_INVALID_HANDLE);
+  EXPECT_EQ(dos_read(99, buf, 1), -DOS_E_INVALID_HANDLE);
+  // Creating again truncates.
+  h = dos_create("C:\\data.bin", DOS_A_ARCHIVE);
+  ASSERT_GE(h, 5);
+  dos_close(h);
+  EXPECT_EQ(t.read("DATA.BIN"), "");
+  EXPECT_EQ(t.names().size(), 1u);
+}
+
+TEST_F(FilesTest, FileTimes) {
+  t.file("OLD.TXT");
+  struct utimbuf ut = {0, 100000000};  // 1973: before 1980
+  utime(t.path("OLD.TXT").c_str(), &ut);
+  int h = dos_open("C:\\OLD.TXT", DOS_OPEN_READ);
+  ASSERT_GE(h, 5);
+  uint16_t date, time;
+  ASSERT_EQ(dos_get_file_time(h, date, time), 0);
+  EXPECT_EQ(date, dos_pack_date(1980, 1, 1));
+  EXPECT_EQ(time, 0);
+  const uint16_t d = dos_pack_date(1994, 7, 15), tm = dos_pack_time(13, 45, 30);
+  ASSERT_EQ(dos_set_file_time(h, d, tm), 0);
+  ASSERT_EQ(dos_get_file_time(h, date, time), 0);
+  EXPECT_EQ(date, d);
+  EXPECT_EQ(time, tm);
+  dos_close(h);
+  struct stat st;
+  stat(t.path("OLD.TXT").c_str(), &st);
+  struct tm lt;
+  localtime_r(&st.st_mtime, &lt);
+  EXPECT_EQ(lt.tm_year, 94);
+  EXPECT_EQ(lt.tm_hour, 13);
+  EXPECT_EQ(lt.tm_sec, 30);
+}
+
+TEST_F(FilesTest, ReadOnlyFiles) {
+  int h = dos_create("C:\\RO.TXT", DOS_A_RDONLY | DOS_A_ARCHIVE);
+  ASSERT_GE(h, 5);
+  EXPECT_EQ(dos_write(h, "x", 1), 1);  // the handle stays writable until closed
+  dos_close(h);
+  EXPECT_EQ(dos_get_attr("C:\\RO.TXT"), DOS_A_RDONLY | DOS_A_ARCHIVE);
+  // Refused even for root, whom permission bits do not stop.
+  EXPECT_EQ(dos_open("C:\\RO.TXT", DOS_OPEN_WRITE), -DOS_E_ACCESS_DENIED);
+  EXPECT_EQ(dos_open("C:\\RO.TXT", DOS_OPEN_RW), -DOS_E_ACCESS_DENIED);
+  EXPECT_EQ(dos_create("C:\\RO.TXT", 0), -DOS_E_ACCESS_DENIED);
+  EXPECT_EQ(dos_delete("C:\\RO.TXT"), -DOS_E_ACCESS_DENIED);
+  h = dos_open("C:\\RO.TXT", DOS_OPEN_READ);
+  EXPECT_GE(h, 5);
+  dos_close(h);
+  ASSERT_EQ(dos_set_attr("C:\\RO.TXT", DOS_A_ARCHIVE), 0);
+  EXPECT_EQ(dos_delete("C:\\RO.TXT"), 0);
+  EXPECT_FALSE(t.exists("RO.TXT"));
+}
+
+TEST_F(FilesTest, AttributesInTheXattr) {
+  t.file("A.TXT");
+  t.dir("D");
+  EXPECT_EQ(dos_get_attr("C:\\A.TXT"), DOS_A_ARCHIVE);
+  EXPECT_EQ(dos_get_attr("C:\\D"), DOS_A_DIR);
+  EXPECT_EQ(xattr_of(t.path("A.TXT")), "");  // nothing written for the plain case
+  ASSERT_EQ(dos_set_attr("C:\\A.TXT", DOS_A_SYSTEM | DOS_A_HIDDEN), 0);
+  EXPECT_EQ(xattr_of(t.path("A.TXT")), "0x6");
+  EXPECT_EQ(dos_get_attr("C:\\A.TXT"), DOS_A_SYSTEM | DOS_A_HIDDEN);
+  ASSERT_EQ(dos_set_attr("C:\\A.TXT", DOS_A_ARCHIVE), 0);
+  EXPECT_EQ(dos_get_attr("C:\\A.TXT"), DOS_A_ARCHIVE);
+  ASSERT_EQ(dos_set_attr("C:\\D", DOS_A_DIR | DOS_A_ARCHIVE), 0);
+  EXPECT_EQ(dos_get_attr("C:\\D"), DOS_A_DIR | DOS_A_ARCHIVE);
+  EXPECT_EQ(dos_set_attr("C:\\A.TXT", DOS_A_VOLUME), -DOS_E_ACCESS_DENIED);
+  // Written by another program: a text, or a binary blob that starts with the text.
+  struct {
+    std::string value;
+    int attr;
+  } cases[] = {{"0x24", DOS_A_ARCHIVE | DOS_A_SYSTEM},
+               {std::string("0x2\0\x01\x02\x03", 6), DOS_A_HIDDEN},
+               {"0X21", DOS_A_ARCHIVE},
+               {"junk", DOS_A_ARCHIVE},
+               {"0x", DOS_A_ARCHIVE},
+               {"0x0", 0}};
+  for (auto& c : cases) {
+    setxattr(t.path("A.TXT").c_str(), "user.DOSATTRIB", c.value.data(), c.value.size(), 0);
+    EXPECT_EQ(dos_get_attr("C:\\A.TXT"), c.attr) << c.value;
+  }
+  // Hidden also comes from a leading dot, which setting attributes cannot take away.
+  t.file(".dot");
+  std::string alias = short_name_alias(".dot", 0);
+  EXPECT_EQ(dos_get_attr("C:\\" + alias), DOS_A_HIDDEN | DOS_A_ARCHIVE);
+  ASSERT_EQ(dos_set_attr("C:\\" + alias, DOS_A_ARCHIVE), 0);
+  EXPECT_EQ(dos_get_attr("C:\\" + alias), DOS_A_HIDDEN | DOS_A_ARCHIVE);
+}
+
+TEST_F(FilesTest, DriveRootHasNoAttributes) {
+  EXPECT_EQ(dos_get_attr("C:\\"), -DOS_E_PATH_NOT_FOUND);
+  EXPECT_EQ(dos_get_attr("C:"), -DOS_E_PATH_NOT_FOUND);
+  EXPECT_EQ(dos_get_attr("C:\\."), -DOS_E_PATH_NOT_FOUND);
+  EXPECT_EQ(dos_set_attr("C:\\", 0), -DOS_E_PATH_NOT_FOUND);
+  EXPECT_EQ(dos_rmdir("C:\\"), -DOS_E_ACCESS_DENIED);
+  EXPECT_EQ(dos_delete("C:\\"), -DOS_E_ACCESS_DENIED);
+  EXPECT_EQ(dos_rename("C:\\", "C:\\X"), -DOS_E_ACCESS_DENIED);
+}
+
+TEST_F(FilesTest, OpenRefusesAllButRegularFiles) {
+  mkfifo(t.path("FIFO").c_str(), 0644);
+  t.dir("DIR");
+  dos_init_drives("C=" + t.root() + ";D=/dev", "", t.root());
+  EXPECT_EQ(dos_open("C:\\FIFO", DOS_OPEN_READ), -DOS_E_ACCESS_DENIED);
+  EXPECT_EQ(dos_open("C:\\FIFO", DOS_OPEN_WRITE), -DOS_E_ACCESS_DENIED);
+  EXPECT_EQ(dos_create("C:\\FIFO", 0), -DOS_E_ACCESS_DENIED);
+  EXPECT_EQ(dos_open("C:\\DIR", DOS_OPEN_READ), -DOS_E_ACCESS_DENIED);
+  EXPECT_EQ(dos_open("D:\\NULL", DOS_OPEN_READ), -DOS_E_ACCESS_DENIED);
+  EXPECT_EQ(dos_open("D:\\ZERO", DOS_OPEN_READ), -DOS_E_ACCESS_DENIED);
+  EXPECT_EQ(dos_open("C:\\NONE", DOS_OPEN_READ), -DOS_E_FILE_NOT_FOUND);
+  EXPECT_EQ(dos_open("C:\\NONE\\X", DOS_OPEN_READ), -DOS_E_PATH_NOT_FOUND);
+  EXPECT_EQ(dos_open("C:\\DIR", 7), -DOS_E_INVALID_ACCESS);
+}
+
+TEST_F(FilesTest, RenameNeverReplaces) {
+  t.file("A.TXT", "a");
+  t.file("B.TXT", "b");
+  t.dir("SUB");
+  t.dir("SUB/INNER");
+  EXPECT_EQ(dos_rename("C:\\A.TXT", "C:\\B.TXT"), -DOS_E_ACCESS_DENIED);
+  EXPECT_EQ(dos_rename("C:\\A.TXT", "C:\\b.txt"), -DOS_E_ACCESS_DENIED);
+  EXPECT_EQ(dos_rename("C:\\A.TXT", "C:\\SUB"), -DOS_E_ACCESS_DENIED);
+  EXPECT_EQ(t.read("A.TXT"), "a");
+  EXPECT_EQ(t.read("B.TXT"), "b");
+  EXPECT_EQ(dos_rename("C:\\A.TXT", "C:\\SUB\\C.TXT"), 0);
+  EXPECT_EQ(t.read("SUB/C.TXT"), "a");
+  EXPECT_EQ(dos_rename("C:\\SUB", "C:\\SUB\\INNER\\X"), -DOS_E_ACCESS_DENIED);
+  EXPECT_EQ(dos_rename("C:\\SUB", "C:\\NEWSUB"), 0);
+  EXPECT_EQ(t.read("NEWSUB/C.TXT"), "a");
+  EXPECT_EQ(dos_rename("C:\\NONE", "C:\\X"), -DOS_E_FILE_NOT_FOUND);
+  EXPECT_EQ(dos_rename("C:\\B.TXT", "C:\\NODIR\\X"), -DOS_E_PATH_NOT_FOUND);
+}
+
+TEST_F(FilesTest, RenameKeepsTheHostNameUnderItsOwnShortName) {
+  t.dir("A");
+  t.dir("B");
+  t.file("A/A long name.text", "x");
+  const std::string alias = short_name_alias("A long name.text", 0);
+  ASSERT_EQ(dos_rename("C:\\A\\" + alias, "C:\\B\\" + alias), 0);
+  EXPECT_EQ(t.names("B"), std::set<std::string>{"A long name.text"});
+  ASSERT_EQ(dos_rename("C:\\B\\" + alias, "C:\\B\\Short.txt", DOS_NAME_TYPED), 0);
+  EXPECT_EQ(t.names("B"), std::set<std::string>{"Short.txt"});
+}
+
+TEST(FilesAcross, RenameAcrossDrivesAndFileSystems) {
+  TempTree t, u;
+  t.file("A.TXT", "a");
+  dos_init_drives("C=" + t.root() + ";D=" + u.root(), "", t.root());
+  EXPECT_EQ(dos_rename("C:\\A.TXT", "D:\\A.TXT"), -DOS_E_NOT_SAME_DEVICE);
+  struct stat a, b;
+  if (stat("/dev/shm", &b) != 0 || stat(t.root().c_str(), &a) != 0 || a.st_dev == b.st_dev)
+    GTEST_SKIP() << "no second file system under one drive";
+  dos_init_drives("R=/", "", t.root());
+  char dos[DOS_PATH_BUF];
+  ASSERT_GT(dos_from_host(t.path("A.TXT"), dos, sizeof dos), 0);
+  EXPECT_EQ(dos_rename(dos, "R:\\DEV\\SHM\\QXTEST.TXT"), -DOS_E_NOT_SAME_DEVICE);
+  EXPECT_EQ(t.read("A.TXT"), "a");
+}
+
+TEST_F(FilesTest, MakeAndRemoveDirectories) {
+  EXPECT_EQ(dos_mkdir("C:\\NEW"), 0);
+  EXPECT_EQ(dos_mkdir("C:\\new"), -DOS_E_ACCESS_DENIED);
+  EXPECT_EQ(dos_mkdir("C:\\NOPE\\X"), -DOS_E_PATH_NOT_FOUND);
+  t.file("NEW/F");
+  EXPECT_EQ(dos_rmdir("C:\\NEW"), -DOS_E_DIR_NOT_EMPTY);
+  EXPECT_EQ(dos_rmdir("C:\\NEW\\F"), -DOS_E_PATH_NOT_FOUND);
+  EXPECT_EQ(dos_rmdir("C:\\NONE"), -DOS_E_PATH_NOT_FOUND);
+  EXPECT_EQ(dos_delete("C:\\NEW"), -DOS_E_ACCESS_DENIED);
+  EXPECT_EQ(dos_delete("C:\\NEW\\F"), 0);
+  ASSERT_EQ(dos_chdir("C:\\NEW"), 0);
+  EXPECT_EQ(dos_rmdir("C:\\NEW"), -DOS_E_CURRENT_DIR);
+  ASSERT_EQ(dos_chdir("C:\\"), 0);
+  EXPECT_EQ(dos_rmdir("C:\\NEW"), 0);
+  EXPECT_FALSE(t.exists("NEW"));
+  // A link to a directory goes as a link: what it points to stays.
+  t.dir("REAL");
+  t.file("REAL/KEEP", "k");
+  symlink("REAL", t.path("LINK").c_str());
+  EXPECT_EQ(dos_rmdir("C:\\LINK"), 0);
+  EXPECT_FALSE(t.exists("LINK"));
+  EXPECT_EQ(t.read("REAL/KEEP"), "k");
+}
+
+TEST_F(FilesTest, TreeCacheLivesInTheUserCacheDirectory) {
+  TempTree cache;
+  setenv("XDG_CACHE_HOME", cache.root().c_str(), 1);
+  t.file("treeinfo.qxd", "a real file of that name");
+  map_c(t);
+  int h = dos_create("C:\\TREEINFO.QXD", DOS_A_SYSTEM);
+  ASSERT_GE(h, 5);
+  EXPECT_EQ(dos_write(h, "tree", 4), 4);
+  dos_close(h);
+  EXPECT_EQ(t.read("treeinfo.qxd"), "a real file of that name");
+  ASSERT_EQ(cache.names("qx").size(), 1u);
+  const std::string kept = *cache.names("qx").begin();
+  EXPECT_EQ(cache.read("qx/" + kept), "tree");
+  EXPECT_EQ(dos_get_attr("C:\\TREEINFO.QXD"), DOS_A_SYSTEM);
+  EXPECT_EQ(find_all("C:\\TREEINFO.QXD", DOS_A_ALL), "TREEINFO.QXD");
+  // The listing shows the real file under another name, never the cache.
+  std::string listing = find_all("C:\\*.*", DOS_A_ALL);
+  EXPECT_EQ(listing, short_name_alias("treeinfo.qxd", 0));
+  h = dos_open("C:\\" + listing, DOS_OPEN_READ);
+  ASSERT_GE(h, 5);
+  dos_close(h);
+  EXPECT_EQ(dos_delete("C:\\TREEINFO.QXD"), 0);
+  EXPECT_TRUE(cache.names("qx").empty());
+  EXPECT_TRUE(t.exists("treeinfo.qxd"));
+  // A drive somewhere else has a cache file of its own.
+  TempTree other;
+  dos_init_drives("C=" + t.root() + ";D=" + other.root(), "", t.root());
+  for (const char* p : {"C:\\TREEINFO.QXD", "D:\\TREEINFO.QXD"}) {
+    h = dos_create(p, 0);
+    ASSERT_GE(h, 5);
+    dos_close(h);
+  }
+  EXPECT_EQ(cache.names("qx").size(), 2u);
+  EXPECT_TRUE(other.names().empty());
+  unsetenv("XDG_CACHE_HOME");
+}
+
+TEST_F(FilesTest, PathLimitOf64Characters) {
+  // Six levels of nine characters make 54 after "C:".
+  std::string path = "C:", host = t.root();
+  for (int i = 0; i < 6; ++i) {
+    path += "\\DIRECTRY";
+    host += "/DIRECTRY";
+    ASSERT_EQ(dos_mkdir(path), 0) << path;
+  }
+  char out[DOS_PATH_BUF];
+  EXPECT_EQ(dos_fullpath(path, out, sizeof out), 56);
+  EXPECT_EQ(dos_mkdir(path + "\\ABCDEF.XY"), 0);  // 64
+  EXPECT_EQ(dos_chdir(path + "\\ABCDEF.XY"), 0);
+  EXPECT_EQ(dos_mkdir(path + "\\ABCDEFG.XY"), -DOS_E_PATH_TOO_LONG);  // 65
+  EXPECT_EQ(dos_create(path + "\\ABCDEFG.XY", 0), -DOS_E_PATH_TOO_LONG);
+  // Deeper host directories can be neither entered nor named.
+  mkdir((host + "/ABCDEF.XY/DEEPER").c_str(), 0755);
+  EXPECT_EQ(dos_chdir(path + "\\ABCDEF.XY\\DEEPER"), -DOS_E_PATH_TOO_LONG);
+  EXPECT_EQ(dos_chdir("DEEPER"), -DOS_E_PATH_TOO_LONG);
+  EXPECT_EQ(dos_from_host(host + "/ABCDEF.XY/DEEPER", out, sizeof out), -DOS_E_PATH_TOO_LONG);
+  EXPECT_EQ(dos_fullpath(std::string(600, 'A'), out, sizeof out), -DOS_E_PATH_TOO_LONG);
+  EXPECT_EQ(dos_fullpath("C:\\SHORT", out, 4), -DOS_E_FUNCTION);
+}
+
+TEST_F(FilesTest, NamesThatCannotBeMade) {
+  const char* bad[] = {"C:\\A*B", "C:\\A?", "C:\\A\x01" "B", "C:\\A|B", "C:\\A<B>", "C:\\...",
+                       "C:\\A\"B"};
+  for (const char* p : bad) {
+    EXPECT_EQ(dos_create(p, 0), -DOS_E_FILE_NOT_FOUND) << p;
+    EXPECT_EQ(dos_mkdir(p), -DOS_E_FILE_NOT_FOUND) << p;
+  }
+  EXPECT_EQ(dos_create("C:\\" + std::string(300, 'A'), 0), -DOS_E_FILE_NOT_FOUND);
+  EXPECT_EQ(dos_create("C:\\A*B\\C", 0), -DOS_E_PATH_NOT_FOUND);
+  EXPECT_EQ(dos_create("C:\\..\\X", 0), -DOS_E_PATH_NOT_FOUND);
+  EXPECT_EQ(dos_create("Q:\\X", 0), -DOS_E_INVALID_DRIVE);
+  EXPECT_TRUE(t.names().empty());
+  // A Cyrillic name typed in code page 866 is made in UTF-8.
+  int h = dos_create(utf8_to_cp866("C:\\Файл.txt"), 0x20, DOS_NAME_TYPED);
+  ASSERT_GE(h, 5);
+  dos_close(h);
+  EXPECT_EQ(t.names(), std::set<std::string>{"Файл.txt"});
+}
+
+TEST_F(FilesTest, HandlesRunOut) {
+  t.file("F");
+  std::vector<int> hs;
+  int h;
+  while ((h = dos_open("C:\\F", DOS_OPEN_READ)) >= 0) hs.push_back(h);
+  EXPECT_EQ(h, -DOS_E_TOO_MANY_OPEN);
+  EXPECT_GE(hs.size(), 20u);
+  dos_close_all();
+  EXPECT_EQ(dos_close(hs[0]), -DOS_E_INVALID_HANDLE);
+  EXPECT_GE(dos_open("C:\\F", DOS_OPEN_READ), 5);
+  dos_close_all();
+}

@@ -1,0 +1,191 @@
+// find first / find next over a real tree: attribute masks, patterns, links, vanishing files.
+#include "dos.h"
+#include "dos_test_tree.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace {
+
+class FindTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.file("FILE.TXT", "12345");
+    t.file("ro.txt", "", 0444);
+    t.file(".hidden");
+    t.file("HID.TXT");
+    t.file("SYS.BIN");
+    t.dir("DIR1");
+    t.file("DIR1/INNER.TXT");
+    t.dir(".hdir");
+    symlink("DIR1", t.path("LINKDIR").c_str());
+    symlink("nowhere", t.path("DANGLING").c_str());
+    mkfifo(t.path("FIFO").c_str(), 0644);
+    dos_init_drives("C=" + t.root() + ":MY DISK", "", t.root());
+    ASSERT_EQ(dos_set_attr("C:\\HID.TXT", DOS_A_HIDDEN | DOS_A_ARCHIVE), 0);
+    ASSERT_EQ(dos_set_attr("C:\\SYS.BIN", DOS_A_SYSTEM), 0);
+  }
+  TempTree t;
+};
+
+bool found(std::string_view pattern, uint8_t mask, DosFind& out, std::string_view name) {
+  for (int r = dos_find_first(pattern, mask, out); r == 0; r = dos_find_next(out))
+    if (name == out.name) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(FindTest, AttributeMaskRules) {
+  struct Case {
+    const char* pattern;
+    uint8_t mask;
+    const char* want;
+  } cases[] = {
+      {"C:\\*.*", 0, "DANGLING FIFO FILE.TXT RO.TXT"},
+      {"C:\\*.*", DOS_A_RDONLY | DOS_A_ARCHIVE, "DANGLING FIFO FILE.TXT RO.TXT"},
+      {"C:\\*.*", DOS_A_DIR, "DANGLING DIR1 FIFO FILE.TXT LINKDIR RO.TXT"},
+      {"C:\\*.*", DOS_A_HIDDEN, "DANGLING FIFO FILE.TXT HID.TXT HIDDE~?? RO.TXT"},
+      {"C:\\*.*", DOS_A_SYSTEM, "DANGLING FIFO FILE.TXT RO.TXT SYS.BIN"},
+      {"C:\\*.*", DOS_A_VOLUME, "MY DISK"},
+      {"C:\\*.*", DOS_A_HIDDEN | DOS_A_DIR,
+       "DANGLING DIR1 FIFO FILE.TXT HDIR~?? HID.TXT HIDDE~?? LINKDIR RO.TXT"},
+      {"C:\\*.*", DOS_A_ALL,
+       "DANGLING DIR1 FIFO FILE.TXT HDIR~?? HID.TXT HIDDE~?? LINKDIR MY DISK RO.TXT SYS.BIN"},
+      {"C:\\DIR1\\*.*", DOS_A_DIR, ". .. INNER.TXT"},
+      {"C:\\DIR1\\*.*", 0, "INNER.TXT"},
+      {"C:\\LINKDIR\\*.*", 0, "INNER.TXT"},
+      {"C:\\*.TXT", DOS_A_ALL, "FILE.TXT HID.TXT RO.TXT"},
+      {"C:\\F???.*", 0, "FIFO FILE.TXT"},
+      {"C:\\F?", 0, ""},
+      {"C:\\FIF??", 0, "FIFO"},
+      {"C:\\*", DOS_A_DIR, "DANGLING DIR1 FIFO LINKDIR"},
+      {"C:\\*.", DOS_A_DIR, "DANGLING DIR1 FIFO LINKDIR"},
+      {"C:\\D*X.*", DOS_A_DIR, "DANGLING DIR1"},
+      {"C:\\*.T*", 0, "FILE.TXT RO.TXT"},
+      {"C:\\file.txt", 0, "FILE.TXT"},
+      {"C:\\HID.TXT", 0, ""},
+      {"C:\\HID.TXT", DOS_A_HIDDEN, "HID.TXT"},
+      {"*.txt", 0, "FILE.TXT RO.TXT"},
+      {"C:*.TXT", 0, "FILE.TXT RO.TXT"},
+      {"C:/DIR1/*.*", 0, "INNER.TXT"},
+  };
+  for (auto& c : cases) {
+    std::string got = find_all(c.pattern, c.mask);
+    std::string want = c.want;
+    // Hash characters of aliases are taken from what was found.
+    ASSERT_EQ(got.size(), want.size()) << c.pattern << " mask " << int(c.mask) << ": " << got;
+    for (size_t i = 0; i < want.size(); ++i) {
+      if (want[i] != '?') {
+        EXPECT_EQ(got[i], want[i]) << c.pattern << ": " << got;
+      }
+    }
+  }
+}
+
+TEST_F(FindTest, RecordFields) {
+  DosFind f;
+  ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL, f, "FILE.TXT"));
+  EXPECT_EQ(f.attr, DOS_A_ARCHIVE);
+  EXPECT_EQ(f.size, 5u);
+  EXPECT_EQ(f.size64, 5u);
+  EXPECT_GE(f.date >> 9, 40);  // written this century
+  ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL, f, "RO.TXT"));
+  EXPECT_EQ(f.attr, DOS_A_RDONLY | DOS_A_ARCHIVE);
+  ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL, f, "SYS.BIN"));
+  EXPECT_EQ(f.attr, DOS_A_SYSTEM);
+  ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL, f, "DIR1"));
+  EXPECT_EQ(f.attr, DOS_A_DIR);
+  EXPECT_TRUE(dos_walk_may_enter(f));
+  ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL, f, "MY DISK"));
+  EXPECT_EQ(f.attr, DOS_A_VOLUME);
+  // The first entry of a root search with the label bit is the label.
+  ASSERT_EQ(dos_find_first("C:\\*.*", DOS_A_ALL, f), 0);
+  EXPECT_STREQ(f.name, "MY DISK");
+}
+
+TEST_F(FindTest, LinksAreReportedSoThatWalksStayOut) {
+  DosFind f;
+  ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL, f, "LINKDIR"));
+  EXPECT_EQ(f.attr, DOS_A_DIR);
+  EXPECT_EQ(f.host, DOS_HOST_LINK);
+  EXPECT_FALSE(dos_walk_may_enter(f));
+  ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL, f, "DANGLING"));
+  EXPECT_EQ(f.host, DOS_HOST_LINK | DOS_HOST_DANGLING);
+  EXPECT_EQ(f.size, 0u);
+  EXPECT_EQ(dos_open("C:\\DANGLING", DOS_OPEN_READ), -DOS_E_FILE_NOT_FOUND);
+  ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL, f, "FIFO"));
+  EXPECT_EQ(f.host, DOS_HOST_SPECIAL);
+  EXPECT_EQ(dos_host_flags("C:\\LINKDIR"), DOS_HOST_LINK);
+  EXPECT_EQ(dos_host_flags("C:\\DIR1"), 0);
+}
+
+TEST(FindHost, OtherAndPseudoFileSystemsAreMarked) {
+  dos_init_drives("C=/;P=/proc", "", "/");
+  DosFind f;
+  ASSERT_TRUE(found("C:\\*.*", DOS_A_DIR, f, "PROC"));
+  EXPECT_TRUE(f.host & DOS_HOST_MOUNT);
+  EXPECT_FALSE(dos_walk_may_enter(f));
+  ASSERT_TRUE(found("P:\\*.*", DOS_A_DIR, f, "SYS"));
+  EXPECT_TRUE(f.host & DOS_HOST_PSEUDO);
+  EXPECT_FALSE(dos_walk_may_enter(f));
+  EXPECT_EQ(dos_host_flags("P:\\"), DOS_HOST_PSEUDO);
+}
+
+TEST_F(FindTest, FilesThatVanishAreSkippedOrNotFound) {
+  t.file("GONE1.TXT");
+  t.file("GONE2.TXT");
+  DosFind f;
+  ASSERT_EQ(dos_find_first("C:\\G*.*", 0, f), 0);
+  const std::string first = f.name;
+  // Behind the services' back: both go before the search goes on or the file is opened.
+  unlink(t.path("GONE1.TXT").c_str());
+  unlink(t.path("GONE2.TXT").c_str());
+  EXPECT_EQ(dos_find_next(f), -DOS_E_NO_MORE_FILES);
+  EXPECT_EQ(dos_open("C:\\" + first, DOS_OPEN_READ), -DOS_E_FILE_NOT_FOUND);
+  EXPECT_EQ(dos_find_next(f), -DOS_E_NO_MORE_FILES);
+}
+
+TEST_F(FindTest, ErrorsOfTheSearch) {
+  DosFind f;
+  EXPECT_EQ(dos_find_first("C:\\NOPE.*", DOS_A_ALL, f), -DOS_E_NO_MORE_FILES);
+  EXPECT_EQ(dos_find_first("C:\\NOPE.TXT", DOS_A_ALL, f), -DOS_E_FILE_NOT_FOUND);
+  EXPECT_EQ(dos_find_first("C:\\NODIR\\*.*", DOS_A_ALL, f), -DOS_E_PATH_NOT_FOUND);
+  EXPECT_EQ(dos_find_first("C:\\FILE.TXT\\*.*", DOS_A_ALL, f), -DOS_E_PATH_NOT_FOUND);
+  EXPECT_EQ(dos_find_first("Q:\\*.*", DOS_A_ALL, f), -DOS_E_INVALID_DRIVE);
+  EXPECT_EQ(dos_find_first("C:\\", DOS_A_ALL, f), -DOS_E_PATH_NOT_FOUND);
+  EXPECT_EQ(dos_find_next(f), -DOS_E_NO_MORE_FILES);
+}
+
+TEST_F(FindTest, DeletingDuringTheSearchMissesNothing) {
+  for (int i = 0; i < 30; ++i) t.file("DIR1/F" + std::to_string(i));
+  dos_init_drives("C=" + t.root(), "", t.root());
+  DosFind f;
+  int seen = 0;
+  for (int r = dos_find_first("C:\\DIR1\\*.*", 0, f); r == 0; r = dos_find_next(f)) {
+    ++seen;
+    EXPECT_EQ(dos_delete(std::string("C:\\DIR1\\") + f.name), 0) << f.name;
+  }
+  EXPECT_EQ(seen, 31);
+  EXPECT_EQ(dos_rmdir("C:\\DIR1"), 0);
+}
+
+TEST_F(FindTest, UnreadableDirectoryGivesAnError) {
+  t.dir("LOCKED");
+  t.file("LOCKED/X");
+  chmod(t.path("LOCKED").c_str(), 0);
+  chmod(t.root().c_str(), 0755);
+  // Root reads everything: the search runs as nobody.
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+    DosFind f;
+    int r = dos_find_first("C:\\LOCKED\\*.*", DOS_A_ALL, f);
+    int o = dos_open("C:\\LOCKED\\X", DOS_OPEN_READ);
+    _exit(r == -DOS_E_ACCESS_DENIED && o == -DOS_E_ACCESS_DENIED ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}

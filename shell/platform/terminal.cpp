@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host_command.h"
 #include "pc_machine.h"
 #include "speaker.h"
 #include "term_input.h"
@@ -121,6 +122,7 @@ class Terminal final : public PcBackend {
       g_winch = 0;
       query_size();
       apply_size();
+      user_screen_resize(term_rows, term_cols);
       renderer.valid = false;
       pc_state().resized = true;
     }
@@ -197,9 +199,28 @@ class Terminal final : public PcBackend {
 
   void suspend() override {
     if (g_suspended) return;
+    leave_showing_screen();
+    g_suspended = true;
+  }
+
+  // Back to the normal screen, which then shows what page 0 shows, the cursor where the BIOS
+  // has it: a command's output, and the user's prompt after the program, follow on from there.
+  void leave_showing_screen() {
     if (g_kitty) write_all(kKittyPop, sizeof kKittyPop - 1);
     write_all(kLeave, sizeof kLeave - 1);
-    g_suspended = true;
+    TermRenderer fresh;
+    fresh.sync = false;
+    fresh.mono = renderer.mono;
+    fresh.width = renderer.width;
+    fresh.height = renderer.height;
+    frame_from_video(frame);
+    frame.cursor_visible = false;
+    std::string out;
+    render_frame(fresh, frame, out);
+    const PcVideo& v = pc_bios();
+    out += "\x1b[0m\x1b[" + std::to_string(v.cursor_row[0] + 1) + ";" +
+           std::to_string(v.cursor_col[0] + 1) + "H\x1b[?25h";
+    write_str(out);
   }
   void resume() override {
     if (!g_suspended) return;
@@ -238,7 +259,7 @@ int terminal_start() {
   sa.sa_handler = on_hangup;
   ::sigaction(SIGHUP, &sa, nullptr);
   ::sigaction(SIGTERM, &sa, nullptr);
-  std::atexit(terminal_stop);
+  std::atexit([] { terminal_stop(false); });
 
   g_term = new Terminal;
   g_term->query_size();
@@ -249,18 +270,25 @@ int terminal_start() {
   pc_bios().adapter = g_term->renderer.mono ? PC_MONO : PC_VGA;
   pc_bios().mode = g_term->renderer.mono ? 7 : 3;
   g_term->apply_size();
+  user_screen_resize(g_term->term_rows, g_term->term_cols);
   write_all(kEnter, sizeof kEnter - 1);
   // Ask whether the kitty keyboard protocol is there; the answer arrives as input.
   write_str("\x1b[?u");
   return 0;
 }
 
-void terminal_stop() {
+void terminal_stop() { terminal_stop(false); }
+
+void terminal_stop(bool keep_screen) {
   if (!g_active) return;
   speaker_shutdown();
   if (!g_suspended) {
-    if (g_kitty) write_all(kKittyPop, sizeof kKittyPop - 1);
-    write_all(kLeave, sizeof kLeave - 1);
+    if (keep_screen && g_term) {
+      g_term->leave_showing_screen();
+    } else {
+      if (g_kitty) write_all(kKittyPop, sizeof kKittyPop - 1);
+      write_all(kLeave, sizeof kLeave - 1);
+    }
   }
   ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
   g_active = false;

@@ -6,3 +6,6 @@
 int terminal_start();
 // Gives the terminal back as it was. Safe to call more than once; also runs at exit.
 void terminal_stop();
+// The same, leaving what the text screen shows on the terminal's normal screen (a program's
+// last screen: the user's screen with the output of the commands it ran).
+void terminal_stop(bool keep_screen);

@@ -1,0 +1,15 @@
+// qx: the two-panel file manager, in the terminal.
+#include <cstdio>
+
+#include "shell_main.h"
+#include "terminal.h"
+
+int main(int argc, char** argv) {
+  if (terminal_start() != 0) {
+    std::fprintf(stderr, "qx: standard input and output must be a terminal\n");
+    return 1;
+  }
+  int code = qx_run(argc, argv);
+  terminal_stop(true);
+  return code;
+}

@@ -1,0 +1,33 @@
+#include "shell_loop.h"
+
+#include "ask.h"
+#include "messages.h"
+#include "pc.h"
+#include "settings.h"
+
+// The panels are drawn here once they exist; until then the user's screen shows.
+void qx_drawall() {}
+
+void qx_wait_event(EventRecord* ev) {
+  for (;;) {
+    setup_pending_save();
+    int got = get_event(ev, EM_POLL | EM_NO_IDLE);
+    if (got != EV_NONE) return;
+    if (pc_input_closed()) {
+      // Nobody is there any more: leave as if the user had quit.
+      settings.state |= ST_QUIT;
+      ev->code = 0;
+      ev->kind = KIND_UNKNOWN;
+      return;
+    }
+  }
+}
+
+void qx_action(EventRecord* ev) {
+  if (ev->code == EV_F10 && ev->kind != KIND_UNKNOWN) {
+    if (ask_confirm(message_text(1), message_text(2), message_text(3)) == 1)
+      settings.state |= ST_QUIT;
+  }
+}
+
+void qx_show_command() {}

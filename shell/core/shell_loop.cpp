@@ -13,6 +13,12 @@ void qx_wait_event(EventRecord* ev) {
     setup_pending_save();
     int got = get_event(ev, EM_POLL | EM_NO_IDLE);
     if (got != EV_NONE) return;
+    if (settings.state & (ST_RUN_COMMAND | ST_QUIT | ST_RUN_QUEUE)) {
+      // Idle work asked to leave the loop (a hook queued commands).
+      ev->code = 0;
+      ev->kind = KIND_UNKNOWN;
+      return;
+    }
     if (pc_input_closed()) {
       // Nobody is there any more: leave as if the user had quit.
       settings.state |= ST_QUIT;

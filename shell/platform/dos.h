@@ -104,6 +104,7 @@ constexpr uint8_t DOS_HOST_DANGLING = 0x02;  // a symbolic link to nothing
 constexpr uint8_t DOS_HOST_MOUNT = 0x04;  // on another file system than its directory
 constexpr uint8_t DOS_HOST_PSEUDO = 0x08;  // a directory of a pseudo file system (proc, sysfs, ...)
 constexpr uint8_t DOS_HOST_SPECIAL = 0x10;  // a device, FIFO or socket: it cannot be opened
+constexpr uint8_t DOS_HOST_EXEC = 0x20;  // a file with the owner's execute bit: a program
 
 // The find record: the search state, then the DTA's fields of the entry found.
 struct DosFind {

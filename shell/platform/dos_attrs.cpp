@@ -162,7 +162,10 @@ int entry_facts(const std::string& path, std::string_view name, dev_t dir_dev, b
     f.attr |= bits & (DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCHIVE);
   else if (!dir)
     f.attr |= DOS_A_ARCHIVE;
-  if (S_ISREG(st.st_mode) && !dangling) f.size = static_cast<uint64_t>(st.st_size);
+  if (S_ISREG(st.st_mode) && !dangling) {
+    f.size = static_cast<uint64_t>(st.st_size);
+    if (st.st_mode & S_IXUSR) f.host |= DOS_HOST_EXEC;
+  }
   if (dir && dir_dev && st.st_dev != dir_dev) f.host |= DOS_HOST_MOUNT;
   if (dir && dir_pseudo) f.host |= DOS_HOST_PSEUDO;
   dos_datetime(st.st_mtime, f.date, f.time);

@@ -45,6 +45,8 @@ const std::vector<NameCase>& name_cases() {
       {"日本語.txt", "___~??.TXT"},
       {"Über.txt", "_BER~??.TXT"},
       {"FOO~12.TXT", "FOO~12.TXT"},
+      {"bad\xff" "name.txt", "BAD_N~??.TXT"},  // not UTF-8
+      {"it's $(here).sh", "IT_S_~??.SH"},
   };
   return cases;
 }
@@ -163,7 +165,7 @@ TEST(ShortNames, CopyKeepsHostNames) {
   const std::vector<std::string> files = {
       "A long file name.document", "with space.txt", "two..dots.txt", ".hidden rc", "README",
       "readme", "Mixed.Case.Name.tar.gz", "Привет мир.txt", "日本語.txt", "UPPER.TXT",
-      "lower.txt", "MiXeD.TxT"};
+      "lower.txt", "MiXeD.TxT", "bad\xfe\xff bytes"};
   for (auto& n : files) t.file("src/" + n, "content of " + n);
   t.dir("src/Sub Directory");
   t.file("src/Sub Directory/Inner long name.text", "inner");

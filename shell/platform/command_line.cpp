@@ -49,7 +49,7 @@ std::string translate(std::string_view w, bool command) {
   Resolved cwd;
   if (resolve("", DOS_NAME_KNOWN, cwd) != 0) return {};
   int err;
-  NameTable* t = name_table(cwd.host, cwd.root, err);
+  NameTable* t = drive_table(cwd.drive, cwd.host, err);
   if (!t) return {};
   const std::string as_host = cp866_to_utf8(w);
   if (t->find_host(as_host)) return {};

@@ -71,25 +71,13 @@ void fill(DosFind& f, const EntryFacts& e, std::string_view name) {
   std::memcpy(f.name, name.data(), std::min<size_t>(name.size(), 12));
 }
 
-int map_dir_error(int err) {
-  return err == ENOENT || err == ENOTDIR ? DOS_E_PATH_NOT_FOUND : dos_error_number(err);
-}
-
 NameTable* search_table(DosFind& f, int& result) {
   result = 0;
   if (NameTable* t = name_table_by_id(f.search_table)) return t;
   // Dropped from the cache since the search began: find the directory again.
   Resolved r;
   if ((result = resolve(f.search_dir, DOS_NAME_TYPED, r)) != 0) return nullptr;
-  NameTable* t = nullptr;
-  result = dos_guarded(
-      r.drive, false,
-      [&] {
-        int err;
-        t = name_table(r.host, r.root, err);
-        return t ? 0 : -err;
-      },
-      map_dir_error);
+  NameTable* t = drive_table(r.drive, r.host, result);
   if (t) f.search_table = t->id;
   return t;
 }
@@ -168,15 +156,8 @@ int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f) {
 
   std::memcpy(f.search_dir, rd.dos.data(), std::min<size_t>(rd.dos.size(), DOS_PATH_MAX));
   pattern_form(name, f.search_name);
-  NameTable* t = nullptr;
-  int e = dos_guarded(
-      rd.drive, false,
-      [&] {
-        int err;
-        t = name_table(rd.host, rd.root, err);
-        return t ? 0 : -err;
-      },
-      map_dir_error);
+  int e;
+  NameTable* t = drive_table(rd.drive, rd.host, e);
   if (!t) return e;
   f.search_table = t->id;
   f.search_phase = PHASE_LABEL;

@@ -228,15 +228,12 @@ int dos_getenv(std::string_view name, std::string& out) {
   if (value.starts_with('/')) {
     std::string dos;
     bool all = true;
-    for (size_t i = 0; i <= value.size() && all;) {
-      size_t j = value.find(':', i);
-      if (j == std::string_view::npos) j = value.size();
-      std::string_view item = value.substr(i, j - i);
-      i = j + 1;
+    for (std::string_view item : split_text(value, ':')) {
       if (item.empty()) continue;
       char buf[DOS_PATH_BUF];
       all = item[0] == '/' && dos_from_host(item, buf, sizeof buf) > 0;
-      if (all) (dos.empty() ? dos : dos += ';') += buf;
+      if (!all) break;
+      (dos.empty() ? dos : dos += ';') += buf;
     }
     if (all && !dos.empty()) {
       out = dos;

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct DriveInfo {
   std::string root;     // host directory, without a trailing '/' except for "/" itself
@@ -41,6 +42,12 @@ int resolve(std::string_view path, int naming, Resolved& r);
 // "C:\A" and "*.*", "C:*.*" gives "C:" and "*.*").
 void split_last(std::string_view path, std::string_view& dir, std::string_view& name);
 
+// The parts of a text between separators ("" gives none; empty parts are kept).
+std::vector<std::string_view> split_text(std::string_view s, char sep);
+// The name table of a host directory of a drive, read under the critical-error protocol; null
+// with result set to the negative DOS error (a missing directory: path not found).
+struct NameTable;
+NameTable* drive_table(int drive, const std::string& dir, int& result);
 // Copies a text with its terminator into a buffer; returns its length.
 int copy_text(std::string_view s, char* out, int size);
 std::string host_join(const std::string& dir, std::string_view name);

@@ -139,7 +139,14 @@ TEST_F(PtyTest, AnInteractiveCommandReadsTheKeyboard) {
 
 TEST_F(PtyTest, CtrlCEndsTheCommandNotTheShell) {
   signal(SIGINT, SIG_IGN);  // as the shell has it
-  auto done = start("echo READY; sleep 30; echo NOT REACHED");
+  // A program that is surely running: cat answers what is typed (after the terminal's echo).
+  auto done = start("exec cat");
+  term.type("ping\r");
+  ASSERT_TRUE(term.wait_for("ping\r\nping\r\n"));
+  term.type("\x03");
+  EXPECT_EQ(done.get(), 128 + SIGINT);
+  // The command interpreter itself, waiting in a built-in command.
+  done = start("echo READY; read x; echo NOT REACHED");
   ASSERT_TRUE(term.wait_for("READY"));
   term.type("\x03");
   EXPECT_EQ(done.get(), 128 + SIGINT);

@@ -1,14 +1,15 @@
 // DOS names and paths in a command line turned into host names and paths.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
 #include "cp866.h"
 #include "dos.h"
 #include "drives.h"
 #include "host_command.h"
 #include "short_names.h"
-
-#include <algorithm>
-#include <cctype>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace {
 

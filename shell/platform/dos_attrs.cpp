@@ -1,17 +1,18 @@
 #include "dos_attrs.h"
 
-#include "dos.h"
-#include "dos_errors.h"
-#include "drives.h"
-
-#include <cerrno>
-#include <algorithm>
-#include <cstdio>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/xattr.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <unordered_set>
+
+#include "dos.h"
+#include "dos_errors.h"
+#include "drives.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ int get_dosattrib(const std::string& path, uint8_t& bits) {
   }
   if (n < 0) return errno == ENODATA ? 0 : -errno;
   buf.resize(n);
-  if (n < 3 || buf[0] != '0' || (buf[1] != 'x' && buf[1] != 'X') || hex_digit(buf[2]) < 0)
-    return 0;
+  if (n < 3 || buf[0] != '0' || (buf[1] != 'x' && buf[1] != 'X') || hex_digit(buf[2]) < 0) return 0;
   unsigned v = 0;
   for (size_t i = 2; i < buf.size() && i < 10 && hex_digit(buf[i]) >= 0; ++i)
     v = v * 16 + hex_digit(buf[i]);
@@ -178,7 +178,8 @@ int dos_get_attr(std::string_view path) {
   if (r.root) return -DOS_E_PATH_NOT_FOUND;
   if (!r.exists) return -DOS_E_FILE_NOT_FOUND;
   EntryFacts f;
-  int e = dos_guarded(r.drive, false, [&] { return entry_facts(r.host, r.leaf_host, 0, false, f); });
+  int e =
+      dos_guarded(r.drive, false, [&] { return entry_facts(r.host, r.leaf_host, 0, false, f); });
   return e < 0 ? e : f.attr;
 }
 

@@ -1,14 +1,15 @@
 // find first / find next over the name tables.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #include "dos.h"
 #include "dos_attrs.h"
 #include "dos_errors.h"
 #include "drives.h"
 #include "short_names.h"
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace {
 

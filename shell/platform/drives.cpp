@@ -1,22 +1,23 @@
 #include "drives.h"
 
-#include "cp866.h"
-#include "dos.h"
-#include "dos_errors.h"
-#include "short_names.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
+
+#include "cp866.h"
+#include "dos.h"
+#include "dos_errors.h"
+#include "short_names.h"
 
 namespace {
 
@@ -135,9 +136,6 @@ DriveInfo* drive_info(int drive) {
   if (drive < 0 || drive >= 26 || !g_drives[drive]) return nullptr;
   return &*g_drives[drive];
 }
-
-int current_drive() { return g_current; }
-void set_current_drive(int drive) { g_current = drive; }
 
 std::string host_join(const std::string& dir, std::string_view name) {
   std::string out = dir;
@@ -382,8 +380,7 @@ int dos_chdir(std::string_view path) {
   if (!r.exists || r.cache) return -DOS_E_PATH_NOT_FOUND;
   struct stat st;
   int e = dos_guarded(
-      r.drive, false, [&] { return stat(r.host.c_str(), &st) == 0 ? 0 : -errno; },
-      map_path_error);
+      r.drive, false, [&] { return stat(r.host.c_str(), &st) == 0 ? 0 : -errno; }, map_path_error);
   if (e < 0) return e;
   if (!S_ISDIR(st.st_mode)) return -DOS_E_PATH_NOT_FOUND;
   DriveInfo& d = *g_drives[r.drive];

@@ -14,8 +14,6 @@ struct DriveInfo {
 
 // The drive's facts, or null when the letter is not mapped.
 DriveInfo* drive_info(int drive);
-int current_drive();
-void set_current_drive(int drive);
 // Maps the drives (see dos_init_drives).
 int drives_init(std::string_view spec, std::string_view home, std::string_view cwd);
 
@@ -33,7 +31,7 @@ struct Resolved {
   std::string leaf_host;  // host name of the last name ("" at the root)
   bool exists = false;    // the last name is an entry (the root always exists)
   bool root = false;
-  bool cache = false;     // X:\TREEINFO.QXD, kept in the user's cache directory
+  bool cache = false;  // X:\TREEINFO.QXD, kept in the user's cache directory
 };
 // Resolves a DOS path; a last name that does not exist gets the host name it will be created
 // under (naming: DOS_NAME_KNOWN or DOS_NAME_TYPED). Returns 0 or a negative DOS error.

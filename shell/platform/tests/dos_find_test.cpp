@@ -1,9 +1,9 @@
 // find first / find next over a real tree: attribute masks, patterns, links, vanishing files.
-#include "dos.h"
-#include "dos_test_tree.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include "dos.h"
+#include "dos_test_tree.h"
 
 namespace {
 

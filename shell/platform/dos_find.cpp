@@ -127,6 +127,7 @@ int label_entry(DosFind& f, const DriveInfo& d) {
 
 int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f) {
   std::memset(&f, 0, sizeof f);
+  f.search_phase = PHASE_DONE;  // a failed search finds nothing more either
   std::string_view dir, name;
   split_last(pattern, dir, name);
   if (name.empty()) return -DOS_E_PATH_NOT_FOUND;
@@ -137,7 +138,6 @@ int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f) {
 
   if (name.find_first_of("*?") == std::string_view::npos) {
     // One name: looked up like any path, so a host name finds its entry too.
-    f.search_phase = PHASE_DONE;
     Resolved r;
     if (int e = resolve(pattern, DOS_NAME_TYPED, r)) return e;
     if (!r.exists || r.root || mask == DOS_A_VOLUME) return -DOS_E_FILE_NOT_FOUND;
@@ -166,6 +166,7 @@ int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f) {
 }
 
 int dos_find_next(DosFind& f) {
+  f.search_dir[DOS_PATH_MAX] = 0;
   const bool root = std::strlen(f.search_dir) == 3;
   for (;;) {
     const uint8_t phase = f.search_phase;

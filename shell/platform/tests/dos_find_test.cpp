@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstring>
+
 #include "dos.h"
 #include "dos_test_tree.h"
 
@@ -176,6 +178,13 @@ TEST_F(FindTest, ErrorsOfTheSearch) {
   EXPECT_EQ(dos_find_first("C:\\FILE.TXT\\*.*", DOS_A_ALL, f), -DOS_E_PATH_NOT_FOUND);
   EXPECT_EQ(dos_find_first("Q:\\*.*", DOS_A_ALL, f), -DOS_E_INVALID_DRIVE);
   EXPECT_EQ(dos_find_first("C:\\", DOS_A_ALL, f), -DOS_E_PATH_NOT_FOUND);
+  EXPECT_EQ(dos_find_next(f), -DOS_E_NO_MORE_FILES);
+  EXPECT_EQ(dos_find_first("C:\\NODIR\\*.*", DOS_A_ALL, f), -DOS_E_PATH_NOT_FOUND);
+  EXPECT_EQ(dos_find_next(f), -DOS_E_NO_MORE_FILES);
+  // A record never filled by a search, even one of garbage, gives nothing and no crash.
+  std::memset(&f, 0xA5, sizeof f);
+  while (dos_find_next(f) == 0) {
+  }
   EXPECT_EQ(dos_find_next(f), -DOS_E_NO_MORE_FILES);
 }
 

@@ -218,6 +218,7 @@ TEST_F(FindTest, UnreadableDirectoryGivesAnError) {
   }
   int status = 0;
   waitpid(pid, &status, 0);
+  chmod(t.path("LOCKED").c_str(), 0755);  // so that the tree can go, whoever runs the test
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "skipped: no user here for whom it is unreadable";
   EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -4,16 +4,17 @@
 //   build/bench/dos_find_bench [COUNT...]      (default 10000 100000)
 //
 // The directory is made under $TMPDIR (else /tmp) and removed afterwards.
-#include "dos.h"
+#include <fcntl.h>
+#include <ftw.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <ftw.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include "dos.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
 // DOS names and paths in a command line turned into host names and paths.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
 #include "cp866.h"
 #include "dos.h"
 #include "drives.h"
 #include "host_command.h"
 #include "short_names.h"
-
-#include <algorithm>
-#include <cctype>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -49,7 +50,7 @@ std::string translate(std::string_view w, bool command) {
   Resolved cwd;
   if (resolve("", DOS_NAME_KNOWN, cwd) != 0) return {};
   int err;
-  NameTable* t = name_table(cwd.host, cwd.root, err);
+  NameTable* t = drive_table(cwd.drive, cwd.host, err);
   if (!t) return {};
   const std::string as_host = cp866_to_utf8(w);
   if (t->find_host(as_host)) return {};

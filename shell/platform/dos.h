@@ -30,7 +30,7 @@ constexpr int DOS_E_NO_MEMORY = 8;
 constexpr int DOS_E_INVALID_FORMAT = 11;
 constexpr int DOS_E_INVALID_ACCESS = 12;
 constexpr int DOS_E_INVALID_DRIVE = 15;
-constexpr int DOS_E_CURRENT_DIR = 16;  // removing the current directory of a drive
+constexpr int DOS_E_CURRENT_DIR = 16;      // removing the current directory of a drive
 constexpr int DOS_E_NOT_SAME_DEVICE = 17;  // rename across drives or file systems
 constexpr int DOS_E_NO_MORE_FILES = 18;
 constexpr int DOS_E_CRITICAL_BASE = 19;  // + critical code: failed with no hook installed
@@ -99,11 +99,12 @@ int dos_host_cwd(std::string& host);
 
 // --- find first / find next ---
 // Host facts about an entry, beyond what DOS knows.
-constexpr uint8_t DOS_HOST_LINK = 0x01;  // a symbolic link (attributes and size are its target's)
+constexpr uint8_t DOS_HOST_LINK = 0x01;      // a symbolic link; attributes, size are its target's
 constexpr uint8_t DOS_HOST_DANGLING = 0x02;  // a symbolic link to nothing
-constexpr uint8_t DOS_HOST_MOUNT = 0x04;  // on another file system than its directory
-constexpr uint8_t DOS_HOST_PSEUDO = 0x08;  // a directory of a pseudo file system (proc, sysfs, ...)
-constexpr uint8_t DOS_HOST_SPECIAL = 0x10;  // a device, FIFO or socket: it cannot be opened
+constexpr uint8_t DOS_HOST_MOUNT = 0x04;     // on another file system than its directory
+constexpr uint8_t DOS_HOST_PSEUDO = 0x08;    // a directory of a pseudo file system (proc, ...)
+constexpr uint8_t DOS_HOST_SPECIAL = 0x10;   // a device, FIFO or socket: it cannot be opened
+constexpr uint8_t DOS_HOST_EXEC = 0x20;      // owner's execute bit: a program, like .EXE
 
 // The find record: the search state, then the DTA's fields of the entry found.
 struct DosFind {
@@ -112,10 +113,10 @@ struct DosFind {
   uint8_t search_mask;            // private
   uint8_t search_phase;           // private
   uint8_t pad0[4];
-  uint32_t search_table;          // private
-  uint32_t search_next;           // private
+  uint32_t search_table;  // private
+  uint32_t search_next;   // private
   uint8_t attr;
-  uint8_t host;  // DOS_HOST_* bits
+  uint8_t host;   // DOS_HOST_* bits
   uint16_t time;  // hours << 11 | minutes << 5 | seconds / 2
   uint16_t date;  // (year - 1980) << 9 | month << 5 | day
   uint16_t pad1;
@@ -131,8 +132,10 @@ static_assert(offsetof(DosFind, attr) == 92 && offsetof(DosFind, name) == 104);
 // rules: '*' fills the rest of the name or extension, '?' matches one character or none at
 // the end; ordinary files always match, hidden, system and directory entries only when the
 // mask has their bits; with DOS_A_VOLUME the root gives the volume label first (only the label
-// when the mask is DOS_A_VOLUME alone). Non-root directories give "." and ".." first.
-// -DOS_E_NO_MORE_FILES when nothing matches. The record needs no closing.
+// when the mask is DOS_A_VOLUME alone). Non-root directories give "." and ".." first (with
+// the directory bit). A name without wildcards is looked up like any path. Nothing found:
+// -DOS_E_NO_MORE_FILES, or -DOS_E_FILE_NOT_FOUND for a name without wildcards. The record
+// needs no closing; the names are remembered for creating under them elsewhere.
 int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f);
 int dos_find_next(DosFind& f);
 // True when a walk may descend into the entry found: a directory that is no link, no other

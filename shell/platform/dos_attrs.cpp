@@ -1,17 +1,18 @@
 #include "dos_attrs.h"
 
-#include "dos.h"
-#include "dos_errors.h"
-#include "drives.h"
-
-#include <cerrno>
-#include <algorithm>
-#include <cstdio>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/xattr.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <unordered_set>
+
+#include "dos.h"
+#include "dos_errors.h"
+#include "drives.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ int get_dosattrib(const std::string& path, uint8_t& bits) {
   }
   if (n < 0) return errno == ENODATA ? 0 : -errno;
   buf.resize(n);
-  if (n < 3 || buf[0] != '0' || (buf[1] != 'x' && buf[1] != 'X') || hex_digit(buf[2]) < 0)
-    return 0;
+  if (n < 3 || buf[0] != '0' || (buf[1] != 'x' && buf[1] != 'X') || hex_digit(buf[2]) < 0) return 0;
   unsigned v = 0;
   for (size_t i = 2; i < buf.size() && i < 10 && hex_digit(buf[i]) >= 0; ++i)
     v = v * 16 + hex_digit(buf[i]);
@@ -162,7 +162,10 @@ int entry_facts(const std::string& path, std::string_view name, dev_t dir_dev, b
     f.attr |= bits & (DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCHIVE);
   else if (!dir)
     f.attr |= DOS_A_ARCHIVE;
-  if (S_ISREG(st.st_mode) && !dangling) f.size = static_cast<uint64_t>(st.st_size);
+  if (S_ISREG(st.st_mode) && !dangling) {
+    f.size = static_cast<uint64_t>(st.st_size);
+    if (st.st_mode & S_IXUSR) f.host |= DOS_HOST_EXEC;
+  }
   if (dir && dir_dev && st.st_dev != dir_dev) f.host |= DOS_HOST_MOUNT;
   if (dir && dir_pseudo) f.host |= DOS_HOST_PSEUDO;
   dos_datetime(st.st_mtime, f.date, f.time);
@@ -175,7 +178,8 @@ int dos_get_attr(std::string_view path) {
   if (r.root) return -DOS_E_PATH_NOT_FOUND;
   if (!r.exists) return -DOS_E_FILE_NOT_FOUND;
   EntryFacts f;
-  int e = dos_guarded(r.drive, false, [&] { return entry_facts(r.host, r.leaf_host, 0, false, f); });
+  int e =
+      dos_guarded(r.drive, false, [&] { return entry_facts(r.host, r.leaf_host, 0, false, f); });
   return e < 0 ? e : f.attr;
 }
 

@@ -1,10 +1,11 @@
 // DOS attributes, dates and host facts of host entries. Internal to the disk services.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <ctime>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 struct EntryFacts {
   uint8_t attr = 0;
@@ -12,7 +13,7 @@ struct EntryFacts {
   uint16_t date = 0;
   uint16_t time = 0;
   uint64_t size = 0;
-  mode_t mode = 0;   // of the entry, or of a link's target
+  mode_t mode = 0;  // of the entry, or of a link's target
 };
 
 // The facts of a host entry whose host name is name. dir_dev is the device of its directory

@@ -1,16 +1,17 @@
 // File handles and the calls that make, remove and rename entries.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+
 #include "dos.h"
 #include "dos_attrs.h"
 #include "dos_errors.h"
 #include "drives.h"
 #include "short_names.h"
-
-#include <array>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -154,7 +155,8 @@ int dos_write(int handle, const void* buf, int count) {
   if (count < 0) return -DOS_E_FUNCTION;
   if (count == 0) {
     off_t pos = lseek(h->fd, 0, SEEK_CUR);
-    return dos_guarded(h->drive, true, [&] { return pos < 0 ? -errno : sys(ftruncate(h->fd, pos)); });
+    return dos_guarded(h->drive, true,
+                       [&] { return pos < 0 ? -errno : sys(ftruncate(h->fd, pos)); });
   }
   auto* p = static_cast<const char*>(buf);
   int total = 0;
@@ -289,8 +291,8 @@ int dos_rmdir(std::string_view path) {
   if (r.root) return -DOS_E_ACCESS_DENIED;
   if (!r.exists || r.cache) return -DOS_E_PATH_NOT_FOUND;
   struct stat st;
-  if (int e = dos_guarded(r.drive, false, [&] { return sys(lstat(r.host.c_str(), &st)); },
-                          map_rmdir_error))
+  if (int e = dos_guarded(
+          r.drive, false, [&] { return sys(lstat(r.host.c_str(), &st)); }, map_rmdir_error))
     return e;
   int e;
   if (S_ISLNK(st.st_mode)) {
@@ -301,7 +303,8 @@ int dos_rmdir(std::string_view path) {
   } else {
     if (!S_ISDIR(st.st_mode)) return -DOS_E_PATH_NOT_FOUND;
     if (is_current_dir(r.host)) return -DOS_E_CURRENT_DIR;
-    e = dos_guarded(r.drive, true, [&] { return sys(rmdir(r.host.c_str())); }, map_rmdir_error);
+    e = dos_guarded(
+        r.drive, true, [&] { return sys(rmdir(r.host.c_str())); }, map_rmdir_error);
   }
   if (e < 0) return e;
   name_table_removed(r.dir_host, r.leaf_host);

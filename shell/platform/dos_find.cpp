@@ -1,14 +1,15 @@
 // find first / find next over the name tables.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #include "dos.h"
 #include "dos_attrs.h"
 #include "dos_errors.h"
 #include "drives.h"
 #include "short_names.h"
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -71,25 +72,13 @@ void fill(DosFind& f, const EntryFacts& e, std::string_view name) {
   std::memcpy(f.name, name.data(), std::min<size_t>(name.size(), 12));
 }
 
-int map_dir_error(int err) {
-  return err == ENOENT || err == ENOTDIR ? DOS_E_PATH_NOT_FOUND : dos_error_number(err);
-}
-
 NameTable* search_table(DosFind& f, int& result) {
   result = 0;
   if (NameTable* t = name_table_by_id(f.search_table)) return t;
   // Dropped from the cache since the search began: find the directory again.
   Resolved r;
   if ((result = resolve(f.search_dir, DOS_NAME_TYPED, r)) != 0) return nullptr;
-  NameTable* t = nullptr;
-  result = dos_guarded(
-      r.drive, false,
-      [&] {
-        int err;
-        t = name_table(r.host, r.root, err);
-        return t ? 0 : -err;
-      },
-      map_dir_error);
+  NameTable* t = drive_table(r.drive, r.host, result);
   if (t) f.search_table = t->id;
   return t;
 }
@@ -138,6 +127,7 @@ int label_entry(DosFind& f, const DriveInfo& d) {
 
 int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f) {
   std::memset(&f, 0, sizeof f);
+  f.search_phase = PHASE_DONE;  // a failed search finds nothing more either
   std::string_view dir, name;
   split_last(pattern, dir, name);
   if (name.empty()) return -DOS_E_PATH_NOT_FOUND;
@@ -148,7 +138,6 @@ int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f) {
 
   if (name.find_first_of("*?") == std::string_view::npos) {
     // One name: looked up like any path, so a host name finds its entry too.
-    f.search_phase = PHASE_DONE;
     Resolved r;
     if (int e = resolve(pattern, DOS_NAME_TYPED, r)) return e;
     if (!r.exists || r.root || mask == DOS_A_VOLUME) return -DOS_E_FILE_NOT_FOUND;
@@ -168,15 +157,8 @@ int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f) {
 
   std::memcpy(f.search_dir, rd.dos.data(), std::min<size_t>(rd.dos.size(), DOS_PATH_MAX));
   pattern_form(name, f.search_name);
-  NameTable* t = nullptr;
-  int e = dos_guarded(
-      rd.drive, false,
-      [&] {
-        int err;
-        t = name_table(rd.host, rd.root, err);
-        return t ? 0 : -err;
-      },
-      map_dir_error);
+  int e;
+  NameTable* t = drive_table(rd.drive, rd.host, e);
   if (!t) return e;
   f.search_table = t->id;
   f.search_phase = PHASE_LABEL;
@@ -184,6 +166,7 @@ int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f) {
 }
 
 int dos_find_next(DosFind& f) {
+  f.search_dir[DOS_PATH_MAX] = 0;
   const bool root = std::strlen(f.search_dir) == 3;
   for (;;) {
     const uint8_t phase = f.search_phase;

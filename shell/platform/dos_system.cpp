@@ -1,21 +1,22 @@
 // Drive facts and system settings: space, label, boot sector, version, country, environment,
 // memory.
-#include "cp866.h"
-#include "dos.h"
-#include "dos_errors.h"
-#include "drives.h"
-#include "short_names.h"
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <langinfo.h>
 #include <linux/magic.h>
 #include <locale.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "cp866.h"
+#include "dos.h"
+#include "dos_errors.h"
+#include "drives.h"
+#include "short_names.h"
 
 namespace {
 
@@ -171,13 +172,13 @@ DosCountry dos_country() {
   locale_t loc = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
   if (!loc) loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   DosCountry c = dos_country_from(nl_langinfo_l(D_FMT, loc), nl_langinfo_l(T_FMT, loc),
-                              nl_langinfo_l(THOUSEP, loc), nl_langinfo_l(RADIXCHAR, loc));
+                                  nl_langinfo_l(THOUSEP, loc), nl_langinfo_l(RADIXCHAR, loc));
   freelocale(loc);
   return c;
 }
 
 DosCountry dos_country_from(const char* d_fmt, const char* t_fmt, const char* thousands,
-                        const char* decimal) {
+                            const char* decimal) {
   DosCountry c = {0, ',', '.', '/', ':', true};
   std::string df = d_fmt ? d_fmt : "";
   std::string tf = t_fmt ? t_fmt : "";
@@ -228,15 +229,12 @@ int dos_getenv(std::string_view name, std::string& out) {
   if (value.starts_with('/')) {
     std::string dos;
     bool all = true;
-    for (size_t i = 0; i <= value.size() && all;) {
-      size_t j = value.find(':', i);
-      if (j == std::string_view::npos) j = value.size();
-      std::string_view item = value.substr(i, j - i);
-      i = j + 1;
+    for (std::string_view item : split_text(value, ':')) {
       if (item.empty()) continue;
       char buf[DOS_PATH_BUF];
       all = item[0] == '/' && dos_from_host(item, buf, sizeof buf) > 0;
-      if (all) (dos.empty() ? dos : dos += ';') += buf;
+      if (!all) break;
+      (dos.empty() ? dos : dos += ';') += buf;
     }
     if (all && !dos.empty()) {
       out = dos;

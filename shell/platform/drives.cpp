@@ -1,22 +1,23 @@
 #include "drives.h"
 
-#include "cp866.h"
-#include "dos.h"
-#include "dos_errors.h"
-#include "short_names.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
+
+#include "cp866.h"
+#include "dos.h"
+#include "dos_errors.h"
+#include "short_names.h"
 
 namespace {
 
@@ -27,17 +28,12 @@ constexpr size_t kMaxInput = 512;  // longer texts cannot be paths of 64 charact
 
 std::string normalize(std::string_view path) {
   std::vector<std::string_view> parts;
-  size_t i = 0;
-  while (i < path.size()) {
-    size_t j = path.find('/', i);
-    if (j == std::string_view::npos) j = path.size();
-    std::string_view p = path.substr(i, j - i);
+  for (std::string_view p : split_text(path, '/')) {
     if (p == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!p.empty() && p != ".") {
       parts.push_back(p);
     }
-    i = j + 1;
   }
   std::string out;
   for (auto p : parts) (out += '/') += p;
@@ -96,36 +92,17 @@ std::string dos_of(int drive, const std::vector<Step>& steps) {
   return out;
 }
 
-NameTable* table_of(int drive, const std::string& dir, int& result) {
-  NameTable* t = nullptr;
-  result = dos_guarded(
-      drive, false,
-      [&] {
-        int err;
-        t = name_table(dir, is_drive_root(dir), err);
-        return t ? 0 : -err;
-      },
-      map_path_error);
-  return t;
-}
-
 // The DOS path of a host path below a drive's root, or a negative error.
 int dos_path_below(int drive, const std::string& rel, std::string& out) {
-  const DriveInfo& d = *g_drives[drive];
   std::vector<Step> steps;
-  std::string dir = d.root;
-  size_t i = 0;
-  while (i < rel.size()) {
-    size_t j = rel.find('/', i);
-    if (j == std::string::npos) j = rel.size();
-    std::string name = rel.substr(i, j - i);
-    i = j + 1;
+  std::string dir = g_drives[drive]->root;
+  for (std::string_view name : split_text(rel, '/')) {
     int r;
-    NameTable* t = table_of(drive, dir, r);
+    NameTable* t = drive_table(drive, dir, r);
     if (!t) return r;
     const NameEntry* e = t->find_host(name);
     if (!e) return -DOS_E_PATH_NOT_FOUND;
-    steps.push_back({name, e->alias});
+    steps.push_back({std::string(name), e->alias});
     dir = host_join(dir, name);
   }
   out = dos_of(drive, steps);
@@ -159,9 +136,6 @@ DriveInfo* drive_info(int drive) {
   if (drive < 0 || drive >= 26 || !g_drives[drive]) return nullptr;
   return &*g_drives[drive];
 }
-
-int current_drive() { return g_current; }
-void set_current_drive(int drive) { g_current = drive; }
 
 std::string host_join(const std::string& dir, std::string_view name) {
   std::string out = dir;
@@ -228,15 +202,10 @@ int resolve(std::string_view path, int naming, Resolved& r) {
   std::vector<Step> steps;
   if (path.empty() || !is_sep(path[0])) {
     // Relative: start in the drive's current directory.
-    size_t i = 0, k = 0;
-    while (i < d->cwd.size()) {
-      size_t j = d->cwd.find('/', i), m = d->cwd_dos.find('\\', k);
-      if (j == std::string::npos) j = d->cwd.size();
-      if (m == std::string::npos) m = d->cwd_dos.size();
-      steps.push_back({d->cwd.substr(i, j - i), d->cwd_dos.substr(k, m - k)});
-      i = j + 1;
-      k = m + 1;
-    }
+    auto host = split_text(d->cwd, '/');
+    auto dos = split_text(d->cwd_dos, '\\');
+    for (size_t i = 0; i < host.size() && i < dos.size(); ++i)
+      steps.push_back({std::string(host[i]), std::string(dos[i])});
   }
   std::vector<std::string_view> comps;
   for (size_t i = 0; i < path.size();) {
@@ -273,7 +242,7 @@ int resolve(std::string_view path, int naming, Resolved& r) {
     }
     std::string dir = host_of(*d, steps);
     int res;
-    NameTable* t = table_of(drive, dir, res);
+    NameTable* t = drive_table(drive, dir, res);
     if (!t) return res;
     const NameEntry* e = t->find_alias(upper);
     std::string as_host = cp866_to_utf8(comp);
@@ -318,12 +287,7 @@ int copy_text(std::string_view s, char* out, int size) {
 
 int drives_init(std::string_view spec, std::string_view home, std::string_view cwd) {
   for (auto& d : g_drives) d.reset();
-  size_t i = 0;
-  while (i < spec.size()) {
-    size_t j = spec.find(';', i);
-    if (j == std::string_view::npos) j = spec.size();
-    std::string_view item = spec.substr(i, j - i);
-    i = j + 1;
+  for (std::string_view item : split_text(spec, ';')) {
     if (item.size() < 3 || item[1] != '=') continue;
     char l = cp866_upper(item[0]);
     if (l < 'A' || l > 'Z') continue;
@@ -341,7 +305,8 @@ int drives_init(std::string_view spec, std::string_view home, std::string_view c
   }
   if (std::none_of(g_drives.begin(), g_drives.end(), [](auto& d) { return d.has_value(); })) {
     g_drives[2] = DriveInfo{"/", "", "", ""};
-    if (!home.empty() && home[0] == '/') g_drives['H' - 'A'] = DriveInfo{canonical_host(home), "", "", ""};
+    if (!home.empty() && home[0] == '/')
+      g_drives['H' - 'A'] = DriveInfo{canonical_host(home), "", "", ""};
   }
 
   // The current drive: the one whose root is the longest prefix of the current directory;
@@ -415,8 +380,7 @@ int dos_chdir(std::string_view path) {
   if (!r.exists || r.cache) return -DOS_E_PATH_NOT_FOUND;
   struct stat st;
   int e = dos_guarded(
-      r.drive, false, [&] { return stat(r.host.c_str(), &st) == 0 ? 0 : -errno; },
-      map_path_error);
+      r.drive, false, [&] { return stat(r.host.c_str(), &st) == 0 ? 0 : -errno; }, map_path_error);
   if (e < 0) return e;
   if (!S_ISDIR(st.st_mode)) return -DOS_E_PATH_NOT_FOUND;
   DriveInfo& d = *g_drives[r.drive];
@@ -475,4 +439,28 @@ bool is_current_dir(const std::string& host) {
   for (auto& d : g_drives)
     if (d && (d->cwd.empty() ? d->root : host_join(d->root, d->cwd)) == host) return true;
   return false;
+}
+
+std::vector<std::string_view> split_text(std::string_view s, char sep) {
+  std::vector<std::string_view> out;
+  if (s.empty()) return out;
+  for (size_t i = 0;;) {
+    size_t j = s.find(sep, i);
+    out.push_back(s.substr(i, j == std::string_view::npos ? s.npos : j - i));
+    if (j == std::string_view::npos) return out;
+    i = j + 1;
+  }
+}
+
+NameTable* drive_table(int drive, const std::string& dir, int& result) {
+  NameTable* t = nullptr;
+  result = dos_guarded(
+      drive, false,
+      [&] {
+        int err;
+        t = name_table(dir, is_drive_root(dir), err);
+        return t ? 0 : -err;
+      },
+      map_path_error);
+  return t;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct DriveInfo {
   std::string root;     // host directory, without a trailing '/' except for "/" itself
@@ -13,8 +14,6 @@ struct DriveInfo {
 
 // The drive's facts, or null when the letter is not mapped.
 DriveInfo* drive_info(int drive);
-int current_drive();
-void set_current_drive(int drive);
 // Maps the drives (see dos_init_drives).
 int drives_init(std::string_view spec, std::string_view home, std::string_view cwd);
 
@@ -32,7 +31,7 @@ struct Resolved {
   std::string leaf_host;  // host name of the last name ("" at the root)
   bool exists = false;    // the last name is an entry (the root always exists)
   bool root = false;
-  bool cache = false;     // X:\TREEINFO.QXD, kept in the user's cache directory
+  bool cache = false;  // X:\TREEINFO.QXD, kept in the user's cache directory
 };
 // Resolves a DOS path; a last name that does not exist gets the host name it will be created
 // under (naming: DOS_NAME_KNOWN or DOS_NAME_TYPED). Returns 0 or a negative DOS error.
@@ -41,6 +40,12 @@ int resolve(std::string_view path, int naming, Resolved& r);
 // "C:\A" and "*.*", "C:*.*" gives "C:" and "*.*").
 void split_last(std::string_view path, std::string_view& dir, std::string_view& name);
 
+// The parts of a text between separators ("" gives none; empty parts are kept).
+std::vector<std::string_view> split_text(std::string_view s, char sep);
+// The name table of a host directory of a drive, read under the critical-error protocol; null
+// with result set to the negative DOS error (a missing directory: path not found).
+struct NameTable;
+NameTable* drive_table(int drive, const std::string& dir, int& result);
 // Copies a text with its terminator into a buffer; returns its length.
 int copy_text(std::string_view s, char* out, int size);
 std::string host_join(const std::string& dir, std::string_view name);

@@ -1,24 +1,22 @@
 // Commands on a pseudo-terminal, relayed to the real terminal and into the user's screen.
-#include "cp866.h"
-#include "dos.h"
-#include "host_command.h"
-
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
-// The terminal back end gives the screen up around a command; without one there is nothing to
-// give up.
-__attribute__((weak)) void pc_suspend() {}
-__attribute__((weak)) void pc_resume() {}
+#include "cp866.h"
+#include "dos.h"
+#include "host_command.h"
+#include "pc.h"
+
 
 namespace {
 
@@ -184,8 +182,7 @@ int run_command(std::string_view line, int in_fd, int out_fd) {
   return run_on_pty(sh, {sh, "-c", host_command_line(line)}, in_fd, out_fd);
 }
 
-int run_program(const std::string& path, std::span<const std::string> argv, int in_fd,
-                int out_fd) {
+int run_program(const std::string& path, std::span<const std::string> argv, int in_fd, int out_fd) {
   std::vector<std::string> args(argv.begin(), argv.end());
   if (args.empty()) args.push_back(path);
   return run_on_pty(path, args, in_fd, out_fd) < 0 ? -1 : 0;

@@ -1,14 +1,15 @@
 #include "short_names.h"
 
-#include "cp866.h"
-#include "dos_attrs.h"
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <memory>
-#include <sys/stat.h>
+
+#include "cp866.h"
+#include "dos_attrs.h"
 
 namespace {
 
@@ -209,8 +210,8 @@ void restat(NameTable& t) {
 char cp866_upper(char c) {
   auto b = static_cast<uint8_t>(c);
   if (b >= 'a' && b <= 'z') return static_cast<char>(b - 32);
-  if (b >= 0xA0 && b <= 0xAF) return static_cast<char>(b - 0x20);  // а-п
-  if (b >= 0xE0 && b <= 0xEF) return static_cast<char>(b - 0x50);  // р-я
+  if (b >= 0xA0 && b <= 0xAF) return static_cast<char>(b - 0x20);          // а-п
+  if (b >= 0xE0 && b <= 0xEF) return static_cast<char>(b - 0x50);          // р-я
   if (b >= 0xF0 && b <= 0xF7 && (b & 1)) return static_cast<char>(b - 1);  // ё є ї ў
   return c;
 }

@@ -1,10 +1,11 @@
 // Short names: the 8.3 name under which each host entry is seen, per directory, and the memory
 // of which host name a short name stood for. Internal to the disk services.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <unordered_map>
 #include <vector>
 

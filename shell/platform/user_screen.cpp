@@ -1,11 +1,12 @@
 // The user's screen: what commands wrote to the terminal, kept by libvterm and read back as
 // code page 866 cells with PC attributes.
-#include "cp866.h"
-#include "host_command.h"
+#include <vterm.h>
 
 #include <algorithm>
 #include <climits>
-#include <vterm.h>
+
+#include "cp866.h"
+#include "host_command.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ struct UserScreen {
     vt = vterm_new(25, 80);
     vterm_set_utf8(vt, 1);
     // Answers to the command's queries come from the real terminal; these are dropped.
-    vterm_output_set_callback(vt, [](const char*, size_t, void*) {}, nullptr);
+    vterm_output_set_callback(
+        vt, [](const char*, size_t, void*) {}, nullptr);
     screen = vterm_obtain_screen(vt);
     vterm_screen_enable_altscreen(screen, 1);
     vterm_screen_reset(screen, 1);
@@ -34,10 +36,9 @@ UserScreen& user() {
 }
 
 constexpr uint8_t kPcRgb[16][3] = {
-    {0, 0, 0},       {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
-    {170, 0, 0},     {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
-    {85, 85, 85},    {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
 };
 
 int pc_colour(VTermColor c, bool fg) {

@@ -1,12 +1,12 @@
 // Stands in for qx in tests of the starter: each pass it reads the block, records what it saw
 // and asks for the next thing: a command, then a queue of two, then quitting.
-#include "dos.h"
-#include "handover.h"
-
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <cstring>
+#include <string>
+
+#include "dos.h"
+#include "handover.h"
 
 namespace {
 constexpr int kState = 0x010, kCommandLine = 0x0AE, kQueue = 0x908;
@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   uint8_t b[HANDOVER_BLOCK_SIZE];
   if (handover_read(a, b) != 0) return 4;
   dos_init();
-  uint32_t state = b[kState] | b[kState + 1] << 8 | b[kState + 2] << 16 | uint32_t(b[kState + 3]) << 24;
+  uint32_t state =
+      b[kState] | b[kState + 1] << 8 | b[kState + 2] << 16 | uint32_t(b[kState + 3]) << 24;
   const char* qx = std::getenv("QX");
   if (FILE* log = std::fopen((std::string(qx ? qx : ".") + "/passes.log").c_str(), "a")) {
     std::fprintf(log, "pass %d tsr %d\n", b[kPass], (state & ST_TSR_LEFT) ? 1 : 0);

@@ -5,17 +5,18 @@
 //   qx_starter [--tsr] [--passes N] PROGRAM [SEG:OFF]
 //
 // --tsr tells the shell, after each command, that the command stayed resident.
-#include "dos.h"
-#include "handover.h"
-#include "host_command.h"
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "dos.h"
+#include "handover.h"
+#include "host_command.h"
 
 namespace {
 
@@ -34,8 +35,10 @@ void put32(uint8_t* p, uint32_t v) {
 }
 
 std::string slot_text(const uint8_t* p, bool counted) {
-  if (counted) return std::string(reinterpret_cast<const char*>(p + 1), std::min<int>(p[0], kSlot - 1));
-  return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), kSlot));
+  if (counted)
+    return std::string(reinterpret_cast<const char*>(p + 1), std::min<int>(p[0], kSlot - 1));
+  return std::string(reinterpret_cast<const char*>(p),
+                     strnlen(reinterpret_cast<const char*>(p), kSlot));
 }
 
 int start_shell(const char* program, const char* address) {

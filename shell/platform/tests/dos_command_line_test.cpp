@@ -1,12 +1,13 @@
 // Command lines for the host shell: DOS names become host names, and no word of a file name
 // is ever read as shell syntax.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
 #include "cp866.h"
 #include "dos.h"
 #include "dos_test_tree.h"
 #include "host_command.h"
-
-#include <cstdio>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,10 +25,21 @@ std::string sh_output(const std::string& dir, const std::string& command) {
 }
 
 const char* const kHostileNames[] = {
-    "it's here.txt",     "$(touch PWNED1).txt", "a;b&c|d.txt", "`touch PWNED2`.txt",
-    "quote\"d.txt",      "back\\slash.txt",     "new\nline.txt", "  two  spaces",
-    "star*.txt",         "Привет мир.txt",      "x'; touch PWNED3; echo '.txt",
-    "$HOME",             "-rf",                 "~user",         "a b > c",
+    "it's here.txt",
+    "$(touch PWNED1).txt",
+    "a;b&c|d.txt",
+    "`touch PWNED2`.txt",
+    "quote\"d.txt",
+    "back\\slash.txt",
+    "new\nline.txt",
+    "  two  spaces",
+    "star*.txt",
+    "Привет мир.txt",
+    "x'; touch PWNED3; echo '.txt",
+    "$HOME",
+    "-rf",
+    "~user",
+    "a b > c",
 };
 
 }  // namespace

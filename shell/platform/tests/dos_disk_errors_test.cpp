@@ -1,15 +1,16 @@
 // Disk errors: a read-only mount and a full disk, the critical-error hook, the errno table.
-#include "dos.h"
-#include "dos_errors.h"
-#include "dos_test_tree.h"
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 
 #include <cerrno>
 #include <fstream>
 #include <functional>
-#include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <vector>
+
+#include "dos.h"
+#include "dos_errors.h"
+#include "dos_test_tree.h"
 
 namespace {
 
@@ -191,13 +192,13 @@ TEST(ErrnoTable, CriticalCodesAndDosErrors) {
   struct {
     int err, critical, dos;
   } cases[] = {
-      {EROFS, DOS_CRIT_WRITE_PROTECT, 0},   {ENODEV, DOS_CRIT_UNKNOWN_UNIT, 0},
-      {ENXIO, DOS_CRIT_NOT_READY, 0},       {ENOMEDIUM, DOS_CRIT_NOT_READY, 0},
-      {ESTALE, DOS_CRIT_NOT_READY, 0},      {EIO, DOS_CRIT_GENERAL_FAILURE, 0},
-      {ENOENT, -1, DOS_E_FILE_NOT_FOUND},   {ENOTDIR, -1, DOS_E_PATH_NOT_FOUND},
-      {EACCES, -1, DOS_E_ACCESS_DENIED},    {EPERM, -1, DOS_E_ACCESS_DENIED},
-      {EEXIST, -1, DOS_E_ACCESS_DENIED},    {ENOTEMPTY, -1, DOS_E_DIR_NOT_EMPTY},
-      {EMFILE, -1, DOS_E_TOO_MANY_OPEN},    {ENOSPC, -1, DOS_E_DISK_FULL},
+      {EROFS, DOS_CRIT_WRITE_PROTECT, 0}, {ENODEV, DOS_CRIT_UNKNOWN_UNIT, 0},
+      {ENXIO, DOS_CRIT_NOT_READY, 0},     {ENOMEDIUM, DOS_CRIT_NOT_READY, 0},
+      {ESTALE, DOS_CRIT_NOT_READY, 0},    {EIO, DOS_CRIT_GENERAL_FAILURE, 0},
+      {ENOENT, -1, DOS_E_FILE_NOT_FOUND}, {ENOTDIR, -1, DOS_E_PATH_NOT_FOUND},
+      {EACCES, -1, DOS_E_ACCESS_DENIED},  {EPERM, -1, DOS_E_ACCESS_DENIED},
+      {EEXIST, -1, DOS_E_ACCESS_DENIED},  {ENOTEMPTY, -1, DOS_E_DIR_NOT_EMPTY},
+      {EMFILE, -1, DOS_E_TOO_MANY_OPEN},  {ENOSPC, -1, DOS_E_DISK_FULL},
       {EXDEV, -1, DOS_E_NOT_SAME_DEVICE},
   };
   for (auto& c : cases) {

@@ -1,9 +1,9 @@
 // The drive map, current directories, paths both ways, and the system facts.
+#include <gtest/gtest.h>
+
 #include "cp866.h"
 #include "dos.h"
 #include "dos_test_tree.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,9 +24,9 @@ constexpr int C = 2, D = 3, E = 4, H = 7;
 
 TEST(Drives, MapFromTheSpecification) {
   TempTree a, b;
-  EXPECT_EQ(dos_init_drives("C=" + a.root() + ";d=" + b.root() + ":My Label;X=relative;;Q",
-                            "", a.root()),
-            2);
+  EXPECT_EQ(
+      dos_init_drives("C=" + a.root() + ";d=" + b.root() + ":My Label;X=relative;;Q", "", a.root()),
+      2);
   EXPECT_EQ(dos_drive_mask(), (1u << C) | (1u << D));
   EXPECT_FALSE(dos_drive_exists(0));
   EXPECT_FALSE(dos_drive_exists(23));

@@ -1,12 +1,12 @@
 // Handles, attributes, dates, rename/delete/make/remove and their safety rules.
+#include <gtest/gtest.h>
+#include <sys/xattr.h>
+#include <utime.h>
+
 #include "cp866.h"
 #include "dos.h"
 #include "dos_test_tree.h"
 #include "short_names.h"
-
-#include <gtest/gtest.h>
-#include <sys/xattr.h>
-#include <utime.h>
 
 namespace {
 
@@ -282,7 +282,13 @@ TEST_F(FilesTest, PathLimitOf64Characters) {
 }
 
 TEST_F(FilesTest, NamesThatCannotBeMade) {
-  const char* bad[] = {"C:\\A*B", "C:\\A?", "C:\\A\x01" "B", "C:\\A|B", "C:\\A<B>", "C:\\...",
+  const char* bad[] = {"C:\\A*B",
+                       "C:\\A?",
+                       "C:\\A\x01"
+                       "B",
+                       "C:\\A|B",
+                       "C:\\A<B>",
+                       "C:\\...",
                        "C:\\A\"B"};
   for (const char* p : bad) {
     EXPECT_EQ(dos_create(p, 0), -DOS_E_FILE_NOT_FOUND) << p;

@@ -1,9 +1,11 @@
 // find first / find next over a real tree: attribute masks, patterns, links, vanishing files.
-#include "dos.h"
-#include "dos_test_tree.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include <cstring>
+
+#include "dos.h"
+#include "dos_test_tree.h"
 
 namespace {
 
@@ -118,6 +120,28 @@ TEST_F(FindTest, LinksAreReportedSoThatWalksStayOut) {
   EXPECT_EQ(f.host, DOS_HOST_SPECIAL);
   EXPECT_EQ(dos_host_flags("C:\\LINKDIR"), DOS_HOST_LINK);
   EXPECT_EQ(dos_host_flags("C:\\DIR1"), 0);
+  t.file("RUN.ME", "", 0755);
+  EXPECT_EQ(dos_host_flags("C:\\RUN.ME"), DOS_HOST_EXEC);
+  EXPECT_EQ(dos_host_flags("C:\\FILE.TXT"), 0);
+}
+
+TEST_F(FindTest, SearchOutlivesTheNameCache) {
+  for (int i = 0; i < 5; ++i) t.file("DIR1/N" + std::to_string(i));
+  for (int i = 0; i < 300; ++i) t.dir("D" + std::to_string(i));
+  dos_init_drives("C=" + t.root(), "", t.root());
+  DosFind f;
+  std::set<std::string> names;
+  ASSERT_EQ(dos_find_first("C:\\DIR1\\N*", 0, f), 0);
+  names.insert(f.name);
+  ASSERT_EQ(dos_find_next(f), 0);
+  names.insert(f.name);
+  // Reading many other directories pushes DIR1's table out of the cache.
+  for (int i = 0; i < 300; ++i) {
+    DosFind g;
+    dos_find_first("C:\\D" + std::to_string(i) + "\\*.*", DOS_A_ALL, g);
+  }
+  while (dos_find_next(f) == 0) names.insert(f.name);
+  EXPECT_EQ(names, (std::set<std::string>{"N0", "N1", "N2", "N3", "N4"}));
 }
 
 TEST(FindHost, OtherAndPseudoFileSystemsAreMarked) {
@@ -155,6 +179,13 @@ TEST_F(FindTest, ErrorsOfTheSearch) {
   EXPECT_EQ(dos_find_first("Q:\\*.*", DOS_A_ALL, f), -DOS_E_INVALID_DRIVE);
   EXPECT_EQ(dos_find_first("C:\\", DOS_A_ALL, f), -DOS_E_PATH_NOT_FOUND);
   EXPECT_EQ(dos_find_next(f), -DOS_E_NO_MORE_FILES);
+  EXPECT_EQ(dos_find_first("C:\\NODIR\\*.*", DOS_A_ALL, f), -DOS_E_PATH_NOT_FOUND);
+  EXPECT_EQ(dos_find_next(f), -DOS_E_NO_MORE_FILES);
+  // A record never filled by a search, even one of garbage, gives nothing and no crash.
+  std::memset(&f, 0xA5, sizeof f);
+  while (dos_find_next(f) == 0) {
+  }
+  EXPECT_EQ(dos_find_next(f), -DOS_E_NO_MORE_FILES);
 }
 
 TEST_F(FindTest, DeletingDuringTheSearchMissesNothing) {
@@ -178,7 +209,8 @@ TEST_F(FindTest, UnreadableDirectoryGivesAnError) {
   // Root reads everything: the search runs as nobody.
   pid_t pid = fork();
   if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    if (access(t.path("LOCKED").c_str(), R_OK) == 0) _exit(77);  // still readable to us
     DosFind f;
     int r = dos_find_first("C:\\LOCKED\\*.*", DOS_A_ALL, f);
     int o = dos_open("C:\\LOCKED\\X", DOS_OPEN_READ);
@@ -186,6 +218,8 @@ TEST_F(FindTest, UnreadableDirectoryGivesAnError) {
   }
   int status = 0;
   waitpid(pid, &status, 0);
+  chmod(t.path("LOCKED").c_str(), 0755);  // so that the tree can go, whoever runs the test
   ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "skipped: no user here for whom it is unreadable";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

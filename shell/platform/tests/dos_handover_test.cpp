@@ -1,10 +1,11 @@
 // The hand-over block and the test starter driving a stand-in shell through it.
-#include "dos_test_tree.h"
-#include "handover.h"
-
-#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include <cstring>
+
+#include "dos_test_tree.h"
+#include "handover.h"
 
 namespace {
 
@@ -26,10 +27,18 @@ TEST(Handover, ParseAddress) {
     int result;
     uint16_t seg, off;
   } cases[] = {
-      {"1A2B:0010", 0, 0x1A2B, 0x0010}, {"1a2b:10", 0, 0x1A2B, 0x10}, {"0:0", 0, 0, 0},
-      {"FFFF:FFFF", 0, 0xFFFF, 0xFFFF}, {"12345:0", -1, 0, 0},         {"1A2B", -1, 0, 0},
-      {":10", -1, 0, 0},                {"10:", -1, 0, 0},             {"1A2B:0010:5", -1, 0, 0},
-      {"G000:0", -1, 0, 0},             {"", -1, 0, 0},                {" 1:2", -1, 0, 0},
+      {"1A2B:0010", 0, 0x1A2B, 0x0010},
+      {"1a2b:10", 0, 0x1A2B, 0x10},
+      {"0:0", 0, 0, 0},
+      {"FFFF:FFFF", 0, 0xFFFF, 0xFFFF},
+      {"12345:0", -1, 0, 0},
+      {"1A2B", -1, 0, 0},
+      {":10", -1, 0, 0},
+      {"10:", -1, 0, 0},
+      {"1A2B:0010:5", -1, 0, 0},
+      {"G000:0", -1, 0, 0},
+      {"", -1, 0, 0},
+      {" 1:2", -1, 0, 0},
   };
   for (auto& c : cases) {
     HandoverAddress a;

@@ -1,12 +1,13 @@
 // Short names of real host names, their stability, and copying that keeps host names.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
 #include "cp866.h"
 #include "dos.h"
 #include "dos_test_tree.h"
 #include "short_names.h"
-
-#include <gtest/gtest.h>
-#include <map>
-#include <vector>
 
 namespace {
 
@@ -45,6 +46,10 @@ const std::vector<NameCase>& name_cases() {
       {"日本語.txt", "___~??.TXT"},
       {"Über.txt", "_BER~??.TXT"},
       {"FOO~12.TXT", "FOO~12.TXT"},
+      {"bad\xff"
+       "name.txt",
+       "BAD_N~??.TXT"},  // not UTF-8
+      {"it's $(here).sh", "IT_S_~??.SH"},
   };
   return cases;
 }
@@ -64,7 +69,8 @@ TEST(ShortNames, TableOfHostNames) {
     EXPECT_TRUE(seen.insert(alias).second) << "duplicate " << alias;
     EXPECT_EQ(cp866_upper(alias), alias) << "not in capitals: " << alias;
   }
-  for (auto& c : name_cases()) EXPECT_TRUE(matches(got[c.host], c.want)) << c.host << " -> " << got[c.host];
+  for (auto& c : name_cases())
+    EXPECT_TRUE(matches(got[c.host], c.want)) << c.host << " -> " << got[c.host];
   // One of the case twins keeps the name, the other gets an alias.
   EXPECT_EQ(got["README"], "README");
   EXPECT_TRUE(matches(got["readme"], "READM~??")) << got["readme"];
@@ -160,10 +166,19 @@ TEST(ShortNames, CopyKeepsHostNames) {
   TempTree t;
   t.dir("src");
   t.dir("dst");
-  const std::vector<std::string> files = {
-      "A long file name.document", "with space.txt", "two..dots.txt", ".hidden rc", "README",
-      "readme", "Mixed.Case.Name.tar.gz", "Привет мир.txt", "日本語.txt", "UPPER.TXT",
-      "lower.txt", "MiXeD.TxT"};
+  const std::vector<std::string> files = {"A long file name.document",
+                                          "with space.txt",
+                                          "two..dots.txt",
+                                          ".hidden rc",
+                                          "README",
+                                          "readme",
+                                          "Mixed.Case.Name.tar.gz",
+                                          "Привет мир.txt",
+                                          "日本語.txt",
+                                          "UPPER.TXT",
+                                          "lower.txt",
+                                          "MiXeD.TxT",
+                                          "bad\xfe\xff bytes"};
   for (auto& n : files) t.file("src/" + n, "content of " + n);
   t.dir("src/Sub Directory");
   t.file("src/Sub Directory/Inner long name.text", "inner");

@@ -1,20 +1,20 @@
 // Commands on a pseudo-terminal: a pty pair stands for the real terminal, the test types on it
 // and reads what reaches it.
-#include "cp866.h"
-#include "dos.h"
-#include "dos_test_tree.h"
-#include "host_command.h"
-
-#include "pc_machine.h"
-
-#include <chrono>
-#include <csignal>
-#include <future>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+
+#include <chrono>
+#include <csignal>
+#include <future>
+
+#include "cp866.h"
+#include "dos.h"
+#include "dos_test_tree.h"
+#include "host_command.h"
+#include "pc_machine.h"
 
 // The screen is given up around every command: counted by a back end of the test's own.
 static int g_suspended = 0, g_resumed = 0;
@@ -114,7 +114,8 @@ class PtyTest : public ::testing::Test {
   }
   void TearDown() override { pc_install(nullptr, 25); }
   std::future<int> start(std::string line) {
-    return std::async(std::launch::async, [this, line] { return run_command(line, term.tty(), term.tty()); });
+    return std::async(std::launch::async,
+                      [this, line] { return run_command(line, term.tty(), term.tty()); });
   }
   TempTree t;
   Terminal term;
@@ -124,7 +125,9 @@ class PtyTest : public ::testing::Test {
 
 TEST_F(PtyTest, OutputReachesTheTerminalAndTheUserScreen) {
   int before = g_suspended;
-  EXPECT_EQ(run_command("printf 'hello \\033[31mred\\033[1;34mblue\\033[0m\\n'", term.tty(), term.tty()), 0);
+  EXPECT_EQ(
+      run_command("printf 'hello \\033[31mred\\033[1;34mblue\\033[0m\\n'", term.tty(), term.tty()),
+      0);
   EXPECT_EQ(g_suspended, before + 1);
   EXPECT_EQ(g_resumed, g_suspended);
   EXPECT_NE(term.drain().find("hello"), std::string::npos);
@@ -132,8 +135,8 @@ TEST_F(PtyTest, OutputReachesTheTerminalAndTheUserScreen) {
   auto rows = screen_rows(25, &attrs);
   EXPECT_EQ(rows[0], "hello redblue");
   EXPECT_EQ(attrs[0], 0x07);
-  EXPECT_EQ(attrs[6], 0x04);   // red
-  EXPECT_EQ(attrs[9], 0x09);   // bold blue: light blue
+  EXPECT_EQ(attrs[6], 0x04);  // red
+  EXPECT_EQ(attrs[9], 0x09);  // bold blue: light blue
   int row, col;
   user_screen_cursor(25, row, col);
   EXPECT_EQ(row, 1);
@@ -155,7 +158,14 @@ TEST_F(PtyTest, AnInteractiveCommandReadsTheKeyboard) {
 
 TEST_F(PtyTest, CtrlCEndsTheCommandNotTheShell) {
   signal(SIGINT, SIG_IGN);  // as the shell has it
-  auto done = start("echo READY; sleep 30; echo NOT REACHED");
+  // A program that is surely running: cat answers what is typed (after the terminal's echo).
+  auto done = start("exec cat");
+  term.type("ping\r");
+  ASSERT_TRUE(term.wait_for("ping\r\nping\r\n"));
+  term.type("\x03");
+  EXPECT_EQ(done.get(), 128 + SIGINT);
+  // The command interpreter itself, waiting in a built-in command.
+  done = start("echo READY; read x; echo NOT REACHED");
   ASSERT_TRUE(term.wait_for("READY"));
   term.type("\x03");
   EXPECT_EQ(done.get(), 128 + SIGINT);
@@ -191,7 +201,9 @@ TEST_F(PtyTest, RunsInTheCurrentDosDirectoryWithHostNames) {
   auto dirs = aliases_in("C:");
   ASSERT_EQ(dos_chdir("C:\\" + dirs["Work dir"]), 0);
   auto files = aliases_in("C:\\" + dirs["Work dir"]);
-  EXPECT_EQ(run_command("pwd; cat " + files["Long file name.txt"] + "; exit 3", term.tty(), term.tty()), 3);
+  EXPECT_EQ(
+      run_command("pwd; cat " + files["Long file name.txt"] + "; exit 3", term.tty(), term.tty()),
+      3);
   EXPECT_NE(term.drain().find(t.path("Work dir")), std::string::npos);
   EXPECT_NE(term.drain().find("inside"), std::string::npos);
 }
@@ -213,8 +225,8 @@ TEST_F(PtyTest, DirectStartGetsHostPaths) {
   std::vector<std::string> args = {"C:\\" + names["A long name.txt"], names["A long name.txt"],
                                    "plain", utf8_to_cp866("Текст")};
   EXPECT_EQ(run_direct_host("C:\\SHOW.SH", args, term.tty(), term.tty()), 0);
-  const std::string want = "[" + t.path("A long name.txt") + "][" + t.path("A long name.txt") +
-                           "][plain][Текст]";
+  const std::string want =
+      "[" + t.path("A long name.txt") + "][" + t.path("A long name.txt") + "][plain][Текст]";
   EXPECT_TRUE(term.wait_for(want)) << term.drain();
   EXPECT_EQ(run_direct_host("C:\\NONE.SH", {}, term.tty(), term.tty()), -1);
 }

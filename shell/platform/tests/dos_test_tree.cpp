@@ -42,7 +42,8 @@ std::map<std::string, std::string> aliases_in(std::string_view dos_dir) {
   for (int r = dos_find_first(dir + "\\*.*", DOS_A_ALL, f); r == 0; r = dos_find_next(f)) {
     if (f.name[0] == '.' || (f.attr & DOS_A_VOLUME)) continue;
     std::string host;
-    if (dos_host_path(dir + "\\" + f.name, host) == 0) out[host.substr(host.rfind('/') + 1)] = f.name;
+    if (dos_host_path(dir + "\\" + f.name, host) == 0)
+      out[host.substr(host.rfind('/') + 1)] = f.name;
   }
   return out;
 }

@@ -1,16 +1,17 @@
 // A temporary host directory tree for the disk-service tests, removed afterwards.
 #pragma once
-#include "dos.h"
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <map>
-#include <ftw.h>
 #include <set>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "dos.h"
 
 class TempTree {
  public:

@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./deps.sh
-cmake -S . -B build -DQX_TESTS=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target qx
-exec build/shell/core/qx "$@"
+cmake -S . -B build-run -DQX_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-run -j"$(nproc)" --target qx
+exec build-run/shell/core/qx "$@"

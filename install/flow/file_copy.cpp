@@ -26,7 +26,7 @@ int give_up(FILE* in, FILE* out, std::string_view dest, int result) {
 
 int copy_file(Installer& inst, std::string_view source, std::string_view dest, std::string& failed_path) {
   InstallHost& h = inst.host;
-  h.progress_text(PROGRESS_FILE_TEXT, "\r" + upper(dest));
+  h.progress_text(PROGRESS_FILE_TEXT, std::string(1, '\r').append(upper(dest)));
   h.progress_bar(0);
   failed_path = source;
   FileStamp stamp;

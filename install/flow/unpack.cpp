@@ -49,7 +49,7 @@ int unpack_archive(Installer& inst, std::string_view source, std::string_view de
   DialogProgress progress(h);
   while (walk == ZIP_WALK_OK) {
     MemberPlace place = place_of(inst, walker.member.name, dest);
-    h.progress_text(PROGRESS_FILE_TEXT, "\r" + place.dest);
+    h.progress_text(PROGRESS_FILE_TEXT, std::string(1, '\r').append(place.dest));
     FileStamp existing;
     if (!place.system || !h.file_stamp(place.dest, existing)) {
       int r = zip_extract(source, place.dest, walker.member.header_offset, &progress, &walker.member);

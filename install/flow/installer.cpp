@@ -51,6 +51,11 @@ int installer_begin(Installer& inst, std::string_view program_path) {
   return INST_OK;
 }
 
+void warn_not_installed(Installer& inst, int type, std::string_view dest) {
+  std::string message = text::fill(type == 'S' ? text::no_system_copy : text::no_windows_copy, dest);
+  inst.host.message_box(message + std::string(text::copy_by_hand), inst.caption, MB_WARN);
+}
+
 int install_files(Installer& inst) {
   InstallHost& h = inst.host;
   for (const std::string& value : setup_list(inst.setup_file, setup_install)) {

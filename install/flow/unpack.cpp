@@ -35,11 +35,6 @@ MemberPlace place_of(Installer& inst, std::string_view name, std::string_view de
 
 }  // namespace
 
-void warn_not_installed(Installer& inst, int type, std::string_view dest) {
-  std::string message = text::fill(type == 'S' ? text::no_system_copy : text::no_windows_copy, dest);
-  inst.host.message_box(message + std::string(text::copy_by_hand), inst.caption, MB_WARN);
-}
-
 int unpack_archive(Installer& inst, std::string_view source, std::string_view dest, std::string& failed_path) {
   InstallHost& h = inst.host;
   failed_path = source;

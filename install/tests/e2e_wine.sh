@@ -3,7 +3,8 @@
 # product of tests/sample is installed into C:\HARROW with a running copy of its program to
 # close, files for the Windows and System directories that follow the version rule, an archive
 # to unpack and a program group made through Wine's Program Manager DDE. A screenshot of the
-# main window with the progress dialog goes to BUILD_DIR/install/e2e_install.png.
+# main window with the progress dialog goes to BUILD_DIR/install/e2e_install.png, one of the
+# restart offer (over Wine's window of the new group) to e2e_install_restart.png.
 # Usage: e2e_wine.sh BUILD_DIR. Exit 77 (skipped) without Wine, Xvfb, xdotool or install.exe.
 set -euo pipefail
 
@@ -58,7 +59,8 @@ fail() {
   exit 1
 }
 
-# Everything waits for a condition, never for a fixed time; this is only the give-up point.
+# Steps wait for a condition (only a click and a screenshot leave the windows a moment to be
+# drawn); this is the give-up point.
 deadline=60
 wait_until() {
   local end=$((SECONDS + deadline))
@@ -128,7 +130,7 @@ find_dialog() {
 focus() {
   local w=$1
   eval "$(xdotool getwindowgeometry --shell "$w")"
-  xdotool windowraise "$w" windowactivate --sync "$w" 2>/dev/null || xdotool windowraise "$w"
+  xdotool windowraise "$w"
   xdotool mousemove $((X + 12)) $((Y + HEIGHT - 6)) click 1
   sleep 0.2
 }
@@ -160,6 +162,9 @@ sleep 0.5
 import -window root "$shot"
 answer "$caption" Return
 # A System file replaced by its date: the restart offer, declined.
+wait_until eval 'find_dialog install >/dev/null' || fail "no restart offer"
+sleep 0.5
+import -window root "${shot%.png}_restart.png"
 answer "install" n
 wait_until eval '! kill -0 $install_pid 2>/dev/null' || fail "install.exe did not end"
 status=0
@@ -179,10 +184,10 @@ same() {  # same FILE_IN_DIR NAME EXPECTED_FILE WHAT
 }
 target=$c/HARROW
 for f in HD.EXE README.TXT HDBIG.DAT; do same "$target" "$f" "$dist/$f" "copied"; done
-unzip_member() { python3 -c 'import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))' "$@"; }
-unzip_member "$dist/HDDATA.ZIP" DEMO.TXT >"$tmp/demo"
-unzip_member "$dist/HDDATA.ZIP" HELP/HD.HLP >"$tmp/help"
-unzip_member "$dist/HDDATA.ZIP" system/HDNET.DAT >"$tmp/net"
+# The members of sample/HDDATA.ZIP.
+printf 'A demonstration text.\r\n' >"$tmp/demo"
+for _ in $(seq 400); do printf 'Harrowdesk help\r\n'; done >"$tmp/help"
+printf 'network data from the archive\r\n' >"$tmp/net"
 same "$target" DEMO.TXT "$tmp/demo" "unpacked"
 same "$target/HELP" HD.HLP "$tmp/help" "unpacked"
 same "$sysdir" HDNET.DAT "$tmp/net" "unpacked into the System directory"

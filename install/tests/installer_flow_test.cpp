@@ -208,8 +208,9 @@ TEST_F(InstallTest, CancelDeletesThePartialFileAndEndsTheList) {
   put("DIST/first.txt", "1");
   put("DIST/big.dat", std::string(100000, 'b'));
   put("DIST/last.txt", "3");
-  host.on_pump = [&] {
-    if (has("HD/big.dat")) installer_cancel(inst);  // while the second file is being written
+  host.on_pump = [&] {  // once the second file is partly written
+    std::error_code ec;
+    if (std::filesystem::file_size(at("HD/big.dat"), ec) >= 32000 && !ec) installer_cancel(inst);
   };
   EXPECT_EQ(run("C:\\HD"), INST_CANCELLED);
   EXPECT_EQ(host.texts(), (Texts{"Installation aborted!", "Installation NOT successful!"}));

@@ -3,7 +3,8 @@
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
       zlib1g-dev libvterm-dev libasound2-dev libattr1-dev tmux
-      g++-mingw-w64-x86-64-win32 libz-mingw-w64-dev wine64)
+      g++-mingw-w64-x86-64-win32 libz-mingw-w64-dev wine64
+      xvfb xdotool imagemagick fonts-liberation)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,44 +1,35 @@
 #include "shell_loop.h"
 
+#include "event_wait.h"
+#include "input.h"
 #include "key_table.h"
-#include "messages.h"
-#include "pc.h"
+#include "screen.h"
 #include "settings.h"
 #include "trace.h"
 
 // The panels are drawn here once they exist; until then the user's screen shows.
 void qx_drawall() {}
 
-void qx_wait_event(EventRecord* ev) {
-  for (;;) {
-    setup_pending_save();
-    int got = get_event(ev, EM_POLL | EM_NO_IDLE);
-    if (got != EV_NONE) {
-      settings.event.type = got == EV_KEY ? EVENT_KEY : EVENT_MOUSE;
-      return;
-    }
-    if (settings.state & (ST_RUN_COMMAND | ST_QUIT | ST_RUN_QUEUE)) {
-      // Idle work asked to leave the loop (a hook queued commands).
-      settings.event.type = EVENT_HANDLED;
-      ev->code = 0;
-      ev->kind = KIND_UNKNOWN;
-      return;
-    }
-    if (pc_input_closed()) {
-      // Nobody is there any more: leave as if the user had quit.
-      settings.state |= ST_QUIT;
-      settings.event.type = EVENT_HANDLED;
-      ev->code = 0;
-      ev->kind = KIND_UNKNOWN;
-      return;
+void qx_drawkeyb() {
+  trace("qx_drawkeyb");
+  if (settings.state & (ST_REDRAW_KEYBAR | ST_REDRAW_ALL)) {
+    const uint8_t* c = settings.bar_colours;
+    int row = screen_info.rows;
+    if (settings.options & OPT_KEY_BAR) {
+      scr_text(row, 1,
+               " 1...... 2...... 3...... 4...... 5...... 6...... 7...... 8...... 9......10......",
+               c[BAR_KEY_BG], c[BAR_KEY_FG], 80);
+      for (int k = 0; k < 10; ++k)
+        scr_text(row, 3 + 8 * k, keybar_labels[keybar_set][k], c[BAR_LABEL_BG], c[BAR_LABEL_FG], 6);
+    } else {
+      scr_fill(row, 1, ' ', c[BAR_KEY_BG], c[BAR_KEY_FG], 80, 0);
     }
   }
+  settings.state &= ~ST_REDRAW_KEYBAR;
 }
 
-void qx_action(EventRecord* ev) {
+void qx_action() {
   trace("qx_action");
-  settings.event.code = ev->code;
-  settings.event.kind = ev->kind;
   if (settings.event.type == EVENT_KEY) key_dispatch();
 }
 

@@ -1,10 +1,11 @@
-// The inner loop's three steps: draw what is stale, wait for one event with the idle work,
-// dispatch it.
+// The inner loop's steps: draw what is stale, wait for one event with the idle work
+// (event_wait.h), dispatch it.
 #pragma once
-#include "input.h"
 
 void qx_drawall();
-void qx_wait_event(EventRecord* ev);
-void qx_action(EventRecord* ev);
+// Dispatches the event in settings.event.
+void qx_action();
+// The key bar on the last screen line, with the command line above it.
+void qx_drawkeyb();
 // Shows on the user's screen what is about to run.
 void qx_show_command();

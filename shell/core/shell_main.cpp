@@ -7,6 +7,7 @@
 #include "ask.h"
 #include "console.h"
 #include "dos.h"
+#include "event_wait.h"
 #include "handover.h"
 #include "host_command.h"
 #include "input.h"
@@ -164,9 +165,8 @@ int qx_run(int argc, char** argv) {
         tsr_pending = false;
         settings.state |= ST_TSR_LEFT;
       }
-      EventRecord ev{};
-      qx_wait_event(&ev);
-      qx_action(&ev);
+      event_wait();
+      qx_action();
     }
     // 21. The user's screen comes back.
     if (user_screen) scr_restore(user_screen);

@@ -213,6 +213,12 @@ int dos_diskette_drives();
 bool dos_disk_changed(int drive);
 
 // --- system ---
+// The system date and time (local time).
+struct DosNow {
+  int year, month, day, hour, minute, second;
+};
+DosNow dos_now();
+
 struct DosVersion {
   uint8_t major, minor;
 };

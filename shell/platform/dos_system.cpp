@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "cp866.h"
 #include "dos.h"
@@ -167,6 +168,13 @@ int dos_diskette_drives() {
 bool dos_disk_changed(int) { return false; }
 
 DosVersion dos_version() { return {6, 22}; }
+
+DosNow dos_now() {
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+}
 
 DosCountry dos_country() {
   locale_t loc = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));

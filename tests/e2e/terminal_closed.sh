@@ -4,6 +4,9 @@
 source "$(dirname "$0")/lib/tmux.sh"
 build=${1:-build}
 rc="$TM_TMP/rc"
+# LeakSanitizer's check at exit can hang in a process whose terminal was hung up (its tracer
+# never sees the process stop); this test is about the exit, not about leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 tm_start 80 25 "sh -c 'trap \"\" HUP; $build/tests/vpc_echo; echo \$? > $rc'"
 tm_wait 'ready'
 tm kill-server

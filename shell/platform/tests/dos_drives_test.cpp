@@ -22,7 +22,7 @@ constexpr int C = 2, D = 3, E = 4, H = 7;
 
 }  // namespace
 
-TEST(Drives, MapFromTheSpecification) {
+TEST(Drives, MapFromTheDrivesVariable) {
   TempTree a, b;
   EXPECT_EQ(
       dos_init_drives("C=" + a.root() + ";d=" + b.root() + ":My Label;X=relative;;Q", "", a.root()),

@@ -28,9 +28,33 @@ void qx_drawkeyb() {
   settings.state &= ~ST_REDRAW_KEYBAR;
 }
 
+namespace {
+
+// A click on the key bar: the label of a key (not its number) presses that key, with the
+// modifier of the set on show.
+void keybar_click() {
+  if (!(settings.options & OPT_KEY_BAR)) return;
+  int x = settings.event.mouse_col;
+  int n = (x - 1) / 8, pos = x % 8 == 0 ? 8 : x % 8;
+  if (n < 0 || n > 9 || pos < 3) return;
+  static constexpr uint16_t kModifier[] = {0, EV_ALT, EV_CTRL, EV_SHIFT};
+  settings.event.code = static_cast<uint16_t>(EV_F1 + n + kModifier[keybar_set]);
+  settings.event.kind = KIND_SPECIAL;
+  key_dispatch();
+}
+
+void mouse_click() {
+  int row = settings.event.mouse_row;
+  if (row == 1) return;  // the menu bar's row
+  if (row == screen_info.rows) keybar_click();
+}
+
+}  // namespace
+
 void qx_action() {
   trace("qx_action");
   if (settings.event.type == EVENT_KEY) key_dispatch();
+  else if (settings.event.type == EVENT_MOUSE) mouse_click();
 }
 
 void qx_show_command() {}

@@ -45,7 +45,7 @@ std::string entry_word(const char* dir, const char* name, bool command) {
   if (plain_name(n) && !(command && bare_is_host)) return std::string(n);
   std::string word = utf8_fits_cp866(host_name) ? shell_quote(utf8_to_cp866(host_name))
                                                 : shell_quote(n);
-  if (command || host_name[0] == '-') word = "./" + word;
+  if (command || (!host_name.empty() && host_name[0] == '-')) word = "./" + word;
   return word;
 }
 

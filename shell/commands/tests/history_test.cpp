@@ -129,14 +129,14 @@ TEST_F(HistoryTest, PickerListsOldestFirstAndEnterTakesTheChoice) {
     EXPECT_EQ(hl_char(16, 20), 0xC8) << "a double frame";
     hl_key(K_DOWN);
   });
-  then_key(K_ENTER);
+  then_keys({K_ENTER});
   history_pick();
   EXPECT_EQ(line(), "two");
   EXPECT_EQ(cursor(), 3);
   EXPECT_EQ(hl_text(13, 21, 5), std::string(5, ' ')) << "the box is gone";
 
   set_line("typed", 5);
-  then_key(K_ESC);
+  then_keys({K_ESC});
   history_pick();
   EXPECT_EQ(line(), "typed") << "Esc leaves the line alone";
 }

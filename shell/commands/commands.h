@@ -1,0 +1,108 @@
+// The command line under the panels and its prompt, the Enter key's choice between typed text
+// and the current file, programs started directly, and the history of command lines. All the
+// state lives in the SettingsBlock (command_line, cmd_cursor, cmd_scroll, history,
+// history_index); what is needed of the panels comes through command_hooks.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "panel.h"
+
+// One entry of a panel's file table, as the command line sees it.
+struct CmdEntry {
+  char name[13];    // "NAME.EXT" as the panel shows it, zero-terminated
+  bool directory;
+  bool executable;  // the host file has its owner's execute bit
+};
+
+// What the commands ask of the panels and of the other commands. Every hook may stay null:
+// the command then behaves as if the panel had no entries, no association matched, and so on.
+struct CommandHooks {
+  // The current entry of a panel: 0, or -1 when the panel has no entries.
+  int (*current_entry)(const Panel* panel, CmdEntry* out) = nullptr;
+  // Enters the directory the entry names ("..": the parent).
+  void (*enter_directory)(Panel* panel, const CmdEntry* entry) = nullptr;
+  // Looks a file (name and extension without the dot) up in the extension associations with
+  // the separator of the key (':' Enter, '#' Shift-Enter, '@' Alt-Enter). 1 when one matched:
+  // it has filled command_line and set ST_RUN_COMMAND. 0 otherwise.
+  int (*associate)(Panel* panel, const char* name, const char* ext, char separator) = nullptr;
+  // Panels on or off (what Ctrl-O does).
+  void (*panels_on_off)() = nullptr;
+  // Starts a program by DOS path with the arguments that follow its name and waits: 0 when it
+  // ran, -1 when it could not be started. Null: the platform's run_direct_host on the
+  // standard terminal.
+  int (*start_program)(std::string_view path, std::span<const std::string> args) = nullptr;
+};
+extern CommandHooks command_hooks;
+
+// --- editing: every operation sets ST_REDRAW_CMDLINE ---
+constexpr int CMD_MAX = 127;  // characters in command_line
+
+void cmd_insert(uint8_t c);  // at the cursor, or over it in overtype mode
+void cmd_delete_at(int pos);
+void cmd_backspace();
+void cmd_delete_word_left();  // back to a space or a comma
+void cmd_right();
+void cmd_left();
+void cmd_word_left();
+void cmd_word_right();
+void cmd_home();
+void cmd_end();
+void cmd_toggle_overtype();
+// Clears the text; on an empty text, panels on or off instead.
+void cmd_clear();
+// The active panel's current entry, as a word the host shell takes as that one file, then a
+// space unless in overtype mode.
+void cmd_insert_name();
+// Replaces the whole text and puts the cursor at its end.
+void cmd_set_text(std::string_view text);
+
+// --- drawing (the row above the key bar) ---
+// The text from the scroll offset, and with `full` (unless ST_REDRAW_CMDLINE is set) the prompt
+// before it; places the hardware cursor; clears ST_REDRAW_CMDLINE.
+void draw_command_line(bool full);
+// The command about to run, with its prompt, on the screen the command's output will follow.
+void cmd_show_for_run();
+// Expands the PROMPT setting ("$P$G" when unset) for the panel path and writes it at the
+// cursor as the console would, moving the cursor past it. Returns the columns it took.
+int build_prompt(const char* path);
+
+// What the $ codes of a prompt read besides the path.
+struct PromptFacts {
+  int year, month, day, weekday;  // weekday 0 = Sunday
+  int hour, minute, second;
+  uint8_t major, minor;           // the system version
+};
+// The facts of now.
+PromptFacts prompt_facts_now();
+// The PROMPT setting expanded (code page 866 bytes, escape sequences included).
+std::string expand_prompt(std::string_view setting, std::string_view path, const PromptFacts& f);
+// What an expanded prompt leaves on one screen row: escape sequences take no columns, a line
+// break starts the row over; at most CMD_PROMPT_MAX characters.
+constexpr int CMD_PROMPT_MAX = 79;
+std::string prompt_cells(std::string_view expanded);
+
+// --- running ---
+// Enter, Shift-Enter or Alt-Enter (`code`, an EventCode) on the active panel; `from_key` is
+// false for the double click, which never runs typed text.
+void enter_key(Panel* panel, uint16_t code, bool from_key);
+// Enter (of the kind `code` says) on a file entry.
+void run_file(Panel* panel, const CmdEntry& entry, uint16_t code);
+// Starts a program by DOS path with the arguments that follow its name, showing `notice`
+// ('@' between lines) while it runs; the screen comes back afterwards and keys typed meanwhile
+// are dropped. 0 when it ran, whatever its exit status; -1 when it could not be started.
+int run_direct(std::string_view path, std::span<const std::string> args, const char* notice);
+// The word that names an entry of `dir` on a command line so that the host shell takes it as
+// that one file whatever its host name holds ($, quotes, parentheses, a leading '-').
+// `command`: the word is the program to run.
+std::string entry_word(const char* dir, const char* name, bool command);
+
+// --- history: 15 slots in the SettingsBlock, slot 0 the oldest ---
+// Before command_line runs: stores it at the end, dropping an equal older entry.
+void history_save();
+enum { HISTORY_PREVIOUS = 0, HISTORY_NEXT = 1 };
+void history_step(int direction);
+// Alt-F8: the list of entries; the chosen one becomes the command line.
+void history_pick();

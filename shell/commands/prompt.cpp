@@ -1,0 +1,120 @@
+// The prompt of the PROMPT setting: its $ codes, and what it leaves on the command row.
+#include <cstdio>
+#include <ctime>
+
+#include "commands.h"
+#include "dos.h"
+#include "screen.h"
+#include "settings.h"
+
+namespace {
+
+// The setting comes from outside; what it produces is kept to a size that still holds a row
+// of text among escape sequences.
+constexpr size_t kExpandedMax = 512;
+
+constexpr const char* kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+template <typename... A>
+std::string format(const char* f, A... a) {
+  char buf[64];
+  int n = std::snprintf(buf, sizeof buf, f, a...);
+  return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+// Skips the escape sequence that starts at s[i] (the escape character); returns the index
+// after it.
+size_t skip_escape(std::string_view s, size_t i) {
+  ++i;
+  if (i >= s.size()) return i;
+  char kind = s[i++];
+  if (kind == '[') {  // control sequence: parameters, then one final byte
+    while (i < s.size() && !(s[i] >= 0x40 && s[i] <= 0x7E)) ++i;
+    return i < s.size() ? i + 1 : i;
+  }
+  if (kind == ']') {  // operating-system command: up to BEL or ESC backslash
+    while (i < s.size() && s[i] != 7 && !(s[i] == 27 && i + 1 < s.size() && s[i + 1] == '\\'))
+      ++i;
+    if (i < s.size()) i += s[i] == 7 ? 1 : 2;
+    return i;
+  }
+  return i;  // a two-character sequence
+}
+
+}  // namespace
+
+PromptFacts prompt_facts_now() {
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  if (const std::tm* local = std::localtime(&now)) t = *local;
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_wday, t.tm_hour, t.tm_min,
+          t.tm_sec, settings.system_major, settings.system_minor};
+}
+
+std::string expand_prompt(std::string_view setting, std::string_view path, const PromptFacts& f) {
+  std::string out;
+  for (size_t i = 0; i < setting.size() && out.size() < kExpandedMax; ++i) {
+    if (setting[i] != '$') {
+      out += setting[i];
+      continue;
+    }
+    if (++i >= setting.size()) break;  // a '$' at the very end ends the prompt
+    switch (lower(setting[i])) {
+      case 'p': out += path; break;
+      case 'n': if (!path.empty()) out += path[0]; break;
+      case 'g': out += '>'; break;
+      case 'l': out += '<'; break;
+      case 'b': out += '|'; break;
+      case 'q': out += '='; break;
+      case 'e': out += '\x1b'; break;
+      case '_': out += '\n'; break;
+      case '$': out += '$'; break;
+      case 'h': if (!out.empty()) out.pop_back(); break;
+      case 'v': out += "MS-DOS Version " + format("%1.1d.%2.2d", f.major, f.minor); break;
+      case 't': out += format("%2.2d:%2.2d:%2.2d.00", f.hour, f.minute, f.second); break;
+      case 'd':
+        out += kDays[f.weekday >= 0 && f.weekday < 7 ? f.weekday : 0];
+        out += format(" %2.2d-%2.2d-%4.4d", f.month, f.day, f.year);
+        break;
+      case 'x':
+        if (i + 1 < setting.size()) out += setting[++i];
+        break;
+      default: break;  // an unknown code is dropped with its '$'
+    }
+  }
+  if (out.size() > kExpandedMax) out.resize(kExpandedMax);
+  return out;
+}
+
+std::string prompt_cells(std::string_view s) {
+  std::string row;
+  for (size_t i = 0; i < s.size();) {
+    char c = s[i];
+    if (c == 27) {
+      i = skip_escape(s, i);
+      continue;
+    }
+    ++i;
+    if (c == '\n' || c == '\r') {
+      // The row holds the last line of a prompt of several lines.
+      row.clear();
+      continue;
+    }
+    if (row.size() < CMD_PROMPT_MAX) row += c;
+  }
+  return row;
+}
+
+int build_prompt(const char* path) {
+  std::string setting;
+  if (dos_getenv("PROMPT", setting) < 0) setting = "$P$G";
+  std::string row = prompt_cells(expand_prompt(setting, path ? path : "", prompt_facts_now()));
+  int r, c;
+  cur_get(nullptr, &r, &c);
+  // Characters only: the cells keep the colours they have, as console output does.
+  scr_text(r, c, row.c_str(), 0, 0, 0);
+  cur_move(r, c + static_cast<int>(row.size()));
+  return static_cast<int>(row.size());
+}

@@ -72,7 +72,7 @@ std::string expand_prompt(std::string_view setting, std::string_view path, const
       case '_': out += '\n'; break;
       case '$': out += '$'; break;
       case 'h': if (!out.empty()) out.pop_back(); break;
-      case 'v': out += "MS-DOS Version " + format("%1.1d.%2.2d", f.major, f.minor); break;
+      case 'v': out += "QX DOS Version " + format("%1.1d.%2.2d", f.major, f.minor); break;
       case 't': out += format("%2.2d:%2.2d:%2.2d.00", f.hour, f.minute, f.second); break;
       case 'd':
         out += kDays[f.weekday >= 0 && f.weekday < 7 ? f.weekday : 0];

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "ask.h"
+#include "commands.h"
+#include "panel.h"
 #include "input.h"
 #include "messages.h"
 #include "settings.h"
@@ -36,6 +38,14 @@ void toggle_language() {
 
 void save_setup_question() { setup_save_request(1); }
 
+// The command line.
+void enter() { enter_key(active_panel(), settings.event.code, true); }
+void delete_at() { cmd_delete_at(settings.cmd_cursor); }
+void insert_slash() { cmd_insert('/'); }
+void insert_star() { cmd_insert('*'); }
+void history_previous() { history_step(HISTORY_PREVIOUS); }
+void history_next() { history_step(HISTORY_NEXT); }
+
 // Ctrl with a letter answers both the capital and the small letter's code.
 constexpr uint16_t ctrl(char capital) { return static_cast<uint16_t>(EV_CTRL + capital); }
 constexpr uint16_t ctrl_small(char capital) { return static_cast<uint16_t>(EV_CTRL + capital + 32); }
@@ -48,6 +58,33 @@ constexpr KeyCommand kTable[] = {
     {ctrl_small('B'), toggle_key_bar},
     {ctrl('Z'), toggle_language},
     {ctrl_small('Z'), toggle_language},
+    {EV_ENTER, enter},
+    {EV_SHIFT + EV_ENTER, enter},
+    {EV_ALT + EV_ENTER, enter},
+    {ctrl('E'), history_previous},
+    {ctrl_small('E'), history_previous},
+    {ctrl('X'), history_next},
+    {ctrl_small('X'), history_next},
+    {EV_ALT + EV_F8, history_pick},
+    {ctrl('J'), cmd_insert_name},
+    {EV_CTRL + EV_ENTER, cmd_insert_name},
+    {EV_SLASH, insert_slash},
+    {EV_STAR, insert_star},
+    {EV_ESC, cmd_clear},
+    {EV_DEL, delete_at},
+    {EV_BSP, cmd_backspace},
+    {EV_CTRL + EV_BSP, cmd_delete_word_left},
+    {EV_SHIFT + EV_LEFT, cmd_left},
+    {ctrl('S'), cmd_left},
+    {ctrl_small('S'), cmd_left},
+    {EV_SHIFT + EV_RIGHT, cmd_right},
+    {ctrl('D'), cmd_right},
+    {ctrl_small('D'), cmd_right},
+    {EV_CTRL + EV_LEFT, cmd_word_left},
+    {EV_CTRL + EV_RIGHT, cmd_word_right},
+    {EV_CTRL + EV_HOME, cmd_home},
+    {EV_CTRL + EV_END, cmd_end},
+    {EV_CTRL + EV_INS, cmd_toggle_overtype},
 };
 
 }  // namespace
@@ -61,5 +98,10 @@ bool key_dispatch() {
       k.run();
       return true;
     }
+  // A plain character with no command of its own is typed into the command line.
+  if (settings.event.kind == KIND_CHAR && code > 0 && code < 256) {
+    cmd_insert(static_cast<uint8_t>(code));
+    return true;
+  }
   return false;
 }

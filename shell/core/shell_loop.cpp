@@ -1,5 +1,6 @@
 #include "shell_loop.h"
 
+#include "commands.h"
 #include "event_wait.h"
 #include "input.h"
 #include "key_table.h"
@@ -7,8 +8,13 @@
 #include "settings.h"
 #include "trace.h"
 
-// The panels are drawn here once they exist; until then the user's screen shows.
-void qx_drawall() {}
+// The panels are drawn here once they exist; until then the user's screen shows, with the key
+// bar and the command line.
+void qx_drawall() {
+  if (settings.state & (ST_REDRAW_ALL | ST_REDRAW_KEYBAR)) qx_drawkeyb();
+  else if (settings.state & ST_REDRAW_CMDLINE) draw_command_line(true);
+  settings.state &= ~(ST_REDRAW_ALL | ST_REREAD | ST_REDRAW_CMDLINE);
+}
 
 void qx_drawkeyb() {
   trace("qx_drawkeyb");
@@ -26,6 +32,7 @@ void qx_drawkeyb() {
     }
   }
   settings.state &= ~ST_REDRAW_KEYBAR;
+  draw_command_line(true);
 }
 
 namespace {
@@ -57,4 +64,4 @@ void qx_action() {
   else if (settings.event.type == EVENT_MOUSE) mouse_click();
 }
 
-void qx_show_command() {}
+void qx_show_command() { cmd_show_for_run(); }

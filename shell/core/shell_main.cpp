@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ask.h"
+#include "commands.h"
 #include "console.h"
 #include "dos.h"
 #include "event_wait.h"
@@ -168,6 +169,8 @@ int qx_run(int argc, char** argv) {
       event_wait();
       qx_action();
     }
+    // 20.
+    if ((settings.state & ST_RUN_COMMAND) && !(settings.state & ST_NO_HISTORY)) history_save();
     // 21. The user's screen comes back.
     if (user_screen) scr_restore(user_screen);
     cur_move(screen_info.rows - 1, 1);

@@ -25,7 +25,7 @@ TEST(Prompt, Codes) {
       {"[$E[1m]", "[\x1b[1m]"},
       {"$P$_$G", "C:\\DOS\n>"},
       {"100$$", "100$"},
-      {"$V", "MS-DOS Version 6.22"},
+      {"$V", "QX DOS Version 6.22"},
       {"$T", "09:05:03.00"},
       {"$D", "Mon 12-21-2025"},
       {"$d", "Mon 12-21-2025"},
@@ -45,7 +45,7 @@ TEST(Prompt, OldVersionsAndYearsArePrintedWhole) {
   f.minor = 0;
   f.year = 1999;
   f.weekday = 0;
-  EXPECT_EQ(expand_prompt("$V", "", f), "MS-DOS Version 5.00");
+  EXPECT_EQ(expand_prompt("$V", "", f), "QX DOS Version 5.00");
   EXPECT_EQ(expand_prompt("$D", "", f), "Sun 12-21-1999");
   EXPECT_EQ(expand_prompt("$N", "", f), "") << "no path, no drive letter";
 }

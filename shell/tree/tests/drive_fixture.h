@@ -65,6 +65,13 @@ class DriveTest : public WidgetTest {
     dos_close(h);
   }
 
+  // True when some screen row holds the text (UTF-8).
+  static bool on_screen(const std::string& text) {
+    for (int r = 1; r <= screen_info.rows; ++r)
+      if (hl_row(r).find(text) != std::string::npos) return true;
+    return false;
+  }
+
   // Every node's path, from the held tree.
   static std::set<std::string> node_paths() {
     std::set<std::string> out;

@@ -128,7 +128,8 @@ TEST_F(RetryDialog, TheWindowAndAnotherDrive) {
   });
   EXPECT_EQ(disk_retry_dialog(&p), 1);
   EXPECT_EQ(steps_left(), 0);
-  EXPECT_EQ(p.drive, 4);
+  const uint16_t drive = p.drive;  // packed: copied before gtest takes a reference
+  EXPECT_EQ(drive, 4);
   EXPECT_STREQ(p.path, "D:\\SUB");
   EXPECT_EQ(p.flags & (PF_ON | PF_REDRAW | PF_REREAD), uint32_t{PF_ON | PF_REDRAW | PF_REREAD});
   EXPECT_EQ(dos_get_drive(), 3);
@@ -146,7 +147,8 @@ TEST_F(RetryDialog, EnterRetriesTheDriveAndEscGivesUp) {
   then_keys({K_ESC});
   p.flags = 0;
   EXPECT_EQ(disk_retry_dialog(&p), 0);
-  EXPECT_EQ(p.flags, 0u);
+  const uint32_t flags = p.flags;
+  EXPECT_EQ(flags, 0u);
 }
 
 // Mount rights in a mount namespace of this test process only, so no mount outlives it.

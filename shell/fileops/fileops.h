@@ -79,7 +79,8 @@ struct DeleteRow {
 // went. Returns delete_flags.
 int delete_rows(Panel* panel, std::span<DeleteRow> rows, int current);
 // Shift-F8: deletes a file or directory whose name or path the user types; `prefill` is the
-// name under the cursor (null or empty for none). Returns delete_flags.
+// name under the cursor when that is a file (null or empty otherwise). A typed path is asked
+// about and deleted under its full name. Returns delete_flags.
 int delete_by_name(Panel* panel, const char* prefill);
 // F7: asks for a name and makes the directory; the cursor lands on it. 0, -1 cancelled,
 // -2 the directory could not be made.

@@ -16,12 +16,12 @@ struct Walk {
   bool one_level;
 };
 
-// Builds dir + '\' (unless present) + name; false when it would not be a DOS path any more.
-bool join(const char* dir, const char* name, char (&out)[kPathBuf]) {
+// Builds dir + '\' (unless present) + name; false when it would pass `limit` characters.
+bool join(const char* dir, const char* name, char (&out)[kPathBuf], size_t limit = DOS_PATH_MAX) {
   size_t n = std::strlen(dir), m = std::strlen(name);
   bool sep = n > 0 && dir[n - 1] == '\\';
   size_t total = n + (sep ? 0 : 1) + m;
-  if (total > static_cast<size_t>(DOS_PATH_MAX)) return false;
+  if (total > limit) return false;
   std::memcpy(out, dir, n);
   if (!sep) out[n++] = '\\';
   std::memcpy(out + n, name, m + 1);
@@ -32,7 +32,7 @@ bool join(const char* dir, const char* name, char (&out)[kPathBuf]) {
 // others run meanwhile, so nothing has to be read again after a subdirectory.
 void walk_below(const char* dir, const Walk& w) {
   char pattern[kPathBuf];
-  if (!join(dir, "*.*", pattern)) return;
+  if (!join(dir, "*.*", pattern, kPathBuf - 1)) return;  // a pattern, not a path
   DosFind f;
   for (int r = dos_find_first(pattern, kDirMask, f); r == 0; r = dos_find_next(f)) {
     if (f.name[0] == '.' || !dos_walk_may_enter(f)) continue;

@@ -60,7 +60,7 @@ void show_search(const char* search) {
   win_text_own(&g_window->frame, g_window->rows, 16, search, TX_PAD | kSearchMax);
 }
 
-void open_window(PickWindow& pw) {
+bool open_window(PickWindow& pw) {
   const uint8_t* gc = settings.global_colours;
   WindowSpec& w = pw.frame;
   w = WindowSpec{};
@@ -81,10 +81,11 @@ void open_window(PickWindow& pw) {
   pw.list.bottom = static_cast<int8_t>(w.bottom - 4);
   pw.list.left = static_cast<int8_t>(w.left + 1);
   pw.list.right = static_cast<int8_t>(w.right - 1);
-  win_open(SAVE_WHOLE, &w);
+  if (win_open(SAVE_WHOLE, &w) != 0) return false;
   win_fill(&w, pw.rows - 2, 1, 0xC4, 0, 0, w.right - w.left - 1, 0);
   win_text_own(&w, pw.rows, 1, message_text(163), 0);
   win_text_own(&w, pw.rows, 41, message_text(164), 0);
+  return true;
 }
 
 // The line under a click, -1 outside the list.
@@ -121,7 +122,7 @@ int tree_pick(Panel* panel, char* out, size_t size) {
   TreeLines tl;
   const int n = tree_build_lines(tl);
   PickWindow pw;
-  open_window(pw);
+  if (!open_window(pw)) return 0;
   g_window = &pw;
 
   const bool colour = settings.colour_scheme == SCHEME_COLOR;

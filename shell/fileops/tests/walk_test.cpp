@@ -1,6 +1,7 @@
 // The directory walker and directory sizes.
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,15 +80,24 @@ TEST_F(Walk, NeverFollowsLinksNorPassesTheDosLimit) {
   ASSERT_EQ(symlink(disk.path("A").c_str(), disk.path("D/LINK").c_str()), 0);
   ASSERT_EQ(symlink("/", disk.path("ROOTLINK").c_str()), 0);
   // Nine levels of nine characters: deeper than a DOS path can go.
-  std::string deep;
-  for (int i = 0; i < 9; ++i) disk.dir(deep += (i ? "/" : "") + std::string(8, static_cast<char>('K' + i)));
+  std::string deep, sixth;
+  for (int i = 0; i < 9; ++i) {
+    disk.dir(deep += (i ? "/" : "") + std::string(8, static_cast<char>('K' + i)));
+    if (i == 5) sixth = deep;
+  }
+  // A directory of 63 characters still shows its short subdirectory.
+  disk.dir(sixth + "/ABCDEF");
+  disk.dir(sixth + "/ABCDEF/Q");
   Visits all;
   walk_tree("C:\\", record, &all);
+  const std::string edge = "C:\\KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\ABCDEF\\Q";
+  EXPECT_EQ(edge.size(), 65u);
+  EXPECT_NE(std::find(all.paths.begin(), all.paths.end(), edge), all.paths.end());
   for (const std::string& p : all.paths) {
     EXPECT_EQ(p.find("LINK"), std::string::npos) << p;
     EXPECT_LE(static_cast<int>(p.size()), DOS_PATH_MAX) << p;
   }
-  EXPECT_EQ(all.paths.size(), 9u + 7u) << "the deep chain down to the limit";
+  EXPECT_EQ(all.paths.size(), 9u + 7u + 2u) << "the deep chain down to the limit";
   Visits from_link;
   EXPECT_EQ(walk_tree("C:\\D\\LINK", record, &from_link), -1);
   EXPECT_TRUE(from_link.paths.empty()) << "a link is no start either";

@@ -21,7 +21,7 @@ constexpr uint8_t kProtected = DOS_A_RDONLY | DOS_A_HIDDEN | DOS_A_SYSTEM;
 void status(const std::string& text) {
   if (!delete_status_open) status_window(STATUS_OPEN, nullptr);
   delete_status_open = true;
-  status_window(STATUS_SHOW, text.c_str());
+  status_progress(text.c_str());
 }
 
 bool is_root(const std::string& path) {

@@ -41,6 +41,6 @@ uint64_t calc_dir_size(const char* dir, const char* name, bool& window_open) {
     status_window(STATUS_OPEN, nullptr);
     window_open = true;
   }
-  status_window(STATUS_SHOW, text.c_str());
+  status_progress(text.c_str());
   return dir_tree_size(path);
 }

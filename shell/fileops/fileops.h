@@ -17,6 +17,10 @@ using WalkVisitor = int (*)(const char* path, void* context);
 // are passed over. 0, or -1 when the start cannot be walked (nothing was visited).
 int walk_tree(const char* start, WalkVisitor visit, void* context, bool one_level = false);
 
+// Shows a line in the open status window and, at most ten times a second, on the terminal
+// as well: a long walk never waits for input, and the screen is otherwise shown only then.
+void status_progress(const char* text);
+
 // --- directory sizes ---
 // The bytes of all files below a directory, hidden and system files included.
 uint64_t dir_tree_size(const char* path);

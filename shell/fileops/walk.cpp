@@ -1,8 +1,10 @@
-// The directory walker.
+// The directory walker, and the progress line that long walks show.
 #include <cstring>
 
+#include "ask.h"
 #include "dos.h"
 #include "fileops.h"
+#include "pc.h"
 
 namespace {
 
@@ -55,4 +57,14 @@ int walk_tree(const char* start, WalkVisitor visit, void* context, bool one_leve
   Walk w{visit, context, one_level};
   if (visit(start, context) == 0) walk_below(start, w);
   return 0;
+}
+
+void status_progress(const char* text) {
+  static uint64_t shown = 0;
+  status_window(STATUS_SHOW, text);
+  const uint64_t now = pc_millis();
+  if (now - shown >= 100 || now < shown) {
+    shown = now;
+    pc_flush();
+  }
 }

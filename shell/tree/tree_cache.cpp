@@ -164,7 +164,7 @@ int scan_visit(const char* path, void* context) {
   if (text.size() < 30) text.resize(30, ' ');
   if (!s.window) status_window(STATUS_OPEN, nullptr);
   s.window = true;
-  status_window(STATUS_SHOW, text.c_str());
+  status_progress(text.c_str());
 
   if (s.full) return 1;
   if (depth == 0) {

@@ -1,0 +1,213 @@
+// Delete: one entry with everything below it, the marked rows of a panel, a typed name.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "ask.h"
+#include "dos.h"
+#include "fileops.h"
+#include "messages.h"
+#include "msg_box.h"
+#include "settings.h"
+#include "tree.h"
+
+uint8_t delete_flags = 0;
+bool delete_status_open = false;
+
+namespace {
+
+constexpr uint8_t kProtected = DOS_A_RDONLY | DOS_A_HIDDEN | DOS_A_SYSTEM;
+
+void status(const std::string& text) {
+  if (!delete_status_open) status_window(STATUS_OPEN, nullptr);
+  delete_status_open = true;
+  status_progress(text.c_str());
+}
+
+bool is_root(const std::string& path) {
+  char full[DOS_PATH_BUF];
+  if (dos_fullpath(path.empty() ? "." : path, full, sizeof full) < 0) return false;
+  return std::strlen(full) == 3;
+}
+
+int delete_file(const std::string& path, const char* name, uint8_t& attr) {
+  std::string text = std::string(message_text(106)) + name;
+  if (text.size() < 30) text.resize(30, ' ');
+  status(text);
+  if ((attr & kProtected) && !(delete_flags & DF_ALL)) {
+    const char* kind = (attr & DOS_A_HIDDEN) ? "HIDDEN" : (attr & DOS_A_SYSTEM) ? "SYSTEM" : "READ ONLY";
+    std::string line1 = std::string(message_text(107)) + kind;
+    int a = ask_delete(message_text(94), line1.c_str(), name, message_text(105));
+    if (a == 0) return 0;  // only this file is spared
+    if (a == 2) delete_flags |= DF_ALL;
+  }
+  if (attr & kProtected) {
+    attr &= static_cast<uint8_t>(~kProtected);
+    dos_set_attr(path, attr);
+  }
+  if (dos_delete(path) != 0) {
+    delete_flags |= DF_ERROR;
+    return -1;
+  }
+  delete_flags |= DF_DELETED;
+  return 0;
+}
+
+// Deletes every entry of a directory; subdirectories go through their own delete_entry, with
+// their own questions. Entries that stay (spared or failed) are not visited again.
+void empty_directory(const std::string& path) {
+  std::string pattern = path;
+  if (pattern.back() != '\\') pattern += '\\';
+  pattern += "*.*";
+  DosFind f;
+  for (int r = dos_find_first(pattern, DOS_A_ALL, f); r == 0; r = dos_find_next(f)) {
+    if ((f.attr & DOS_A_VOLUME) || f.name[0] == '.') continue;
+    uint8_t attr = f.attr;
+    delete_entry(path.c_str(), f.name, attr, false);
+    if (delete_flags & (DF_ERROR | DF_CANCELLED)) return;
+  }
+}
+
+int delete_directory(const std::string& path, const char* name) {
+  status(std::string(message_text(103)) + name);
+  for (bool emptied = false;; emptied = true) {
+    int r = tree_rmdir(path.c_str());
+    if (r == 0) {
+      delete_flags |= DF_DELETED;
+      return 0;
+    }
+    if (r != -DOS_E_DIR_NOT_EMPTY) {
+      delete_flags |= DF_ERROR;
+      return -1;
+    }
+    if (emptied) return -1;
+    if (!(delete_flags & DF_ALL)) {
+      int a = ask_delete(message_text(94), message_text(104), name, message_text(105));
+      if (a == 0) {
+        delete_flags |= DF_CANCELLED;
+        return 0;
+      }
+      if (a == 2) delete_flags |= DF_ALL;
+    }
+    empty_directory(path);
+    if (delete_flags & (DF_ERROR | DF_CANCELLED)) return -1;
+  }
+}
+
+// "3 files and 1 Directories"
+std::string counts_text(int files, int dirs) {
+  std::string s;
+  if (files) s += std::to_string(files) + message_text(121);
+  if (files && dirs) s += message_text(97);
+  if (dirs) s += std::to_string(dirs) + message_text(98);
+  return s;
+}
+
+void finish(char drive) {
+  if (delete_status_open) status_window(STATUS_CLOSE, nullptr);
+  delete_status_open = false;
+  if (delete_flags & DF_DELETED) reread_drive_panels(drive);
+}
+
+void set_land_on(Panel* panel, const char* name) {
+  std::snprintf(panel->land_on, sizeof panel->land_on, "%s", name ? name : "");
+}
+
+}  // namespace
+
+int delete_entry(const char* dir, const char* name, uint8_t& attr, bool confirm) {
+  if (!dir) dir = "";
+  if (!name) name = "";
+  if (name[0] == '.' || (delete_flags & (DF_ERROR | DF_CANCELLED))) return 0;
+  std::string path = dir;
+  if (!path.empty() && name[0] && path.back() != '\\') path += '\\';
+  path += name;
+  // However it was named, a whole drive is never deleted.
+  if (path.empty() || is_root(path)) return -1;
+  const char* shown = name[0] ? name : dir;
+  if (confirm) {
+    std::string text = std::string(message_text(102)) + shown + "' ?";
+    int a = ask_confirm(message_text(94), text.c_str(), message_text(260));
+    if (a != 1) return a;
+  }
+  if (attr & DOS_A_DIR) return delete_directory(path, shown);
+  return delete_file(path, shown, attr);
+}
+
+int delete_rows(Panel* panel, std::span<DeleteRow> rows, int current) {
+  delete_flags = 0;
+  delete_status_open = false;
+  if (!panel) return 0;
+  const char drive = panel->path[0];
+  int files = 0, dirs = 0;
+  for (const DeleteRow& r : rows)
+    if (r.marked && r.name && r.name[0] != '.') ++((r.attr & DOS_A_DIR) ? dirs : files);
+  if (files + dirs > 0) {
+    std::string counts = counts_text(files, dirs);
+    std::string text = std::string(message_text(96)) + counts;
+    if (ask_confirm(message_text(94), text.c_str(), message_text(260)) != 1) return delete_flags;
+    std::string line2 = counts + message_text(101);
+    int a = ask_delete(message_text(94), message_text(100), line2.c_str(), panel->path);
+    if (a == 0) return delete_flags;
+    if (a == 2) delete_flags |= DF_ALL;
+    for (DeleteRow& r : rows) {
+      if (!r.marked || !r.name || r.name[0] == '.') continue;
+      delete_entry(panel->path, r.name, r.attr, false);
+      panel->land_on[0] = 0;
+    }
+  } else if (current >= 0 && current < static_cast<int>(rows.size()) && rows[current].name &&
+             rows[current].name[0] != '.') {
+    const int n = static_cast<int>(rows.size());
+    int next = current + 1 < n ? current + 1 : current > 0 ? current - 1 : -1;
+    delete_entry(panel->path, rows[current].name, rows[current].attr, true);
+    if ((delete_flags & DF_DELETED) && next >= 0) set_land_on(panel, rows[next].name);
+  }
+  finish(drive);
+  return delete_flags;
+}
+
+int delete_by_name(Panel* panel, const char* prefill) {
+  delete_flags = 0;
+  delete_status_open = false;
+  if (!panel) return 0;
+  char drive = panel->path[0];
+  char text[65];
+  for (;;) {
+    std::snprintf(text, sizeof text, "%s", prefill ? prefill : "");
+    if (ask_line(message_text(94), message_text(95), text, sizeof text) < 1) return delete_flags;
+    int attr = dos_get_attr(text);
+    if (attr < 0) return delete_flags;  // no such file or directory: nothing to say
+    uint8_t a = static_cast<uint8_t>(attr);
+    if (std::strpbrk(text, "\\:")) {
+      // The question names the object as the system sees it, not as it was typed.
+      char full[DOS_PATH_BUF];
+      if (dos_fullpath(text, full, sizeof full) < 0) return delete_flags;
+      delete_entry(full, "", a, true);
+      if (text[1] == ':') drive = text[0];
+    } else if (std::strlen(text) > 12) {
+      continue;
+    } else {
+      delete_entry("", text, a, true);
+    }
+    break;
+  }
+  finish(drive);
+  return delete_flags;
+}
+
+int make_directory(Panel* panel) {
+  delete_flags = 0;
+  if (!panel) return -1;
+  char drive = panel->path[0];
+  char name[65] = "";
+  if (ask_line(message_text(92), message_text(93), name, sizeof name) <= 0) return -1;
+  if (tree_mkdir(name, DOS_NAME_TYPED) != 0) {
+    msg_box(&alert_spec, message_text(300), message_text(145), 0);
+    return -2;
+  }
+  if (name[1] == ':') drive = name[0];
+  if (std::strlen(name) < 13) set_land_on(panel, name);
+  panel->flags |= PF_REREAD | PF_REDRAW;
+  reread_drive_panels(drive);
+  return 0;
+}

@@ -1,0 +1,91 @@
+// File operations: the directory walker and directory sizes, the critical disk-error handler,
+// delete and make directory, the re-read requests by drive.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "panel.h"
+
+// --- directory walk ---
+// Called for every directory of a walk with its path; 0 goes on, anything else keeps the walk
+// out of that directory's subdirectories.
+using WalkVisitor = int (*)(const char* path, void* context);
+// Visits `start` and then, in pre-order, every directory below it (with `one_level` only its
+// direct subdirectories). Symbolic links, other file systems and pseudo file systems are never
+// entered, nor is a start that is one of them; directories whose path would pass the DOS limit
+// are passed over. 0, or -1 when the start cannot be walked (nothing was visited).
+int walk_tree(const char* start, WalkVisitor visit, void* context, bool one_level = false);
+
+// Shows a line in the open status window and, at most ten times a second, on the terminal
+// as well: a long walk never waits for input, and the screen is otherwise shown only then.
+void status_progress(const char* text);
+
+// --- directory sizes ---
+// The bytes of all files below a directory, hidden and system files included.
+uint64_t dir_tree_size(const char* path);
+// The size of one directory entry `name` of the directory `dir`, with its line in the status
+// window, which is opened on the first call (`window_open` tells; the caller closes it).
+uint64_t calc_dir_size(const char* dir, const char* name, bool& window_open);
+
+// --- critical disk errors ---
+// On: the shell's handler answers critical errors and OPT_ERROR_BOX is set; off: the handler
+// that was there before comes back.
+void error_handler_install(bool on);
+// The handler itself (a DosCriticalHook): with OPT_ERROR_BOX the Retry/Abort question, else
+// OPT_DISK_ERROR and fail.
+int critical_error(int code, int drive, bool writing);
+// The drive (0 = A) and the catalogue text of the last critical error.
+int disk_error_drive();
+const char* disk_error_text();
+// Clears OPT_DISK_ERROR before a call whose failure matters ...
+void disk_error_clear();
+// ... and tells afterwards whether it failed through the handler.
+bool disk_error_happened();
+// "Can't read disk in drive X:": 1 when the user gave a drive (the panel now uses it, its path
+// refreshed and its flags set for reading), 0 on Esc. Only letters of existing drives pass.
+int disk_retry_dialog(Panel* panel);
+// Throws away the keys typed ahead, with the short tune when there were any and `beep` is set.
+void discard_typeahead(bool beep);
+
+// --- re-reading ---
+// Every shown panel whose path is on the drive gets its re-read and redraw flags.
+void reread_drive_panels(char drive);
+
+// --- delete and make directory ---
+enum : uint8_t {
+  DF_ERROR = 0x01,      // a removal failed for another reason than a directory not empty
+  DF_DELETED = 0x02,    // something was removed
+  DF_ALL = 0x04,        // the user answered All: no more questions
+  DF_CANCELLED = 0x08,  // the user cancelled a NOT EMPTY question
+};
+// Module state of the command in progress.
+extern uint8_t delete_flags;
+// Set when a deletion opened the status window; whoever started it closes the window.
+extern bool delete_status_open;
+
+// Deletes `name` in `dir` (an empty name: `dir` itself names the object; an empty dir: the
+// current directory): a directory with everything below it, asking about a non-empty
+// directory and a protected file unless DF_ALL. `attr` is the entry's attribute byte; the
+// protection bits are cleared in it when the file is deleted anyway. Nothing happens for a
+// name beginning with '.', a drive root, or while DF_ERROR or DF_CANCELLED is set. 0 when the
+// entry went or nothing was done, -1 when the last call failed, 0 or 1 for an answer.
+int delete_entry(const char* dir, const char* name, uint8_t& attr, bool confirm);
+
+// One row of a panel's table as the delete command sees it.
+struct DeleteRow {
+  const char* name;
+  uint8_t attr;
+  bool marked;
+};
+// F8: deletes the marked rows of the panel, or the row `current` when none is marked, with
+// the questions; sets the panel's land-on name; re-reads the drive's panels when something
+// went. Returns delete_flags.
+int delete_rows(Panel* panel, std::span<DeleteRow> rows, int current);
+// Shift-F8: deletes a file or directory whose name or path the user types; `prefill` is the
+// name under the cursor when that is a file (null or empty otherwise). A typed path is asked
+// about and deleted under its full name. Returns delete_flags.
+int delete_by_name(Panel* panel, const char* prefill);
+// F7: asks for a name and makes the directory; the cursor lands on it. 0, -1 cancelled,
+// -2 the directory could not be made.
+int make_directory(Panel* panel);

@@ -1,0 +1,70 @@
+// The directory walker, and the progress line that long walks show.
+#include <cstring>
+
+#include "ask.h"
+#include "dos.h"
+#include "fileops.h"
+#include "pc.h"
+
+namespace {
+
+constexpr uint8_t kEntered = DOS_HOST_LINK | DOS_HOST_DANGLING | DOS_HOST_MOUNT | DOS_HOST_PSEUDO;
+constexpr uint8_t kDirMask = DOS_A_DIR | DOS_A_HIDDEN | DOS_A_SYSTEM;
+constexpr size_t kPathBuf = 80;
+
+struct Walk {
+  WalkVisitor visit;
+  void* context;
+  bool one_level;
+};
+
+// Builds dir + '\' (unless present) + name; false when it would pass `limit` characters.
+bool join(const char* dir, const char* name, char (&out)[kPathBuf], size_t limit = DOS_PATH_MAX) {
+  size_t n = std::strlen(dir), m = std::strlen(name);
+  bool sep = n > 0 && dir[n - 1] == '\\';
+  size_t total = n + (sep ? 0 : 1) + m;
+  if (total > limit) return false;
+  std::memcpy(out, dir, n);
+  if (!sep) out[n++] = '\\';
+  std::memcpy(out + n, name, m + 1);
+  return true;
+}
+
+// Each level keeps its own find record: the services keep one search's place however many
+// others run meanwhile, so nothing has to be read again after a subdirectory.
+void walk_below(const char* dir, const Walk& w) {
+  char pattern[kPathBuf];
+  if (!join(dir, "*.*", pattern, kPathBuf - 1)) return;  // a pattern, not a path
+  DosFind f;
+  for (int r = dos_find_first(pattern, kDirMask, f); r == 0; r = dos_find_next(f)) {
+    if (f.name[0] == '.' || !dos_walk_may_enter(f)) continue;
+    char sub[kPathBuf];
+    if (!join(dir, f.name, sub)) continue;
+    if (w.one_level) {
+      w.visit(sub, w.context);
+    } else if (w.visit(sub, w.context) == 0) {
+      walk_below(sub, w);
+    }
+  }
+}
+
+}  // namespace
+
+int walk_tree(const char* start, WalkVisitor visit, void* context, bool one_level) {
+  if (!start || !visit || std::strlen(start) > static_cast<size_t>(DOS_PATH_MAX)) return -1;
+  int host = dos_host_flags(start);
+  if (host < 0 || (host & kEntered)) return -1;
+  Walk w{visit, context, one_level};
+  if (visit(start, context) == 0) walk_below(start, w);
+  return 0;
+}
+
+void status_progress(const char* text) {
+  static uint64_t shown = 0;
+  status_window(STATUS_SHOW, text);
+  const uint64_t now = pc_millis();
+  if (now - shown >= 100 || now < shown) {
+    shown = now;
+    pc_flush();
+  }
+}

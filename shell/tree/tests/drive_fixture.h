@@ -1,0 +1,90 @@
+// A started toolkit on the headless machine with drive C: mapped to a temporary directory, the
+// tree caches kept in a temporary cache directory, and panel 1 an active file list at C:\.
+#pragma once
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dos.h"
+#include "dos_test_tree.h"
+#include "settings.h"
+#include "tree.h"
+#include "widget_fixture.h"
+
+class DriveTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    setenv("XDG_CACHE_HOME", cache_.root().c_str(), 1);
+    map_c(disk);
+    setup_defaults();
+    apply_colour_scheme();
+    Panel& p = panel_records[0];
+    set_path(p, "C:\\");
+    p.flags = PF_ON | PF_FILE_LIST;
+    settings.active_panel = panel_ref(&p);
+    tree_forget();
+    tree_set_capacity(65535);
+  }
+  void TearDown() override {
+    tree_forget();
+    unsetenv("XDG_CACHE_HOME");
+    WidgetTest::TearDown();
+  }
+
+  static void set_path(Panel& p, const char* path) {
+    std::snprintf(p.path, sizeof p.path, "%s", path);
+    p.drive = static_cast<uint16_t>(path[0] - 'A' + 1);
+  }
+
+  // The host file behind X:\TREEINFO.QXD.
+  static std::string cache_host(char drive = 'C') {
+    std::string host;
+    dos_host_path(std::string(1, drive) + ":\\TREEINFO.QXD", host);
+    return host;
+  }
+  static bool cache_exists(char drive = 'C') {
+    struct stat st;
+    return stat(cache_host(drive).c_str(), &st) == 0;
+  }
+  static std::vector<uint8_t> cache_bytes(char drive = 'C') {
+    std::vector<uint8_t> out;
+    int fd = open(cache_host(drive).c_str(), O_RDONLY);
+    if (fd < 0) return out;
+    uint8_t buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.insert(out.end(), buf, buf + n);
+    close(fd);
+    return out;
+  }
+  static void write_cache(const std::vector<uint8_t>& bytes, char drive = 'C') {
+    int h = dos_create(std::string(1, drive) + ":\\TREEINFO.QXD", DOS_A_SYSTEM);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(dos_write(h, bytes.data(), static_cast<int>(bytes.size())),
+              static_cast<int>(bytes.size()));
+    dos_close(h);
+  }
+
+  // True when some screen row holds the text (UTF-8).
+  static bool on_screen(const std::string& text) {
+    for (int r = 1; r <= screen_info.rows; ++r)
+      if (hl_row(r).find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  // Every node's path, from the held tree.
+  static std::set<std::string> node_paths() {
+    std::set<std::string> out;
+    for (int i = 0; i < tree_count(); ++i) {
+      char p[80] = {tree_drive(), ':', 0};
+      EXPECT_GE(node_path(i, p, sizeof p), 2);
+      out.insert(p);
+    }
+    return out;
+  }
+
+  TempTree disk;
+
+ private:
+  TempTree cache_;
+};

@@ -4,6 +4,8 @@
 
 #include "ask.h"
 #include "commands.h"
+#include "fileops.h"
+#include "tree.h"
 #include "panel.h"
 #include "input.h"
 #include "messages.h"
@@ -46,6 +48,9 @@ void insert_star() { cmd_insert('*'); }
 void history_previous() { history_step(HISTORY_PREVIOUS); }
 void history_next() { history_step(HISTORY_NEXT); }
 
+void make_dir() { make_directory(active_panel()); }
+void tree_window() { tree_goto(); }
+
 // Ctrl with a letter answers both the capital and the small letter's code.
 constexpr uint16_t ctrl(char capital) { return static_cast<uint16_t>(EV_CTRL + capital); }
 constexpr uint16_t ctrl_small(char capital) { return static_cast<uint16_t>(EV_CTRL + capital + 32); }
@@ -58,6 +63,9 @@ constexpr KeyCommand kTable[] = {
     {ctrl_small('B'), toggle_key_bar},
     {ctrl('Z'), toggle_language},
     {ctrl_small('Z'), toggle_language},
+    {EV_F7, make_dir},
+    {EV_SHIFT + EV_F7, make_dir},
+    {EV_ALT + EV_F10, tree_window},
     {EV_ENTER, enter},
     {EV_SHIFT + EV_ENTER, enter},
     {EV_ALT + EV_ENTER, enter},

@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "console.h"
 #include "dos.h"
+#include "fileops.h"
 #include "event_wait.h"
 #include "handover.h"
 #include "host_command.h"
@@ -151,6 +152,8 @@ int qx_run(int argc, char** argv) {
     // 12. The user's screen stays behind the shell.
     user_screen = scr_save(user_screen);
     cur_shape(CUR_HIDDEN);
+    // 14.
+    error_handler_install(true);
     // 15.
     settings.state = ST_REDRAW_ALL | ST_REREAD | ST_REDRAW_KEYBAR | ST_RETURNED;
     settings.cmd_cursor = 0;
@@ -179,6 +182,8 @@ int qx_run(int argc, char** argv) {
       qx_show_command();
       if (settings.state & ST_RUN_COMMAND) console_take_screen(), console_write("\n");
     }
+    // 23.
+    error_handler_install(false);
     // 24.
     EventRecord flush{};
     get_event(&flush, EM_POLL | EM_NO_IDLE);

@@ -11,12 +11,18 @@ export HOME="$TM_TMP/home"
 mkdir -p "$HOME"
 
 tm_start() {
-  local cols=$1 rows=$2
+  local cols=$1 rows=$2 try
   shift 2
-  tm new-session -d -s e2e -x "$cols" -y "$rows" "$*; echo \"EXIT=\$?\"; sleep 600"
+  # A busy machine now and then loses a tmux server as it starts: try again.
+  for try in 1 2 3; do
+    tm new-session -d -s e2e -x "$cols" -y "$rows" "$*; echo \"EXIT=\$?\"; sleep 600" 2>/dev/null &&
+      tm has-session -t e2e 2>/dev/null && break
+    tm kill-server 2>/dev/null || true
+    sleep 0.5
+  done
   tm set-option -t e2e remain-on-exit on >/dev/null
 }
-tm_screen() { tm capture-pane -p -t e2e; }
+tm_screen() { tm capture-pane -p -t e2e 2>/dev/null; }
 tm_keys() { tm send-keys -t e2e "$@"; }
 tm_bytes() { tm send-keys -t e2e -l "$1"; }
 fail() {

@@ -184,6 +184,9 @@ void panel_prev_active() {
 void panel_set_drive(Panel& p, int drive) {
   p.drive = static_cast<uint16_t>(std::clamp(drive, 0, 25) + 1);
   p.path[0] = static_cast<char>('A' + p.drive - 1);
+  // The drive's own current directory, not the old path on the new letter.
+  dos_set_drive(p.drive - 1);
+  panel_take_current_dir(p);
   p.flags |= PF_ON | PF_REDRAW | PF_REREAD;
   panel_make_dir_current(p);
   setup_auto_save();

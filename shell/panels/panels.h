@@ -46,7 +46,7 @@ void panel_other_view(int mode);
 // Tab and Shift-Tab.
 void panel_next_active();
 void panel_prev_active();
-// The drive of a panel, 0 for A: path letter, flags, current directory.
+// The drive of a panel, 0 for A: the drive's current directory becomes the panel's.
 void panel_set_drive(Panel& p, int drive);
 // Ctrl-U: the active panel and the next one that is on exchange their contents.
 void qx_swap_window();

@@ -224,7 +224,7 @@ TEST_F(PanelTest, AnUnmappedDriveGivesAQuestionMarkPath) {
   EXPECT_TRUE(settings.options & OPT_ERROR_BOX);
   draw_all();  // drawn with nothing but the way up, no crash
   EXPECT_EQ(names(p), "..");
-  EXPECT_EQ(hl_text(1, 58, 7), " E:\\? ");
+  EXPECT_EQ(hl_text(1, 58, 6), " E:\\? ");
 }
 
 TEST_F(PanelTest, SetDriveTakesThatDrivesDirectory) {

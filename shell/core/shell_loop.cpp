@@ -5,9 +5,6 @@
 #include "pc.h"
 #include "settings.h"
 
-// The panels are drawn here once they exist; until then the user's screen shows.
-void qx_drawall() {}
-
 void qx_wait_event(EventRecord* ev) {
   for (;;) {
     setup_pending_save();

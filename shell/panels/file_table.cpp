@@ -44,9 +44,20 @@ struct Store {
       if (refs[i] == base) return i;
     return -1;
   }
-  int free_slot() const {
-    for (int i = 0; i < kSlots; ++i)
-      if (!refs[i]) return i;
+  // A free slot; blocks that no panel refers to any more (a record replaced by a load or a
+  // hand-over) are reclaimed when none is left.
+  int free_slot(uint32_t (*held)(const Panel&)) {
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int i = 0; i < kSlots; ++i)
+        if (!refs[i]) return i;
+      for (int i = 0; i < kSlots; ++i)
+        if (std::none_of(panel_records.begin(), panel_records.end(), [&](const Panel& p) {
+              return (held(p) & ~kIndexMask) == refs[i];
+            })) {
+          blocks[i] = T{};
+          refs[i] = 0;
+        }
+    }
     return -1;
   }
   uint32_t take(int slot) {
@@ -141,7 +152,7 @@ int qx_allocfiles(Panel& p) {
   release_table(p.file_table);
   p.file_table = p.current_entry = p.first_shown = 0;
   p.entry_count = 0;
-  int s = g_tables.free_slot();
+  int s = g_tables.free_slot([](const Panel& p) { return uint32_t{p.file_table}; });
   if (s < 0) return -1;
   auto* t = new (std::nothrow) FileTable{};
   if (!t) return -1;
@@ -168,7 +179,7 @@ int qx_getselfiles(Panel& p) {
   int marked = 0;
   for (int i = 0; i < n; ++i) marked += (files[i].flags & FE_MARKED) != 0;
   if (!marked) return 0;
-  int s = g_lists.free_slot();
+  int s = g_lists.free_slot([](const Panel& p) { return uint32_t{p.marked_names}; });
   auto* names = s < 0 ? nullptr : new (std::nothrow) char[marked + 1][MARKED_NAME_BYTES]();
   if (!names) return -1;
   NameList& list = g_lists.blocks[s];

@@ -40,6 +40,11 @@ void full_line(const Panel& p, const FileEntry* e, char (&out)[40]) {
   std::snprintf(out, sizeof out, "%-12s%c%9s%c%8s%c%-6s", name, kBar, size, kBar, date, kBar, time);
 }
 
+void remember_cursor(const WindowSpec& w, int row, int col) {
+  cursor_cell_row = w.top + row;
+  cursor_cell_col = w.left + col;
+}
+
 void recolour_separator(const Panel& p, int row, int col) {
   const WindowSpec& w = p.window;
   win_text(&w, row, col, "\xB3", w.frame_bg, w.frame_fg, 1);
@@ -74,6 +79,7 @@ void draw_full_row(Panel& p, int row, int index) {
   const bool cursor = e && is_cursor(p, index);
   const EntryColours c = e ? entry_colours(p, *e, cursor) : EntryColours{w.body_bg, w.body_fg};
   win_text(&w, row, 1, line, c.bg, c.fg, 0);
+  if (cursor) remember_cursor(w, row, 1);
   if (!cursor)
     for (int col : kFullSeparators) recolour_separator(p, row, col);
 }
@@ -86,12 +92,16 @@ void draw_brief_cell(Panel& p, int row, int col, int index) {
   if (e) name_field(*e, !colour_scheme(), name);
   else std::memset(name, ' ', 12), name[12] = 0;
   const WindowSpec& w = p.window;
-  const EntryColours c = e ? entry_colours(p, *e, is_cursor(p, index)) : EntryColours{w.body_bg, w.body_fg};
+  const bool cursor = e && is_cursor(p, index);
+  const EntryColours c = e ? entry_colours(p, *e, cursor) : EntryColours{w.body_bg, w.body_fg};
   win_text(&w, row, col, name, c.bg, c.fg, 0);
+  if (cursor) remember_cursor(w, row, col);
   if (col + 12 < 13 * brief_columns(p)) recolour_separator(p, row, col + 12);
 }
 
 }  // namespace
+
+int cursor_cell_row = 0, cursor_cell_col = 0;
 
 EntryColours entry_colours(const Panel& p, const FileEntry& e, bool cursor) {
   EntryColours c{p.window.body_bg, p.window.body_fg};

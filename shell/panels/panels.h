@@ -62,6 +62,10 @@ void panel_draw_entry(Panel& p, int index);
 void qx_drawmini(Panel& p);
 void qx_drawkeyb();
 
+// The screen cell (row, column) where the active panel's cursor bar was last drawn, for the
+// colour dialog.
+extern int cursor_cell_row, cursor_cell_col;
+
 // The user's screen kept behind the panels: a full redraw starts from it, and saves it again
 // after resetting its colours when asked. Null: the screen is drawn over as it is.
 void panels_set_user_screen(uint8_t* buffer);

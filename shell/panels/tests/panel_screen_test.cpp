@@ -165,6 +165,8 @@ TEST_F(PanelTest, BriefViewRunsDownThreeColumns) {
   EXPECT_EQ(hl_attr(3, 2), attr(1, 15));
   EXPECT_EQ(hl_attr(4, 15), attr(3, 0));
   EXPECT_EQ(hl_text(22, 2, 12), "f119        ") << "the mini status line follows the cursor";
+  EXPECT_EQ(cursor_cell_row, 4);
+  EXPECT_EQ(cursor_cell_col, 15);
 }
 
 TEST_F(PanelTest, InfoViewDescribesTheOtherPanel) {

@@ -7,12 +7,11 @@
 #include "messages.h"
 #include "msg_box.h"
 #include "panel.h"
+#include "panels.h"
 #include "pc.h"
 #include "screen.h"
 #include "settings.h"
 #include "shell_loop.h"
-
-int keybar_set = KEYBAR_PLAIN;
 
 namespace {
 
@@ -131,10 +130,10 @@ int inner_wait(EventRecord& ev, Clock& clock) {
 }  // namespace
 
 int keybar_set_for(uint16_t shift) {
-  int set = KEYBAR_PLAIN;
-  if (shift & KB_ALT) set = KEYBAR_ALT;
-  if (shift & KB_CTRL) set = KEYBAR_CTRL;
-  if (shift & KB_LSHIFT) set = KEYBAR_SHIFT;
+  int set = KEYS_PLAIN;
+  if (shift & KB_ALT) set = KEYS_ALT;
+  if (shift & KB_CTRL) set = KEYS_CTRL;
+  if (shift & KB_LSHIFT) set = KEYS_SHIFT;
   return set;
 }
 

@@ -7,8 +7,7 @@
 
 void event_wait();
 
-// The key-bar label set in use (KEYBAR_* of key_table.h), and its choice from a shift state.
-extern int keybar_set;
+// The key-bar label set (KEYS_* of panels.h) for a shift state.
 int keybar_set_for(uint16_t shift);
 // The clock's text for a time: "HH:MM" (24 hours, colon blank on odd seconds) or "HH:MMa".
 void clock_text(int hour, int minute, int second, bool clock24, char out[7]);

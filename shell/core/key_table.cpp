@@ -11,13 +11,6 @@
 #include "messages.h"
 #include "settings.h"
 
-const char* const keybar_labels[4][10] = {
-    {"Help  ", "Menu  ", "View  ", "Edit  ", "Copy  ", "RenMov", "Mkdir ", "Delete", "PullDn", "Quit  "},
-    {"Left  ", "Right ", "AltVie", "AltEdt", "Lock  ", "VieDir", "Find  ", "Histry", "EgaLn ", "Tree  "},
-    {"Panel1", "Panel2", "Panel3", "Panel4", "      ", "Rename", "      ", "DirSze", "Invert", "Colors"},
-    {"      ", "MMenu ", "ViewFl", "EditFl", "      ", "      ", "Mkdir ", "DelFl ", "Setup ", "PullDn"},
-};
-
 namespace {
 
 void quit_question() {

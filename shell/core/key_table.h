@@ -14,6 +14,3 @@ std::span<const KeyCommand> key_table();
 // the command line. Returns false when nothing answers the code.
 bool key_dispatch();
 
-// The four label sets of the key bar: plain, Alt, Ctrl, Shift; ten labels of six characters.
-enum { KEYBAR_PLAIN, KEYBAR_ALT, KEYBAR_CTRL, KEYBAR_SHIFT };
-extern const char* const keybar_labels[4][10];

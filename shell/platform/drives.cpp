@@ -266,7 +266,8 @@ int resolve(std::string_view path, int naming, Resolved& r) {
   }
 
   r.root = steps.empty();
-  if (r.root) r.exists = true;
+  // A drive alone ("C:") names its current directory.
+  if (r.root || comps.empty()) r.exists = true;
   r.host = host_of(*d, steps);
   r.dos = dos_of(drive, steps);
   if (static_cast<int>(r.dos.size()) > DOS_PATH_MAX) return -DOS_E_PATH_TOO_LONG;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # qx in a terminal: the banner and the about box at the first start, F10 and Yes quit, a second
-# start shows the banner but not the about box, and the terminal is given back.
+# start shows the panels but not the about box, and the terminal is given back.
 source "$(dirname "$0")/lib/tmux.sh"
 build=${1:-build}
 export QX="$HOME/qxhome"
@@ -19,7 +19,7 @@ tm_wait '^EXIT=0'
 tm kill-server
 
 tm_start 80 25 "$qx"
-tm_wait 'The Quillfen Commander  Version 3.0'
+tm_wait ' 1Help   2Menu '   # the panels are up: they cover the banner
 sleep 1
 tm_screen | grep -q 'Commander,  Version 3.0' && fail "the about box came again"
 tm_keys F10

@@ -14,12 +14,12 @@ TEST(EventWait, KeyBarSetFollowsTheShiftKeys) {
     uint16_t shift;
     int set;
   } cases[] = {
-      {0, KEYBAR_PLAIN},
-      {KB_ALT, KEYBAR_ALT},
-      {KB_ALT | KB_CTRL, KEYBAR_CTRL},
-      {KB_CTRL | KB_LSHIFT, KEYBAR_SHIFT},
-      {KB_RSHIFT, KEYBAR_PLAIN},  // the right Shift key does not switch the set
-      {KB_NUMLOCK, KEYBAR_PLAIN},
+      {0, KEYS_PLAIN},
+      {KB_ALT, KEYS_ALT},
+      {KB_ALT | KB_CTRL, KEYS_CTRL},
+      {KB_CTRL | KB_LSHIFT, KEYS_SHIFT},
+      {KB_RSHIFT, KEYS_PLAIN},  // the right Shift key does not switch the set
+      {KB_NUMLOCK, KEYS_PLAIN},
   };
   for (const Case& c : cases) EXPECT_EQ(keybar_set_for(c.shift), c.set) << c.shift;
 }

@@ -18,7 +18,7 @@ class DispatchTest : public ::testing::Test {
     ui_init(1, 0, -2);
     settings.state = 0;
     settings.options = OPT_KEY_BAR;
-    keybar_set = KEYBAR_PLAIN;
+    keybar_set = KEYS_PLAIN;
   }
   void TearDown() override {
     ui_done(-2);
@@ -87,7 +87,7 @@ TEST_F(DispatchTest, KeyBarDrawsTheLabelsOfTheSetInUse) {
   qx_drawkeyb();
   EXPECT_EQ(hl_row(25),
             " 1Help   2Menu   3View   4Edit   5Copy   6RenMov 7Mkdir  8Delete 9PullDn10Quit");
-  keybar_set = KEYBAR_ALT;
+  keybar_set = KEYS_ALT;
   settings.state = ST_REDRAW_KEYBAR;
   qx_drawkeyb();
   EXPECT_EQ(hl_row(25).substr(0, 16), " 1Left   2Right ");

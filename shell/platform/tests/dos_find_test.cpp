@@ -85,6 +85,13 @@ TEST_F(FindTest, AttributeMaskRules) {
   }
 }
 
+TEST_F(FindTest, DriveAloneSearchesItsCurrentDirectory) {
+  ASSERT_EQ(dos_chdir("C:\\DIR1"), 0);
+  EXPECT_EQ(find_all("C:*.*", 0), "INNER.TXT");
+  EXPECT_EQ(find_all("C:*.*", DOS_A_DIR), ". .. INNER.TXT");
+  EXPECT_EQ(find_all("*.TXT", 0), "INNER.TXT");
+}
+
 TEST_F(FindTest, RecordFields) {
   DosFind f;
   ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL, f, "FILE.TXT"));

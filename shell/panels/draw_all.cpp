@@ -1,0 +1,206 @@
+// What is stale gets drawn: the screen, each panel's frame and title, its contents.
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "messages.h"
+#include "panel_text.h"
+#include "panels.h"
+#include "panels_internal.h"
+#include "settings.h"
+#include "trace.h"
+
+namespace {
+
+uint8_t* g_user_screen = nullptr;
+
+// The title text of step 4: path, canonical form, filter, label, shortened to the room.
+void build_title(Panel& p) {
+  std::string t = " ";
+  t += p.path;
+  const bool root = panel_is_root(p);
+  if (!root) {
+    char canon[DOS_PATH_BUF];
+    if (dos_fullpath(p.path, canon, sizeof canon) > 0 && !equal_nocase(canon, p.path)) {
+      t += '(';
+      t += canon;
+      t += ')';
+    }
+  }
+  if (p.filter_kind == FILTER_PROGRAMS) {
+    t += message_text(6);
+  } else if (p.filter_kind == FILTER_CUSTOM) {
+    if (!(root && t.back() == '\\')) t += '\\';
+    t += p.filter_mask;
+  }
+  if (root && (p.flags & PF_LABEL_KNOWN)) {
+    t += " \x10";
+    t += volume_labels[panel_position(p)];
+    t += '\x11';
+  }
+  t += ' ';
+  int room = inner_width(p);
+  if ((settings.options & OPT_WINDOW_ITEMS) && room > 7) room -= 4;
+  // The title field holds 39 characters.
+  room = std::clamp(room, 0, static_cast<int>(sizeof p.title) - 1);
+  const int len = static_cast<int>(t.size());
+  if (len > room) t = room > 7 ? t.substr(0, 4) + "..." + t.substr(len - (room - 7)) : t.substr(0, room);
+  std::memset(p.title, 0, sizeof p.title);
+  std::memcpy(p.title, t.data(), t.size());
+}
+
+const char* view_title(const Panel& p) {
+  switch (p.view_mode) {
+    case VIEW_INFO: return message_text(9);
+    case VIEW_TREE: return message_text(8);
+    case VIEW_QUICK: return message_text(10);
+    default: return p.title;
+  }
+}
+
+// The size of a drive as the disk line shows it.
+std::string size_text(uint64_t bytes) {
+  const uint64_t kb = bytes / 1024;
+  char buf[40];
+  if (kb < 1024) {
+    std::snprintf(buf, sizeof buf, "%3.0" PRIu64 " Kb", kb);
+  } else if (const uint64_t m = kb / 1000; m > 1) {
+    std::snprintf(buf, sizeof buf, "%3.0" PRIu64 " Mb", m);
+  } else {
+    std::snprintf(buf, sizeof buf, "%1.1" PRIu64 ".%2.2" PRIu64 " Mb", m, (kb % 1000) / 10);
+  }
+  return buf;
+}
+
+// The boot-record facts of the described panel's drive, centred on the bottom frame line.
+void draw_disk_line(const Panel& p) {
+  const BootFacts& b = boot_facts[panel_position(*described_panel(p))];
+  if (!panel_is_root(p) || !b.total_bytes) return;
+  char text[96];
+  int n = std::snprintf(text, sizeof text, "\x04 %s: %s /n:%2.2d /t:%2.2u \x04", b.system,
+                        size_text(b.total_bytes).c_str(), b.sectors_per_track, b.tracks);
+  const WindowSpec& w = p.window;
+  if (n <= 0 || n >= inner_width(p) - 1) return;
+  const int col = w.left + (w.right - w.left + 1 - n) / 2;
+  scr_text(w.bottom, col, text, w.frame_bg, w.frame_fg, 0);
+}
+
+// The title over the top frame line, centred as the frame draws it; drawn again after the
+// inner lines, whose junctions would cut a long title.
+void draw_title(const WindowSpec& w) {
+  const char* t = spec_title(w);
+  const int width = w.right - w.left + 1;
+  const int n = std::min(static_cast<int>(t ? std::strlen(t) : 0), width - 2);
+  if (n <= 0) return;
+  scr_text(w.top, w.left + (width - n) / 2, t, w.title_bg, w.title_fg, n);
+}
+
+void draw_window_items(const Panel& p, const WindowSpec& w) {
+  if (!(settings.options & OPT_WINDOW_ITEMS) || inner_width(p) <= 7) return;
+  scr_text(w.top, w.left + 1, "[\xFE]", w.title_bg, w.title_fg, 0);
+  scr_text(w.top, w.right - 3, "\xB5\x12\xC6", w.title_bg, w.title_fg, 0);
+}
+
+}  // namespace
+
+void panels_set_user_screen(uint8_t* buffer) { g_user_screen = buffer; }
+
+void qx_drawall() {
+  trace("qx_drawall");
+  if (settings.state & ST_REDRAW_ALL) {
+    if (g_user_screen) {
+      scr_restore(g_user_screen);
+      if (settings.state & ST_RESET_USER_COLOURS) {
+        for (int r = 1; r <= screen_info.rows; ++r) scr_attr_run(r, 1, 0x07, screen_info.columns, 0);
+        settings.state &= ~ST_RESET_USER_COLOURS;
+      }
+      scr_save(g_user_screen);
+    }
+    panel_geometry();
+  }
+  qx_drawkeyb();
+  Panel* active = active_panel();
+  const bool active_stale = active->flags & (PF_REDRAW | PF_REDRAW_FRAME);
+  if (settings.options & OPT_PANELS_ON) {
+    Panel* p = active;
+    for (int i = 0; i < PANEL_COUNT; ++i, p = ring_next(p)) qx_drawwindow(*p);
+    // Views that follow a panel drawn after them are brought up to date in the same turn.
+    for (Panel* q : ring_order())
+      if ((q->flags & PF_ON) && (q->flags & PF_REDRAW)) qx_drawwindow(*q);
+    if (panel_overlaps(*active) && (active_stale || (settings.state & ST_REDRAW_ALL))) {
+      active->flags |= PF_REDRAW;
+      qx_drawwindow(*active);
+    }
+  }
+  if (settings.state & ST_SYNC_DIR) panel_make_dir_current(*active_panel());
+  if ((settings.options & OPT_MENU_BAR) && panel_hooks.draw_menu_bar) panel_hooks.draw_menu_bar();
+  if (settings.state & (ST_REDRAW_ALL | ST_REREAD | ST_SYNC_DIR)) {
+    if (panel_hooks.draw_command_line) panel_hooks.draw_command_line(true);
+    else plain_command_line(true);
+  }
+  settings.state &= ~(ST_REDRAW_ALL | ST_REREAD | ST_SYNC_DIR);
+  active = active_panel();
+  if ((settings.options & OPT_PANELS_ON) && (active->flags & PF_ON)) {
+    if (active->view_mode == VIEW_TREE && panel_hooks.tree_panel) panel_hooks.tree_panel(*active, false);
+    if (active->view_mode == VIEW_QUICK && panel_hooks.quick_view) panel_hooks.quick_view(*active, false);
+  }
+}
+
+void qx_drawwindow(Panel& p) {
+  trace("qx_drawwindow");
+  const uint32_t state = settings.state;
+  if (!(p.flags & PF_ON) || !(settings.options & OPT_PANELS_ON)) return;
+  if (!(state & ST_REDRAW_ALL) && !(p.flags & (PF_REDRAW | PF_REDRAW_FRAME))) return;
+  const bool active = &p == active_panel();
+  if ((p.flags & PF_FILE_LIST) || (p.flags & PF_REREAD))
+    for (Panel& o : panel_records)
+      if (&o != &p && described_panel(o) == &p) o.flags |= PF_REDRAW | PF_REREAD;
+  if ((p.flags & PF_REREAD) || (state & ST_REREAD) || (active && (p.flags & PF_REDRAW_FRAME))) {
+    panel_make_dir_current(p);
+    settings.state |= ST_SYNC_DIR;
+  }
+  build_title(p);
+  const bool redraw = (state & ST_REDRAW_ALL) || (p.flags & PF_REDRAW);
+  WindowSpec w = p.window;
+  spec_set_title(w, view_title(p));
+  if (active) {
+    w.title_bg = p.current_bg;
+    w.title_fg = p.current_fg;
+  }
+  if (!redraw) w.fill_char = 0;  // the frame only: the interior stays
+  else if (!w.fill_char) w.fill_char = ' ';
+  w.flags = 0;
+  win_open(p.flags & PF_MOVING ? SAVE_WHOLE : SAVE_NONE, &w);
+  if (redraw || p.view_mode == VIEW_TREE) qx_drawcont(p);
+  draw_title(w);
+  draw_window_items(p, w);
+  // The bottom frame line was drawn anew, so the disk line goes on it again.
+  draw_disk_line(p);
+  p.flags &= ~(PF_REDRAW | PF_REDRAW_FRAME);
+}
+
+void qx_drawcont(Panel& p) {
+  trace("qx_drawcont");
+  const bool list = p.view_mode == VIEW_BRIEF || p.view_mode == VIEW_FULL;
+  if (list) {
+    draw_list_frame(p);
+  } else if (p.view_mode == VIEW_INFO) {
+    draw_info_lines(p);
+  } else if (settings.options & OPT_MINI_STATUS) {
+    const InnerLine line{LINE_SINGLE, false, p.window.bottom - p.window.top - 2, 0};
+    draw_inner_lines(p.window, {&line, 1});
+  }
+  qx_readwindow(p);
+  if (p.view_mode == VIEW_BRIEF) {
+    qx_drawbrif_file(p);
+  } else if (p.view_mode == VIEW_FULL) {
+    qx_drawfull_file(p);
+  } else if (p.view_mode == VIEW_INFO) {
+    draw_info(p);
+  } else if (&p != active_panel()) {
+    if (p.view_mode == VIEW_TREE && panel_hooks.tree_panel) panel_hooks.tree_panel(p, true);
+    if (p.view_mode == VIEW_QUICK && panel_hooks.quick_view) panel_hooks.quick_view(p, true);
+  }
+}

@@ -1,0 +1,96 @@
+// The file panels: the ring of four panels and their management, the drawing of the panels
+// and of the screen's bars, and the info view. Commands never draw the panels themselves:
+// they set the Panel flags and the state bits, and qx_drawall honours them.
+#pragma once
+#include <cstdint>
+
+#include "dos.h"
+#include "entry_fields.h"
+#include "file_table.h"
+#include "inner_lines.h"
+#include "panel.h"
+#include "panel_hooks.h"
+
+// --- ring relations ---
+// The next (previous) panel that is on, following the ring from p; p itself when none is.
+Panel* next_panel_on(const Panel& p);
+Panel* prev_panel_on(const Panel& p);
+// A file list describes itself; an info, tree or quick view the previous panel that is on.
+Panel* described_panel(const Panel& p);
+// 0-3 counted from the ring start.
+int panel_position(const Panel& p);
+// Whether another panel that is on overlaps p's window.
+bool panel_overlaps(const Panel& p);
+bool panel_is_root(const Panel& p);
+
+// --- management ---
+// The drive's current directory into the path (for the active panel, the current drive into
+// the drive number first); "X:\?" when the drive cannot be read. Sets OPT_ERROR_BOX.
+void panel_take_current_dir(Panel& p);
+// Selects the panel's drive and changes to its path, then takes the current directory.
+void panel_make_dir_current(Panel& p);
+// The new current entry (-1 for none): its name becomes the land-on name; the mini status
+// line shows it.
+void panel_set_current(Panel& p, int index);
+void panel_set_view_mode(Panel& p, int mode);
+void panel_make_active(Panel& p);
+// Ctrl-F1..F4 and Ctrl-P: a panel that is on goes off and loses its table, one that is off
+// comes on.
+void panel_switch(Panel& p);
+// Ctrl-O, Ctrl-F, and the Options menu's mini status.
+void panels_on_off();
+void panels_full_screen();
+void panels_mini_status();
+// Ctrl-L (VIEW_INFO), Ctrl-T (VIEW_TREE), Ctrl-Q (VIEW_QUICK): the other panel's view.
+void panel_other_view(int mode);
+// Tab and Shift-Tab.
+void panel_next_active();
+void panel_prev_active();
+// The drive of a panel, 0 for A: the drive's current directory becomes the panel's.
+void panel_set_drive(Panel& p, int drive);
+// Ctrl-U: the active panel and the next one that is on exchange their contents.
+void qx_swap_window();
+
+// --- drawing ---
+void qx_drawall();
+void qx_drawwindow(Panel& p);
+void qx_drawcont(Panel& p);
+void qx_drawfull_file(Panel& p);
+void qx_drawbrif_file(Panel& p);
+// Redraws the line (full view) or cell (brief view) of one entry, for cursor moves.
+void panel_draw_entry(Panel& p, int index);
+void qx_drawmini(Panel& p);
+void qx_drawkeyb();
+
+// The screen cell (row, column) where the active panel's cursor bar was last drawn, for the
+// colour dialog.
+extern int cursor_cell_row, cursor_cell_col;
+
+// The user's screen kept behind the panels: a full redraw starts from it, and saves it again
+// after resetting its colours when asked. Null: the screen is drawn over as it is.
+void panels_set_user_screen(uint8_t* buffer);
+
+// Country settings for dates, times and numbers; read once per pass.
+extern DosCountry panel_country;
+void panels_load_country();
+
+// The key bar label set in use: 0 plain, 1 Alt, 2 Ctrl, 3 Shift.
+enum { KEYS_PLAIN = 0, KEYS_ALT = 1, KEYS_CTRL = 2, KEYS_SHIFT = 3 };
+extern int keybar_set;
+extern const char* const keybar_labels[4][10];
+
+// --- per ring position ---
+struct BootFacts {
+  char system[9];        // from the boot record, capitals, trailing spaces removed
+  uint64_t total_bytes;  // 0 when unknown
+  uint16_t sectors_per_track;
+  uint32_t tracks;
+};
+// Volume label (without its dot) and boot-record facts of each ring position's drive.
+extern char volume_labels[PANEL_COUNT][13];
+extern BootFacts boot_facts[PANEL_COUNT];
+// Reads the boot record of the panel's drive into its position's facts.
+void read_boot_facts(const Panel& p);
+
+// The active panel's path, for the trace log.
+const char* panels_active_path();

@@ -1,0 +1,7 @@
+// The program's own wildcard matcher: '*' stands for at least one character, '?' for exactly
+// one, and "*.*" for everything.
+#pragma once
+
+// 1 when `name` matches `pattern` (without regard to case), 0 when not, -1 for an empty name or
+// pattern, or a pattern with a wildcard right after '*' or '?'.
+int match_wild(const char* name, const char* pattern);

@@ -4,6 +4,8 @@
 
 #include "ask.h"
 #include "commands.h"
+#include "panel_wiring.h"
+#include "panels.h"
 #include "fileops.h"
 #include "tree.h"
 #include "panel.h"
@@ -42,6 +44,20 @@ void history_previous() { history_step(HISTORY_PREVIOUS); }
 void history_next() { history_step(HISTORY_NEXT); }
 
 void make_dir() { make_directory(active_panel()); }
+
+// Panels and views.
+template <int N>
+void switch_panel() {
+  if (Panel* p = panel_n(N)) panel_switch(*p);
+}
+void switch_next_panel() {
+  if (Panel* a = active_panel()) {
+    Panel* n = next_panel_on(*a);
+    if (n != a) panel_switch(*n);
+  }
+}
+void info_view() { panel_other_view(VIEW_INFO); }
+void dir_history() { dir_history_pick(); }
 void tree_window() { tree_goto(); }
 
 // Ctrl with a letter answers both the capital and the small letter's code.
@@ -57,6 +73,30 @@ constexpr KeyCommand kTable[] = {
     {ctrl('Z'), toggle_language},
     {ctrl_small('Z'), toggle_language},
     {EV_F7, make_dir},
+    {EV_F8, cmd_delete_files},
+    {EV_SHIFT + EV_F8, cmd_delete_by_name},
+    {EV_CTRL + EV_F8, cmd_dir_sizes},
+    {EV_ALT + EV_F9, cmd_many_lines},
+    {EV_ALT + EV_F6, dir_history},
+    {EV_CTRL + EV_F1, switch_panel<1>},
+    {EV_CTRL + EV_F2, switch_panel<2>},
+    {EV_CTRL + EV_F3, switch_panel<3>},
+    {EV_CTRL + EV_F4, switch_panel<4>},
+    {ctrl('P'), switch_next_panel},
+    {ctrl_small('P'), switch_next_panel},
+    {EV_TAB, panel_next_active},
+    {ctrl('I'), panel_next_active},
+    {EV_SHIFT + EV_TAB, panel_prev_active},
+    {ctrl('O'), panels_on_off},
+    {ctrl_small('O'), panels_on_off},
+    {ctrl('F'), panels_full_screen},
+    {ctrl_small('F'), panels_full_screen},
+    {ctrl('L'), info_view},
+    {ctrl_small('L'), info_view},
+    {ctrl('R'), cmd_reread},
+    {ctrl_small('R'), cmd_reread},
+    {ctrl('U'), qx_swap_window},
+    {ctrl_small('U'), qx_swap_window},
     {EV_SHIFT + EV_F7, make_dir},
     {EV_ALT + EV_F10, tree_window},
     {EV_ENTER, enter},

@@ -15,6 +15,8 @@
 #include "input.h"
 #include "messages.h"
 #include "msg_box.h"
+#include "panel_wiring.h"
+#include "panels.h"
 #include "pc.h"
 #include "screen.h"
 #include "settings.h"
@@ -105,6 +107,7 @@ int qx_run(int argc, char** argv) {
   HandoverAddress address;
   if (handover && handover_parse(argv[1], address) != 0) handover = false;
   install_shell_hooks();
+  install_panel_wiring();
   uint8_t* user_screen = nullptr;
 
   for (;;) {
@@ -129,6 +132,8 @@ int qx_run(int argc, char** argv) {
     trace_set_dir(settings.home_dir);
     // 5-7.
     console_greeting(first_pass);
+    // 8.
+    panels_load_country();
     // 9. The screen must be an 80-column text mode.
     while (!text_mode_ok()) {
       console_write(message_text(4));
@@ -151,6 +156,7 @@ int qx_run(int argc, char** argv) {
     if (settings.options & OPT_SHOW_ABOUT) about_box();
     // 12. The user's screen stays behind the shell.
     user_screen = scr_save(user_screen);
+    panels_set_user_screen(user_screen);
     cur_shape(CUR_HIDDEN);
     // 14.
     error_handler_install(true);
@@ -158,6 +164,8 @@ int qx_run(int argc, char** argv) {
     settings.state = ST_REDRAW_ALL | ST_REREAD | ST_REDRAW_KEYBAR | ST_RETURNED;
     settings.cmd_cursor = 0;
     settings.cmd_scroll = 0;
+    // 16.
+    if (Panel* p = active_panel()) panel_take_current_dir(*p);
     // 17.
     DosMemory mem = dos_memory();
     settings.total_memory = mem.total_bytes;
@@ -172,6 +180,8 @@ int qx_run(int argc, char** argv) {
       event_wait();
       qx_action();
     }
+    // 19.
+    qx_freeallfiles(1);
     // 20.
     if ((settings.state & ST_RUN_COMMAND) && !(settings.state & ST_NO_HISTORY)) history_save();
     // 21. The user's screen comes back.

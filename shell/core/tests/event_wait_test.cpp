@@ -6,6 +6,7 @@
 
 #include "key_table.h"
 #include "panel.h"
+#include "panels.h"
 #include "pc.h"
 #include "settings.h"
 

@@ -5,6 +5,7 @@
 #include "headless.h"
 #include "input.h"
 #include "key_table.h"
+#include "panels.h"
 #include "screen.h"
 #include "settings.h"
 #include "shell_loop.h"

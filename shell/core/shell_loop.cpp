@@ -1,6 +1,7 @@
 #include "shell_loop.h"
 
 #include "commands.h"
+#include "panel_clicks.h"
 #include "panels.h"
 #include "event_wait.h"
 #include "input.h"
@@ -28,6 +29,7 @@ void mouse_click() {
   int row = settings.event.mouse_row;
   if (row == 1) return;  // the menu bar's row
   if (row == screen_info.rows) keybar_click();
+  else panel_area_click();
 }
 
 }  // namespace

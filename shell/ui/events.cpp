@@ -161,6 +161,11 @@ int get_event(EventRecord* rec, int mask) {
             if (pc_input_closed()) break;
             continue;
           }
+          if (mask & EM_DRAG) {
+            // No delay, but the pointer's moves and the release must get in.
+            pc_key_waiting();
+            if (pc_input_closed() || !button_down(b)) break;
+          }
           g.repeat_started = true;
           g.press_time = pc_ticks();
           MouseResult s = driver(3);

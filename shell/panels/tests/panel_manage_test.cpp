@@ -239,6 +239,18 @@ TEST_F(PanelTest, SetDriveTakesThatDrivesDirectory) {
   EXPECT_TRUE(panel(2).flags & PF_REREAD);
 }
 
+TEST_F(PanelTest, TheDriveTableHoldsTheMappedDrives) {
+  dir("a");
+  dir("d");
+  start(25, "A=" + host("a") + ";D=" + host("d"));
+  std::memset(settings.drive_table, 7, sizeof settings.drive_table);
+  probe_drives();
+  std::string table;
+  for (uint8_t b : settings.drive_table) table += static_cast<char>('0' + b);
+  EXPECT_EQ(table, "101100000000000000000000000000000000");
+  EXPECT_EQ(dos_get_drive(), 2) << "the current drive is selected again";
+}
+
 TEST_F(PanelTest, EveryDrawingRoutineIsTraced) {
   file("x");
   settings.state |= ST_TRACE;

@@ -294,6 +294,14 @@ TEST_F(PanelTest, TitlesOfDeepPathsFiltersAndLabels) {
   EXPECT_EQ(hl_text(1, 2, 3), "[\xFE]");
   EXPECT_EQ(hl_text(1, 37, 3), "\xB5\x12\xC6");
   settings.options &= ~OPT_WINDOW_ITEMS;
+  // A window wider than the title field: the room stops at the field's 39 characters.
+  panel(1).flags |= PF_USER_POSITIONED;
+  panel(1).window.right = 80;
+  draw_all();
+  EXPECT_EQ(std::string(panel(1).title).size(), 39u);
+  EXPECT_EQ(std::string(panel(1).title).substr(0, 7), " C:\\...");
+  panel(1).flags &= ~PF_USER_POSITIONED;
+  draw_all();
   // Filters in the title.
   panel(2).filter_kind = FILTER_PROGRAMS;
   panel(2).flags |= PF_REDRAW;

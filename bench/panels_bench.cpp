@@ -1,20 +1,16 @@
 // The file panels: how long a large directory takes to read into a panel, next to `ls -f`
-// (and another terminal file manager's listing when one is installed), and what the panels
-// cost on the terminal: a whole 80x25 screen, one cursor move, one page down.
+// (with a note of the other terminal file managers installed), and what the panels cost on
+// the terminal: a whole 80x25 screen, one cursor move, one page down.
 //
 //   build/bench/panels_bench [COUNT...]      (default 1200 100000)
 //
 // The directories are made under $TMPDIR (else /tmp) and removed afterwards.
-#include <fcntl.h>
-#include <ftw.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench_dir.h"
 #include "headless.h"
 #include "panels.h"
 #include "screen.h"
@@ -23,38 +19,6 @@
 #include "term_render.h"
 
 namespace {
-
-double now_ms() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::string make_dir() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/qxpanels-XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back(0);
-  return mkdtemp(buf.data()) ? buf.data() : "";
-}
-
-void remove_dir(const std::string& dir) {
-  nftw(
-      dir.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
-      FTW_DEPTH | FTW_PHYS);
-}
-
-// Host names like a user's: long ones with spaces, and some that already are short names.
-void fill(const std::string& dir, int count) {
-  for (int i = 0; i < count; ++i) {
-    char name[64];
-    if (i % 4 == 0)
-      std::snprintf(name, sizeof name, "F%07d.TXT", i);
-    else
-      std::snprintf(name, sizeof name, "Document number %07d.text", i);
-    int fd = open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT, 0644);
-    if (fd >= 0) close(fd);
-  }
-}
 
 double run_ms(const std::string& cmd) {
   double t = now_ms();
@@ -87,9 +51,9 @@ void read_times(const std::vector<int>& counts) {
   std::printf("%9s %10s %12s %12s %9s\n", "entries", "ls -f ms", "read cold ms", "read warm ms",
               "cold/ls");
   for (int count : counts) {
-    std::string dir = make_dir();
+    std::string dir = make_bench_dir("qxpanels");
     if (dir.empty()) return;
-    fill(dir, count);
+    fill_bench_dir(dir, count);
     const std::string ls = "ls -f '" + dir + "' > /dev/null";
     run_ms(ls);  // the directory in the page cache for everyone
     const double ls_ms = run_ms(ls);
@@ -106,7 +70,7 @@ void read_times(const std::vector<int>& counts) {
     std::printf("%9d %10.1f %12.1f %12.1f %9.1f   (%d entries listed)\n", count, ls_ms, cold,
                 warm, cold / ls_ms, panel_file_count(p));
     qx_freeallfiles(1);
-    remove_dir(dir);
+    remove_bench_dir(dir);
   }
 }
 
@@ -119,9 +83,9 @@ size_t frame_bytes(TermRenderer& r) {
 }
 
 void render_costs() {
-  std::string dir = make_dir();
+  std::string dir = make_bench_dir("qxpanels");
   if (dir.empty()) return;
-  fill(dir, 300);
+  fill_bench_dir(dir, 300);
   start_shell(dir);
   std::printf("\n%-10s %14s %14s %14s\n", "view", "whole screen", "cursor down", "page down");
   for (int view : {VIEW_BRIEF, VIEW_FULL}) {
@@ -150,7 +114,7 @@ void render_costs() {
   qx_freeallfiles(1);
   ui_done(-2);
   headless_stop();
-  remove_dir(dir);
+  remove_bench_dir(dir);
 }
 
 }  // namespace

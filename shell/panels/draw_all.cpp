@@ -87,14 +87,17 @@ void draw_disk_line(const Panel& p) {
   scr_text(w.bottom, col, text, w.frame_bg, w.frame_fg, 0);
 }
 
-// The title over the top frame line, centred as the frame draws it; drawn again after the
-// inner lines, whose junctions would cut a long title.
+// The title over the top frame line where the frame puts it; drawn again after the inner
+// lines, whose junctions would cut a long title.
 void draw_title(const WindowSpec& w) {
   const char* t = spec_title(w);
   const int width = w.right - w.left + 1;
   const int n = std::min(static_cast<int>(t ? std::strlen(t) : 0), width - 2);
   if (n <= 0) return;
-  scr_text(w.top, w.left + (width - n) / 2, t, w.title_bg, w.title_fg, n);
+  const int col = (w.flags & WF_TITLE_LEFT)    ? w.left + 1
+                  : (w.flags & WF_TITLE_RIGHT) ? w.right - n
+                                               : w.left + (width - n) / 2;
+  scr_text(w.top, col, t, w.title_bg, w.title_fg, n);
 }
 
 void draw_window_items(const Panel& p, const WindowSpec& w) {
@@ -171,7 +174,6 @@ void qx_drawwindow(Panel& p) {
   }
   if (!redraw) w.fill_char = 0;  // the frame only: the interior stays
   else if (!w.fill_char) w.fill_char = ' ';
-  w.flags = 0;
   win_open(p.flags & PF_MOVING ? SAVE_WHOLE : SAVE_NONE, &w);
   if (redraw || p.view_mode == VIEW_TREE) qx_drawcont(p);
   draw_title(w);

@@ -22,10 +22,7 @@ struct FileTable {
   uint32_t files;
 };
 
-struct NameList {
-  std::unique_ptr<char[][MARKED_NAME_BYTES]> names;
-  int count = 0;
-};
+using NameList = std::unique_ptr<char[][MARKED_NAME_BYTES]>;
 
 constexpr int kSlots = 8;  // four panels, with room to spare
 constexpr uint32_t kIndexMask = 0xFFFF;
@@ -61,7 +58,8 @@ struct Store {
     return -1;
   }
   uint32_t take(int slot) {
-    generation = generation % 0x7FFF + 1;
+    do generation = generation % 0x7FFF + 1;
+    while (std::find(refs.begin(), refs.end(), generation << 16) != refs.end());
     refs[slot] = generation << 16;
     return refs[slot];
   }
@@ -144,7 +142,7 @@ void table_add_file(Panel& p, uint64_t size) {
 
 const char (*panel_marked_names(const Panel& p))[MARKED_NAME_BYTES] {
   int s = g_lists.slot_of(p.marked_names);
-  return s < 0 ? nullptr : g_lists.blocks[s].names.get();
+  return s < 0 ? nullptr : g_lists.blocks[s].get();
 }
 
 int qx_allocfiles(Panel& p) {
@@ -182,9 +180,7 @@ int qx_getselfiles(Panel& p) {
   int s = g_lists.free_slot([](const Panel& p) { return uint32_t{p.marked_names}; });
   auto* names = s < 0 ? nullptr : new (std::nothrow) char[marked + 1][MARKED_NAME_BYTES]();
   if (!names) return -1;
-  NameList& list = g_lists.blocks[s];
-  list.names.reset(names);
-  list.count = marked;
+  g_lists.blocks[s].reset(names);
   int k = 0;
   for (int i = 0; i < n; ++i)
     if (files[i].flags & FE_MARKED) std::memcpy(names[k++], files[i].name, sizeof files[i].name);
@@ -197,7 +193,7 @@ void qx_freeselfiles(Panel& p) {
   trace("qx_freeselfiles");
   int s = g_lists.slot_of(p.marked_names);
   if (s >= 0) {
-    g_lists.blocks[s] = NameList{};
+    g_lists.blocks[s].reset();
     g_lists.refs[s] = 0;
   }
   p.marked_names = 0;
@@ -217,7 +213,7 @@ void qx_freeallfiles(int) {
   for (int s = 0; s < kSlots; ++s) {
     g_tables.blocks[s].reset();
     g_tables.refs[s] = 0;
-    g_lists.blocks[s] = NameList{};
+    g_lists.blocks[s].reset();
     g_lists.refs[s] = 0;
   }
   if (panel_hooks.tree_release) panel_hooks.tree_release();

@@ -48,6 +48,8 @@ void panel_next_active();
 void panel_prev_active();
 // The drive of a panel, 0 for A: the drive's current directory becomes the panel's.
 void panel_set_drive(Panel& p, int drive);
+// The settings' drive table: 1 for every drive letter that exists.
+void probe_drives();
 // Ctrl-U: the active panel and the next one that is on exchange their contents.
 void qx_swap_window();
 

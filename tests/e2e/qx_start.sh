@@ -17,6 +17,7 @@ tm_keys Enter
 tm_wait '^EXIT=0'
 [ "$(stat -c %s "$QX/QX.INI")" = 5144 ] || fail "QX.INI was not written whole"
 tm kill-server
+TM_SOCK="$TM_SOCK-again"   # a server that is still going away must not take the new session
 
 tm_start 80 25 "$qx"
 tm_wait ' 1Help   2Menu '   # the panels are up: they cover the banner

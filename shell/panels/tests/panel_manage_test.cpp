@@ -155,20 +155,20 @@ TEST_F(PanelTest, ViewModesSetTheVisibleCount) {
   for (int i = 0; i < 60; ++i) file("f" + std::to_string(100 + i));
   draw_all();
   Panel& p = panel(1);
-  EXPECT_EQ(p.visible_count, 18 * 3);
+  EXPECT_EQ(int{p.visible_count}, 18 * 3);
   panel_set_current(p, 40);
   panel_set_view_mode(p, VIEW_FULL);
-  EXPECT_EQ(p.visible_count, 18);
+  EXPECT_EQ(int{p.visible_count}, 18);
   EXPECT_EQ(p.prev_view_mode, VIEW_BRIEF);
   EXPECT_EQ(panel_current(p), 0) << "a cursor beyond the page goes to the first shown entry";
   panels_mini_status();
-  EXPECT_EQ(p.visible_count, 20);
-  EXPECT_EQ(panel(2).visible_count, 20 * 3);
+  EXPECT_EQ(int{p.visible_count}, 20);
+  EXPECT_EQ(int{panel(2).visible_count}, 20 * 3);
   // A hand-placed brief window gets its columns counted too.
   p.flags |= PF_USER_POSITIONED;
   p.window.right = 66;
   panel_set_view_mode(p, VIEW_BRIEF);
-  EXPECT_EQ(p.visible_count, 20 * ((66 - 1) / 13));
+  EXPECT_EQ(int{p.visible_count}, 20 * ((66 - 1) / 13));
 }
 
 TEST_F(PanelTest, SwapExchangesContentsNotWindows) {
@@ -234,9 +234,21 @@ TEST_F(PanelTest, SetDriveTakesThatDrivesDirectory) {
   start(25, "D=" + other);
   ASSERT_EQ(dos_chdir("D:\\DEEP"), 0);
   panel_set_drive(panel(2), 3);
-  EXPECT_EQ(panel(2).drive, 4);
+  EXPECT_EQ(int{panel(2).drive}, 4);
   EXPECT_STREQ(panel(2).path, "D:\\DEEP");
   EXPECT_TRUE(panel(2).flags & PF_REREAD);
+}
+
+TEST_F(PanelTest, TheDriveTableHoldsTheMappedDrives) {
+  dir("a");
+  dir("d");
+  start(25, "A=" + host("a") + ";D=" + host("d"));
+  std::memset(settings.drive_table, 7, sizeof settings.drive_table);
+  probe_drives();
+  std::string table;
+  for (uint8_t b : settings.drive_table) table += static_cast<char>('0' + b);
+  EXPECT_EQ(table, "101100000000000000000000000000000000");
+  EXPECT_EQ(dos_get_drive(), 2) << "the current drive is selected again";
 }
 
 TEST_F(PanelTest, EveryDrawingRoutineIsTraced) {

@@ -88,7 +88,7 @@ TEST_F(PanelTest, WindowsWithoutFullScreen) {
   EXPECT_EQ(panel(1).window.bottom, 15);
   EXPECT_EQ(panel(2).window.left, 41);
   EXPECT_EQ(panel(3).window.top, 12);
-  EXPECT_EQ(panel(1).visible_count, 10 * 3);
+  EXPECT_EQ(int{panel(1).visible_count}, 10 * 3);
   // Panel 3 on: panel 1 takes the upper half, the lower panels start at row 12.
   panel_switch(panel(3));
   draw_all();
@@ -129,7 +129,7 @@ TEST_F(PanelTest, FullViewFieldsAndSeparators) {
   EXPECT_EQ(hl_text(1, 17, 8), " C:\\SUB ");
   // The panel totals keep 64 bits; the record's field saturates.
   EXPECT_EQ(panel_total_size(panel(1)), 5000001234ull);
-  EXPECT_EQ(panel(1).total_size, 0xFFFFFFFFu);
+  EXPECT_EQ(uint32_t{panel(1).total_size}, 0xFFFFFFFFu);
   EXPECT_EQ(panel_files_read(panel(1)), 2u);
 }
 
@@ -143,7 +143,7 @@ TEST_F(PanelTest, FullViewWithoutMiniStatusReachesTheFrame) {
   EXPECT_EQ(hl_char(23, 14), 0xCF);
   EXPECT_EQ(hl_char(22, 14), 0xB3);
   EXPECT_EQ(hl_char(21, 1), 0xBA);
-  EXPECT_EQ(panel(1).visible_count, 23 - 1 - 2);
+  EXPECT_EQ(int{panel(1).visible_count}, 23 - 1 - 2);
 }
 
 TEST_F(PanelTest, BriefViewRunsDownThreeColumns) {
@@ -157,7 +157,7 @@ TEST_F(PanelTest, BriefViewRunsDownThreeColumns) {
   EXPECT_EQ(hl_text(5, 15, 12), std::string(12, ' '));
   EXPECT_EQ(hl_text(3, 28, 12), std::string(12, ' '));
   EXPECT_EQ(hl_char(3, 14), 0xB3);
-  EXPECT_EQ(panel(1).visible_count, 18 * 3);
+  EXPECT_EQ(int{panel(1).visible_count}, 18 * 3);
   // A cell redrawn on its own keeps its column.
   panel_set_current(panel(1), 19);
   panel_draw_entry(panel(1), 0);
@@ -226,7 +226,7 @@ TEST_F(PanelTest, FiftyRows) {
   EXPECT_EQ(panel(3).window.top, 25);
   EXPECT_EQ(hl_text(50, 1, 80), kKeyBar);
   EXPECT_EQ(hl_text(49, 1, 4), "C:\\>");
-  EXPECT_EQ(panel(1).visible_count, (48 - 1 - 4) * 3);
+  EXPECT_EQ(int{panel(1).visible_count}, (48 - 1 - 4) * 3);
   settings.options &= ~OPT_FULL_SCREEN;
   draw_all();
   EXPECT_EQ(panel(1).window.bottom, 1 + (2 * 50 - 6) / 3);
@@ -294,6 +294,14 @@ TEST_F(PanelTest, TitlesOfDeepPathsFiltersAndLabels) {
   EXPECT_EQ(hl_text(1, 2, 3), "[\xFE]");
   EXPECT_EQ(hl_text(1, 37, 3), "\xB5\x12\xC6");
   settings.options &= ~OPT_WINDOW_ITEMS;
+  // A window wider than the title field: the room stops at the field's 39 characters.
+  panel(1).flags |= PF_USER_POSITIONED;
+  panel(1).window.right = 80;
+  draw_all();
+  EXPECT_EQ(std::string(panel(1).title).size(), 39u);
+  EXPECT_EQ(std::string(panel(1).title).substr(0, 7), " C:\\...");
+  panel(1).flags &= ~PF_USER_POSITIONED;
+  draw_all();
   // Filters in the title.
   panel(2).filter_kind = FILTER_PROGRAMS;
   panel(2).flags |= PF_REDRAW;

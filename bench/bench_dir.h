@@ -1,0 +1,45 @@
+// What the directory benchmarks share: a clock, and a temporary directory full of host names
+// like a user's.
+#pragma once
+#include <fcntl.h>
+#include <ftw.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+inline double now_ms() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A new directory under $TMPDIR (else /tmp); "" when none could be made.
+inline std::string make_bench_dir(const char* prefix) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back(0);
+  return mkdtemp(buf.data()) ? buf.data() : "";
+}
+
+inline void remove_bench_dir(const std::string& dir) {
+  nftw(
+      dir.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
+      FTW_DEPTH | FTW_PHYS);
+}
+
+// Host names like those of a user's files: long, with spaces, some already short names.
+inline void fill_bench_dir(const std::string& dir, int count) {
+  for (int i = 0; i < count; ++i) {
+    char name[64];
+    if (i % 4 == 0)
+      std::snprintf(name, sizeof name, "F%07d.TXT", i);
+    else
+      std::snprintf(name, sizeof name, "Document number %07d.text", i);
+    int fd = open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT, 0644);
+    if (fd >= 0) close(fd);
+  }
+}

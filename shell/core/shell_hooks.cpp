@@ -6,6 +6,7 @@
 #include "dos.h"
 #include "messages.h"
 #include "msg_box.h"
+#include "panels.h"
 #include "screen.h"
 #include "settings.h"
 #include "trace.h"
@@ -71,4 +72,5 @@ void install_shell_hooks() {
   ui_hooks.colours = ui_colours_hook;
   messages_bind(&settings.options);
   trace_bind(&settings.state);
+  trace_set_path_source(panels_active_path);
 }

@@ -158,6 +158,8 @@ int qx_run(int argc, char** argv) {
     user_screen = scr_save(user_screen);
     panels_set_user_screen(user_screen);
     cur_shape(CUR_HIDDEN);
+    // 13.
+    probe_drives();
     // 14.
     error_handler_install(true);
     // 15.
@@ -209,6 +211,7 @@ int qx_run(int argc, char** argv) {
     run_pending();
   }
   ui_done(-2);
+  panels_set_user_screen(nullptr);
   scr_free(user_screen);
   dos_close_all();
   return 0;

@@ -12,12 +12,6 @@ namespace {
 
 Panel& or_active(Panel* p) { return p ? *p : *active_panel(); }
 
-// The panel takes cursor moves: it shows a file list that has entries.
-bool movable(const Panel& p) {
-  return panel_shows_files(p) && panel_file_count(p) > 0 &&
-         (p.view_mode == VIEW_BRIEF || p.view_mode == VIEW_FULL);
-}
-
 void mark_command() { settings.state |= ST_SYNC_DIR | ST_REDRAW_CMDLINE; }
 
 int rows_of(const Panel& p) { return std::max(1, list_rows(p)); }
@@ -82,7 +76,7 @@ void panel_down(Panel* pp) {
     history_step(HISTORY_NEXT);
     return;
   }
-  if (!movable(p)) return;
+  if (!panel_takes_commands(p)) return;
   const int cur = panel_current(p), first = first_of(p);
   if (cur + 1 >= panel_file_count(p)) return;
   if (cur + 1 == first + page_of(p)) scroll_line(p, cur + 1, true);
@@ -96,7 +90,7 @@ void panel_up(Panel* pp) {
     history_step(HISTORY_PREVIOUS);
     return;
   }
-  if (!movable(p)) return;
+  if (!panel_takes_commands(p)) return;
   const int cur = panel_current(p), first = first_of(p);
   if (cur <= 0) return;
   if (cur == first) scroll_line(p, cur - 1, false);
@@ -106,7 +100,7 @@ void panel_up(Panel* pp) {
 void panel_pgdn(Panel* pp) {
   mark_command();
   Panel& p = or_active(pp);
-  if (!movable(p)) return;
+  if (!panel_takes_commands(p)) return;
   const int first = first_of(p), below = first + page_of(p);
   const int index = std::min(below, panel_file_count(p) - 1);
   go(p, index, index == below ? below : first);
@@ -115,7 +109,7 @@ void panel_pgdn(Panel* pp) {
 void panel_pgup(Panel* pp) {
   mark_command();
   Panel& p = or_active(pp);
-  if (!movable(p)) return;
+  if (!panel_takes_commands(p)) return;
   const int first = first_of(p), page = page_of(p);
   const int index = first < page ? 0 : std::max(0, panel_current(p) - page);
   go(p, index, std::min(first, index));
@@ -124,14 +118,14 @@ void panel_pgup(Panel* pp) {
 void panel_home(Panel* pp) {
   mark_command();
   Panel& p = or_active(pp);
-  if (!movable(p)) return;
+  if (!panel_takes_commands(p)) return;
   go(p, 0, 0);
 }
 
 void panel_end(Panel* pp) {
   mark_command();
   Panel& p = or_active(pp);
-  if (!movable(p)) return;
+  if (!panel_takes_commands(p)) return;
   const int last = panel_file_count(p) - 1, first = first_of(p), page = page_of(p);
   go(p, last, last >= first + page ? std::max(0, last - page + 1) : first);
 }
@@ -143,7 +137,7 @@ void panel_right(Panel* pp) {
     cmd_right();
     return;
   }
-  if (!movable(p)) return;
+  if (!panel_takes_commands(p)) return;
   const int rows = rows_of(p), first = first_of(p);
   const int index = std::min(panel_current(p) + rows, panel_file_count(p) - 1);
   go(p, index, index >= first + page_of(p) ? first + rows : first);
@@ -156,7 +150,7 @@ void panel_left(Panel* pp) {
     cmd_left();
     return;
   }
-  if (!movable(p)) return;
+  if (!panel_takes_commands(p)) return;
   const int rows = rows_of(p), first = first_of(p), cur = panel_current(p);
   const int index = cur < rows ? 0 : cur - rows;
   go(p, index, std::min(first, index));
@@ -165,7 +159,7 @@ void panel_left(Panel* pp) {
 void panel_ctrl_up(Panel* pp) {
   mark_command();
   Panel& p = or_active(pp);
-  if (!movable(p)) return;
+  if (!panel_takes_commands(p)) return;
   const int first = first_of(p);
   if (first == 0) return;
   go(p, panel_current(p) - 1, first - 1);
@@ -174,7 +168,7 @@ void panel_ctrl_up(Panel* pp) {
 void panel_ctrl_down(Panel* pp) {
   mark_command();
   Panel& p = or_active(pp);
-  if (!movable(p)) return;
+  if (!panel_takes_commands(p)) return;
   const int first = first_of(p), n = panel_file_count(p);
   if (first + 1 >= n) return;
   go(p, std::min(panel_current(p) + 1, n - 1), first + 1);

@@ -87,7 +87,7 @@ void panel_group_select(Panel* pp, int mode) {
   Panel& p = pp ? *pp : *active_panel();
   if (panel_file_count(p) == 0) return;
   settings.state |= ST_SYNC_DIR | ST_REDRAW_CMDLINE;
-  if (!panel_shows_files(p) || (p.view_mode != VIEW_BRIEF && p.view_mode != VIEW_FULL)) return;
+  if (!panel_takes_commands(p)) return;
   const bool dirs = mode >= 2, select = (mode & 1) != 0;
   char mask[MASK_BYTES];
   if (!ask_mask(p, select, mask)) return;

@@ -6,19 +6,10 @@
 #include "panels_internal.h"
 #include "settings.h"
 
-namespace {
-
-bool markable_panel(const Panel& p) {
-  return panel_shows_files(p) && panel_file_count(p) > 0 &&
-         (p.view_mode == VIEW_BRIEF || p.view_mode == VIEW_FULL);
-}
-
-}  // namespace
-
 void panel_toggle_mark(Panel* pp) {
   settings.state |= ST_SYNC_DIR | ST_REDRAW_CMDLINE;
   Panel& p = pp ? *pp : *active_panel();
-  if (!markable_panel(p)) return;
+  if (!panel_takes_commands(p)) return;
   const int cur = panel_current(p);
   FileEntry& e = panel_files(p)[cur];
   // ".." names no file to act on.
@@ -33,7 +24,7 @@ void panel_toggle_mark(Panel* pp) {
 void panel_invert_marks(Panel* pp) {
   settings.state |= ST_SYNC_DIR | ST_REDRAW_CMDLINE;
   Panel& p = pp ? *pp : *active_panel();
-  if (!markable_panel(p)) return;
+  if (!panel_takes_commands(p)) return;
   FileEntry* files = panel_files(p);
   for (int i = 0; i < panel_file_count(p); ++i)
     if (!(files[i].attr & DOS_A_DIR)) files[i].flags ^= FE_MARKED;

@@ -4,6 +4,7 @@
 
 #include "ask.h"
 #include "commands.h"
+#include "panel_commands.h"
 #include "panel_wiring.h"
 #include "panels.h"
 #include "fileops.h"
@@ -58,6 +59,25 @@ void switch_next_panel() {
 }
 void info_view() { panel_other_view(VIEW_INFO); }
 void dir_history() { dir_history_pick(); }
+
+// Cursor moves and marking on the active panel.
+void down() { panel_down(); }
+void up() { panel_up(); }
+void pgdn() { panel_pgdn(); }
+void pgup() { panel_pgup(); }
+void home() { panel_home(); }
+void end() { panel_end(); }
+void right() { panel_right(); }
+void left() { panel_left(); }
+void scroll_up() { panel_ctrl_up(); }
+void scroll_down() { panel_ctrl_down(); }
+void into_dir() { panel_ctrl_pgdn(); }
+void toggle_mark() { panel_toggle_mark(); }
+void invert_marks() { panel_invert_marks(); }
+template <int N>
+void drive_of() {
+  if (Panel* p = panel_n(N)) choose_drive(p);
+}
 void tree_window() { tree_goto(); }
 
 // Ctrl with a letter answers both the capital and the small letter's code.
@@ -72,6 +92,31 @@ constexpr KeyCommand kTable[] = {
     {ctrl_small('B'), toggle_key_bar},
     {ctrl('Z'), toggle_language},
     {ctrl_small('Z'), toggle_language},
+    {EV_DOWN, down},
+    {EV_UP, up},
+    {EV_PGDN, pgdn},
+    {EV_PGUP, pgup},
+    {EV_HOME, home},
+    {EV_END, end},
+    {EV_RIGHT, right},
+    {EV_LEFT, left},
+    {EV_CTRL + EV_UP, scroll_up},
+    {EV_CTRL + EV_DOWN, scroll_down},
+    {EV_CTRL + EV_PGDN, into_dir},
+    {EV_CTRL + EV_PGUP, panel_parent_dir},
+    {ctrl('\\'), panel_root_dir},
+    {EV_INS, toggle_mark},
+    {EV_CTRL + EV_F9, invert_marks},
+    {EV_PLUS, group_select_plus},
+    {EV_MINUS, group_select_minus},
+    {EV_SHIFT + EV_PLUS, group_select_plus_dirs},
+    {EV_SHIFT + EV_MINUS, group_select_minus_dirs},
+    {EV_ALT + EV_F1, drive_of<1>},
+    {EV_ALT + EV_F2, drive_of<2>},
+    {EV_ALT + '1', drive_of<1>},
+    {EV_ALT + '2', drive_of<2>},
+    {EV_ALT + '3', drive_of<3>},
+    {EV_ALT + '4', drive_of<4>},
     {EV_F7, make_dir},
     {EV_F8, cmd_delete_files},
     {EV_SHIFT + EV_F8, cmd_delete_by_name},

@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "dos.h"
 #include "fileops.h"
+#include "panel_commands.h"
 #include "panels.h"
 #include "pc.h"
 #include "screen.h"
@@ -38,6 +39,7 @@ int current_entry(const Panel* panel, CmdEntry* out) {
 void install_panel_wiring() {
   command_hooks.current_entry = current_entry;
   command_hooks.panels_on_off = panels_on_off;
+  command_hooks.enter_directory = [](Panel* p, const CmdEntry* e) { panel_enter_named(p, e->name); };
   panel_hooks.disk_retry_dialog = [](Panel& p) { return disk_retry_dialog(&p); };
   panel_hooks.draw_command_line = draw_command_line;
   panel_hooks.command_insert = cmd_insert;

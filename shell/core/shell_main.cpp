@@ -70,8 +70,11 @@ void about_box() {
   if (open) win_close();
 }
 
-// Running what the pass asked for, between the passes.
+// Running what the pass asked for, between the passes. Commands run in the active panel's
+// directory, whichever panel was read last.
 void run_pending() {
+  if (settings.state & (ST_RUN_COMMAND | ST_RUN_QUEUE))
+    if (Panel* p = active_panel(); p && (p->flags & PF_FILE_LIST)) panel_make_dir_current(*p);
   if (settings.state & ST_RUN_COMMAND) {
     run_command(reinterpret_cast<const char*>(settings.command_line), g_cmd_in, g_cmd_out);
     console_show();

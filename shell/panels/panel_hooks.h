@@ -12,6 +12,8 @@ struct PanelHooks {
   // The tree and quick views of a panel; draw_only when the panel is not the active one.
   void (*tree_panel)(Panel& p, bool draw_only) = nullptr;
   void (*quick_view)(Panel& p, bool draw_only) = nullptr;
+  // A quick view that follows this panel shows its new current entry.
+  void (*quick_view_follow)(Panel& p) = nullptr;
   // The tree data follows a view change; released with all file tables.
   void (*tree_refresh)(Panel& p) = nullptr;
   void (*tree_release)() = nullptr;

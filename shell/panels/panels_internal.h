@@ -29,6 +29,11 @@ int brief_columns(const Panel& p);
 inline int inner_width(const Panel& p) { return p.window.right - p.window.left - 1; }
 // The panel is on, the panels are shown and it lists files.
 bool panel_shows_files(const Panel& p);
+// It shows a file list with entries: what the cursor and marking commands act on.
+inline bool panel_takes_commands(const Panel& p) {
+  return panel_shows_files(p) && panel_file_count(p) > 0 &&
+         (p.view_mode == VIEW_BRIEF || p.view_mode == VIEW_FULL);
+}
 // The colours of an entry's line: background and foreground.
 struct EntryColours {
   int bg, fg;

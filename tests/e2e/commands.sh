@@ -5,9 +5,6 @@
 # shell syntax, inserted with Ctrl-J or run with Enter, reaches the command as its own name;
 # Ctrl-E brings back the last command, also after a restart through QX.INI.
 # Usage: commands.sh BUILD_DIR
-# Waits in pending/ (out of CTest's reach) for the panels and the key table: it belongs in
-# tests/e2e/ once qx draws the panels and binds the command-line keys, Ctrl-O, Ctrl-J, Ctrl-E,
-# Shift-F9 and Down.
 source "$(dirname "$0")/lib/tmux.sh"
 build=${1:-build}
 qx="$(cd "$build" && pwd)/shell/core/qx"
@@ -96,6 +93,8 @@ sleep 0.3
 prompt_alone
 
 # The history survives a restart through QX.INI.
+run_typed 'echo saved-last'
+prompt_alone
 tm_keys S-F9
 tm_wait 'Do You wish to save current setup \?'
 tm_keys Enter
@@ -103,12 +102,12 @@ tm_keys F10
 tm_wait 'Do You want to quit'
 tm_keys Enter
 tm_wait '^EXIT=0'
-grep -q 'sleep 30; echo not-stopped' "$QX/QX.INI" || fail "QX.INI holds no history"
+grep -q 'echo saved-last' "$QX/QX.INI" || fail "QX.INI holds no history"
 tm kill-session -t e2e
 tm_start 80 25 "cd '$c' && '$qx'"
 tm_wait_row 25 '1Help'
 tm_keys C-e
-tm_wait_row 24 'sleep 30; echo not-stopped$'
+tm_wait_row 24 'echo saved-last$'
 tm_keys Escape
 sleep 0.3
 tm_keys F10

@@ -73,7 +73,7 @@ void choose_drive(Panel* pp) {
   } else {
     style.top = style.left = 0;
   }
-  const int chosen = msg_box(&style, message_text(24), buttons, MB_EXPLODE);
+  const int chosen = msg_box(&style, message_text(24), buttons, MB_EXPLODE, own);
   if (chosen < 0) return;
   int drive = -1;
   for (int i = 0, k = 0; i < kDrives; ++i)

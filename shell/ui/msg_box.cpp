@@ -144,9 +144,9 @@ int match_hot(const Layout& L, uint8_t letter) {
 }
 
 // The button loop; returns the chosen index or -1.
-int choose(const Layout& L, int button_fg) {
+int choose(const Layout& L, int button_fg, int first) {
   const WindowSpec& b = L.box;
-  int sel = 0;
+  int sel = first >= 0 && first < L.m ? first : 0;
   bool chosen = false;
   for (;;) {
     draw_button(L, sel, true, button_fg);
@@ -207,7 +207,8 @@ void msg_box_init() {
   plain_spec = kPlain;
 }
 
-int msg_box(const WindowSpec* style, const char* text, const char* buttons, int flags) {
+int msg_box(const WindowSpec* style, const char* text, const char* buttons, int flags,
+            int first) {
   const WindowSpec& st = style ? *style : plain_spec;
   const int button_fg = st.fill_char;
   Layout L = lay_out(st, text, buttons, flags);
@@ -225,8 +226,8 @@ int msg_box(const WindowSpec* style, const char* text, const char* buttons, int 
     EventRecord ev{};
     get_event(&ev, 0);
   } else {
-    for (int i = 1; i < L.m; ++i) draw_button(L, i, false, button_fg);
-    result = choose(L, button_fg);
+    for (int i = 0; i < L.m; ++i) draw_button(L, i, false, button_fg);
+    result = choose(L, button_fg, first);
   }
   if (opened) win_close();
   return result;

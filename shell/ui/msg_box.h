@@ -26,5 +26,7 @@ enum : int {
 // The index of the chosen button (0 = first), -1 for cancel; 0 when a box without buttons was
 // dismissed. With MB_NO_WAIT and no buttons the box stays open for the caller's win_close: the
 // result is then 0, or -1 when the box could not be opened (nothing to close).
-// A null style means plain_spec; null or empty buttons means none.
-int msg_box(const WindowSpec* style, const char* text, const char* buttons, int flags);
+// A null style means plain_spec; null or empty buttons means none. `first` is the button
+// selected at the start (the default button).
+int msg_box(const WindowSpec* style, const char* text, const char* buttons, int flags,
+            int first = 0);

@@ -162,6 +162,16 @@ TEST_F(WidgetTest, KeysChooseButtons) {
   }
 }
 
+TEST_F(WidgetTest, TheDefaultButtonStartsSelected) {
+  then([] { hl_key(K_ENTER); });
+  EXPECT_EQ(msg_box(&plain_spec, "Drive", " C @ D @ E ", 0, 1), 1);
+  then([] { hl_key(K_RIGHT); });
+  then([] { hl_key(K_ENTER); });
+  EXPECT_EQ(msg_box(&plain_spec, "Drive", " C @ D @ E ", 0, 2), 0);  // Right wraps from the last
+  then([] { hl_key(K_ENTER); });
+  EXPECT_EQ(msg_box(&plain_spec, "Drive", " C @ D @ E ", 0, 7), 0);  // out of range: the first
+}
+
 TEST_F(WidgetTest, HotLetterPausesOnItsChoice) {
   uint64_t t0 = hl_now_ms();
   then([] { hl_key(0x316E); });

@@ -129,7 +129,8 @@ TEST_F(PanelTest, FullViewFieldsAndSeparators) {
   EXPECT_EQ(hl_text(1, 17, 8), " C:\\SUB ");
   // The panel totals keep 64 bits; the record's field saturates.
   EXPECT_EQ(panel_total_size(panel(1)), 5000001234ull);
-  EXPECT_EQ(uint32_t{panel(1).total_size}, 0xFFFFFFFFu);
+  const uint32_t saturated = panel(1).total_size;
+  EXPECT_EQ(saturated, 0xFFFFFFFFu);
   EXPECT_EQ(panel_files_read(panel(1)), 2u);
 }
 

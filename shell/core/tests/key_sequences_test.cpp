@@ -1,0 +1,97 @@
+// Keys and clicks through the whole dispatch, checked on the Panel records and the screen.
+#include "../../panels/tests/panel_fixture.h"
+#include "commands.h"
+#include "event_wait.h"
+#include "input.h"
+#include "panel_wiring.h"
+#include "shell_loop.h"
+#include "term_input.h"
+
+namespace {
+
+void key(uint16_t code, uint16_t kind = KIND_SPECIAL) {
+  settings.event.type = EVENT_KEY;
+  settings.event.code = code;
+  settings.event.kind = kind;
+  qx_action();
+}
+
+void click(int row, int col) {
+  hl_click(row, col);
+  settings.event.type = EVENT_MOUSE;
+  settings.event.code = 0;
+  settings.event.mouse_row = static_cast<uint16_t>(row);
+  settings.event.mouse_col = static_cast<uint16_t>(col);
+  qx_action();
+}
+
+}  // namespace
+
+TEST_F(PanelTest, EscOnAnEmptyCommandLineTogglesThePanels) {
+  install_panel_wiring();
+  draw_all();
+  ASSERT_TRUE(settings.options & OPT_PANELS_ON);
+  key(EV_ESC);
+  EXPECT_FALSE(settings.options & OPT_PANELS_ON);
+  key(EV_ESC);
+  EXPECT_TRUE(settings.options & OPT_PANELS_ON);
+  key('d', KIND_CHAR);
+  key(EV_ESC);  // a line with text is only cleared
+  EXPECT_TRUE(settings.options & OPT_PANELS_ON);
+  EXPECT_EQ(settings.command_line[0], 0);
+}
+
+TEST_F(PanelTest, KeypadStarAndSlashGoToTheCommandLine) {
+  draw_all();
+  key(EV_STAR, KIND_SPECIAL_CHAR);
+  key(EV_SLASH, KIND_SPECIAL_CHAR);
+  EXPECT_STREQ(reinterpret_cast<const char*>(settings.command_line), "*/");
+}
+
+TEST_F(PanelTest, CtrlClickOnTheKeyBarSendsCtrlF1) {
+  draw_all();
+  Panel& left = panel(1);
+  ASSERT_TRUE(left.flags & PF_ON);
+  keybar_set = KEYS_CTRL;
+  click(25, 2);  // the key's number: nothing
+  EXPECT_TRUE(left.flags & PF_ON);
+  click(25, 3);  // its label: Ctrl-F1 switches panel 1 off
+  EXPECT_FALSE(left.flags & PF_ON);
+}
+
+TEST_F(PanelTest, ADoubleClickOpensTheCurrentEntryOnlyWhenQuick) {
+  dir("inner");
+  install_panel_wiring();
+  draw_all();
+  Panel& left = panel(1);
+  ASSERT_EQ(panel_files(left)[0].name, std::string("INNER"));
+  click(3, 5);  // the cursor is there already: the first click of a pair
+  hl_advance_ms(500);
+  click(3, 5);  // too late: a new first click
+  EXPECT_EQ(std::string(left.path), "C:\\");
+  hl_advance_ms(200);
+  click(3, 5);
+  EXPECT_EQ(std::string(left.path), "C:\\INNER");
+}
+
+TEST(KeyBarSet, KittyBareModifiersSwitchTheLabels) {
+  TermDecoder d;
+  std::vector<TermEvent> ev;
+  d.feed("\x1b[?31u", ev);  // the terminal answers the flags query: modifiers are reported
+  struct Step {
+    const char* bytes;
+    int set;
+  } steps[] = {
+      {"\x1b[57443u", KEYS_ALT},       // Alt down
+      {"\x1b[57442;3u", KEYS_CTRL},    // Ctrl down with Alt held
+      {"\x1b[57441;7u", KEYS_SHIFT},   // left Shift as well
+      {"\x1b[57441;8:3u", KEYS_CTRL},  // left Shift up
+      {"\x1b[57442;7:3u", KEYS_ALT},   // Ctrl up
+      {"\x1b[57443;3:3u", KEYS_PLAIN}, // Alt up
+      {"\x1b[57447u", KEYS_PLAIN},     // the right Shift does not switch
+  };
+  for (const Step& s : steps) {
+    d.feed(s.bytes, ev);
+    EXPECT_EQ(keybar_set_for(d.shift()), s.set) << s.bytes;
+  }
+}

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "commands.h"
+#include "event_wait.h"
+#include "panel_commands.h"
 #include "input.h"
 #include "panels.h"
 #include "pc.h"
@@ -100,6 +102,14 @@ void panel_area_click() {
   for (;;) {
     int got = get_event(&ev, EM_KEEP_HELD | EM_DRAG);
     if (got != EV_HELD) break;
+    // On a scroll edge the list moves by a line at a time while the button stays down.
+    if (uint8_t edge = pointer_glyph_at(ev.row(), ev.column()); edge && panel_under(ev.row(), ev.column()) == p) {
+      int cur = panel_current(*p), last = panel_file_count(*p) - 1;
+      if (edge == 24 && cur > 0) panel_up(p);
+      else if (edge == 25 && cur < last) panel_down(p);
+      pc_delay_ms(5);
+      continue;
+    }
     int i = entry_at(*p, ev.row(), ev.column());
     if (i < 0) continue;
     if (button == 1) set_mark(*p, i, mark);

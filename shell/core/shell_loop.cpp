@@ -25,7 +25,31 @@ void keybar_click() {
   key_dispatch();
 }
 
+// The window items on a panel's top frame line: the one two columns right of the left corner
+// switches the panel off (the one left of the right corner moves it, when moving exists).
+bool window_button_click() {
+  if (!(settings.options & OPT_WINDOW_ITEMS)) return false;
+  int row = settings.event.mouse_row, col = settings.event.mouse_col;
+  Panel* start = active_panel();
+  Panel* p = start;
+  do {
+    if (p->flags & PF_ON) {
+      const WindowSpec& w = p->window;
+      if (w.top == row && col >= w.left && col <= w.right) {
+        if (col == w.left + 2) {
+          panel_switch(*p);
+          return true;
+        }
+        return false;
+      }
+    }
+    p = ring_next(p);
+  } while (p && p != start);
+  return false;
+}
+
 void mouse_click() {
+  if (window_button_click()) return;
   int row = settings.event.mouse_row;
   if (row == 1) return;  // the menu bar's row
   if (row == screen_info.rows) keybar_click();

@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "event_wait.h"
 #include "input.h"
+#include "panel_clicks.h"
 #include "panel_wiring.h"
 #include "shell_loop.h"
 #include "term_input.h"
@@ -94,4 +95,41 @@ TEST(KeyBarSet, KittyBareModifiersSwitchTheLabels) {
     d.feed(s.bytes, ev);
     EXPECT_EQ(keybar_set_for(d.shift()), s.set) << s.bytes;
   }
+}
+
+TEST_F(PanelTest, TheWindowItemSwitchesAPanelOff) {
+  draw_all();
+  Panel& right = panel(2);
+  int left_edge = right.window.left;
+  click(1, left_edge + 2);  // without window items: nothing
+  EXPECT_TRUE(right.flags & PF_ON);
+  settings.options |= OPT_WINDOW_ITEMS;
+  click(1, left_edge + 3);
+  EXPECT_TRUE(right.flags & PF_ON);
+  click(1, left_edge + 2);
+  EXPECT_FALSE(right.flags & PF_ON);
+}
+
+TEST_F(PanelTest, HoldingTheButtonOnAScrollEdgeScrolls) {
+  for (int i = 0; i < 40; ++i) file("f" + std::to_string(100 + i));
+  settings.options |= OPT_MINI_STATUS;
+  draw_all();
+  Panel& left = panel(1);
+  int edge_row = left.window.bottom - 1;
+  hl_mouse_move(edge_row, 5);
+  hl_mouse_button(0, true);
+  hl_on_idle(nullptr);
+  EventRecord press{};
+  ASSERT_EQ(get_event(&press, EM_POLL), EV_PRESS);
+  int steps = 0;
+  hl_on_idle([&] {
+    if (++steps == 6) hl_mouse_button(0, false);
+  });
+  settings.event.type = EVENT_MOUSE;
+  settings.event.code = 0;
+  settings.event.mouse_row = static_cast<uint16_t>(edge_row);
+  settings.event.mouse_col = 5;
+  int before = entry_at(left, edge_row, 5);
+  qx_action();
+  EXPECT_GT(panel_current(left), before + 2);
 }

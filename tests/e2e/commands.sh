@@ -26,9 +26,15 @@ output_has() {
   tm_screen | grep -qE -- "$1" && fail "the panels do not cover: $1"
   return 0
 }
-# Types a command, runs it, and waits until the user's screen shows it running.
+# Types a command and runs it once the command line shows it, so a slow machine cannot make
+# the prompt seem back before the command ran.
 run_typed() {
   tm_bytes "$1"
+  local end=$((SECONDS + TM_DEADLINE))
+  until tm_screen | sed -n 24p | grep -qF -- "$1"; do
+    [ $SECONDS -lt $end ] || fail "the command line does not show: $1"
+    sleep 0.05
+  done
   tm_keys Enter
 }
 

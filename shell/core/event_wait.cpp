@@ -7,6 +7,7 @@
 #include "messages.h"
 #include "msg_box.h"
 #include "panel.h"
+#include "panel_wiring.h"
 #include "panels.h"
 #include "pc.h"
 #include "screen.h"
@@ -112,6 +113,11 @@ int inner_wait(EventRecord& ev, Clock& clock) {
       break;
     }
     if (settings.state & (ST_RUN_COMMAND | ST_QUIT | ST_RUN_QUEUE)) break;
+    if (pc_resized()) {
+      // The terminal changed size: everything is laid out and drawn anew.
+      screen_size_changed();
+      break;
+    }
     mask = EM_POLL;
     clock.tick();
     update_keybar();

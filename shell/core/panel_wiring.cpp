@@ -85,11 +85,8 @@ void cmd_reread() {
   if (Panel* p = active_panel()) qx_rereadwindow(*p);
 }
 
-void cmd_many_lines() {
-  // Between 25 rows and as many as the display allows.
+void screen_size_changed() {
   ui_done(-2);
-  int rows = screen_info.rows > 25 ? 25 : pc_max_rows();
-  pc_set_rows(rows);
   ui_init(1, 0, -2);
   settings.screen_rows = screen_info.rows;
   if (screen_info.rows > 25) settings.options |= OPT_MANY_LINES;
@@ -97,4 +94,10 @@ void cmd_many_lines() {
   settings.state |= ST_REDRAW_ALL | ST_RETURNED | 0x8000;
   settings.event.mouse_col = settings.event.mouse_row = 0;
   panel_geometry();
+}
+
+void cmd_many_lines() {
+  // Between 25 rows and as many as the display allows.
+  pc_set_rows(screen_info.rows > 25 ? 25 : pc_max_rows());
+  screen_size_changed();
 }

@@ -10,3 +10,5 @@ void cmd_delete_by_name();   // Shift-F8
 void cmd_dir_sizes();        // Ctrl-F8
 void cmd_reread();           // Ctrl-R
 void cmd_many_lines();       // Alt-F9
+// The screen layer and the panels follow a new screen size (Alt-F9, a resized terminal).
+void screen_size_changed();

@@ -11,25 +11,11 @@
 
 namespace {
 
-std::vector<uint8_t> rec(const char* name, uint16_t next, uint16_t child) {
-  std::vector<uint8_t> b(18, 0);
-  std::memcpy(b.data(), name, std::strlen(name));
-  b[14] = static_cast<uint8_t>(next);
-  b[16] = static_cast<uint8_t>(child);
-  return b;
-}
-
 class TreePanel : public DriveTest {
  protected:
   void SetUp() override {
     DriveTest::SetUp();
-    for (const char* d : {"DOS", "GAMES", "GAMES/DOOM", "GAMES/QUAKE", "WINDOWS", "WINDOWS/SYSTEM"})
-      disk.dir(d);
-    std::vector<uint8_t> file;
-    for (auto& r : {rec("", 0, 1), rec("DOS", 2, 0), rec("GAMES", 5, 3), rec("DOOM", 4, 0),
-                    rec("QUAKE", 0, 0), rec("WINDOWS", 0, 6), rec("SYSTEM", 0, 0)})
-      file.insert(file.end(), r.begin(), r.end());
-    write_cache(file);
+    sample_tree();
     Panel& tree = panel(1);
     set_path(tree, "C:\\");
     tree.flags = PF_ON;

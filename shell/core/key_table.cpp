@@ -58,6 +58,7 @@ void switch_next_panel() {
   }
 }
 void info_view() { panel_other_view(VIEW_INFO); }
+void tree_view() { panel_other_view(VIEW_TREE); }
 void dir_history() { dir_history_pick(); }
 
 // Cursor moves and marking on the active panel.
@@ -138,6 +139,8 @@ constexpr KeyCommand kTable[] = {
     {ctrl_small('F'), panels_full_screen},
     {ctrl('L'), info_view},
     {ctrl_small('L'), info_view},
+    {ctrl('T'), tree_view},
+    {ctrl_small('T'), tree_view},
     {ctrl('R'), cmd_reread},
     {ctrl_small('R'), cmd_reread},
     {ctrl('U'), qx_swap_window},

@@ -44,6 +44,8 @@ void install_panel_wiring() {
   panel_hooks.draw_command_line = draw_command_line;
   panel_hooks.command_insert = cmd_insert;
   panel_hooks.tree_release = tree_forget;
+  panel_hooks.tree_panel = tree_panel_view;
+  panel_hooks.tree_refresh = tree_refresh;
 }
 
 void cmd_delete_files() {

@@ -82,6 +82,13 @@ int speed_search(ListSpec& list, const char* text, bool from_next);
 int tree_pick(Panel* panel, char* out, size_t size);
 // Alt-F10: tree_pick for the active panel, which goes to the chosen directory. 1 when it went.
 int tree_goto();
+// A panel in the tree view (Ctrl-T): draws the tree in the panel's box and, without
+// `draw_only`, runs it until the user leaves; a key or click it does not handle is put back
+// for the main loop. Enter or a resting bar ("Auto change dir") sends the steered file panel
+// to the highlighted directory.
+void tree_panel_view(Panel& panel, bool draw_only);
+// After a panel's view or drive changed: a tree held for another drive is forgotten.
+void tree_refresh(Panel& panel);
 // How a panel goes to the path it was given (its drive and directory made current, flags for
 // reading); the panels put their own here. Null: the drive and directory are made current.
 extern void (*tree_panel_go)(Panel* panel);

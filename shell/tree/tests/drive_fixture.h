@@ -2,6 +2,7 @@
 // tree caches kept in a temporary cache directory, and panel 1 an active file list at C:\.
 #pragma once
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,6 +64,24 @@ class DriveTest : public WidgetTest {
     ASSERT_EQ(dos_write(h, bytes.data(), static_cast<int>(bytes.size())),
               static_cast<int>(bytes.size()));
     dos_close(h);
+  }
+
+  // DOS, GAMES (DOOM, QUAKE) and WINDOWS (SYSTEM) on the disk, with a cache in a known order.
+  void sample_tree() {
+    for (const char* d : {"DOS", "GAMES", "GAMES/DOOM", "GAMES/QUAKE", "WINDOWS", "WINDOWS/SYSTEM"})
+      disk.dir(d);
+    auto rec = [](const char* name, uint16_t next, uint16_t child) {
+      std::vector<uint8_t> b(18, 0);
+      std::memcpy(b.data(), name, std::strlen(name));
+      b[14] = static_cast<uint8_t>(next);
+      b[16] = static_cast<uint8_t>(child);
+      return b;
+    };
+    std::vector<uint8_t> file;
+    for (auto& r : {rec("", 0, 1), rec("DOS", 2, 0), rec("GAMES", 5, 3), rec("DOOM", 4, 0),
+                    rec("QUAKE", 0, 0), rec("WINDOWS", 0, 6), rec("SYSTEM", 0, 0)})
+      file.insert(file.end(), r.begin(), r.end());
+    write_cache(file);
   }
 
   // True when some screen row holds the text (UTF-8).

@@ -9,14 +9,6 @@ namespace {
 
 constexpr uint16_t K_GREY_PLUS = 0x4E2B, K_GREY_MINUS = 0x4A2D, K_F10 = 0x4400;
 
-std::vector<uint8_t> rec(const char* name, uint16_t next, uint16_t child) {
-  std::vector<uint8_t> b(18, 0);
-  std::memcpy(b.data(), name, std::strlen(name));
-  b[14] = static_cast<uint8_t>(next);
-  b[16] = static_cast<uint8_t>(child);
-  return b;
-}
-
 // On a 25-row screen the window spans rows 3-22; the list fills rows 4-18 from column 7, the
 // path shows on row 20 and the search on row 21.
 constexpr int kListRow = 4, kPathRow = 20, kSearchRow = 21;
@@ -25,14 +17,7 @@ class TreePick : public DriveTest {
  protected:
   void SetUp() override {
     DriveTest::SetUp();
-    for (const char* d : {"DOS", "GAMES", "GAMES/DOOM", "GAMES/QUAKE", "WINDOWS", "WINDOWS/SYSTEM"})
-      disk.dir(d);
-    // A cache in a known order.
-    std::vector<uint8_t> file;
-    for (auto& r : {rec("", 0, 1), rec("DOS", 2, 0), rec("GAMES", 5, 3), rec("DOOM", 4, 0),
-                    rec("QUAKE", 0, 0), rec("WINDOWS", 0, 6), rec("SYSTEM", 0, 0)})
-      file.insert(file.end(), r.begin(), r.end());
-    write_cache(file);
+    sample_tree();
   }
   void TearDown() override {
     EXPECT_EQ(steps_left(), 0) << "every step ran";

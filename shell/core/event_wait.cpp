@@ -24,7 +24,7 @@ struct Clock {
 
   void start() {
     running = settings.options & OPT_CLOCK;
-    clock24 = dos_country().clock24;
+    clock24 = panel_country.clock24;  // read once per pass, not at every key
     shown = -1;
     tick();
   }

@@ -33,16 +33,4 @@ void console_show() {
   v.cursor_col[0] = static_cast<uint8_t>(col);
 }
 
-void console_take_screen() {
-  TermRenderer r;
-  r.sync = false;
-  TermFrame f;
-  frame_from_video(f);
-  f.cursor_visible = false;
-  std::string out;
-  render_frame(r, f, out);
-  const PcVideo& v = pc_bios();
-  out += "\x1b[0m\x1b[" + std::to_string(v.cursor_row[0] + 1) + ";" +
-         std::to_string(v.cursor_col[0] + 1) + "H";
-  user_screen_feed(out);
-}
+void console_take_screen() { user_screen_feed(repaint_of_video()); }

@@ -134,3 +134,20 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
   r.last = f;
   r.valid = true;
 }
+
+std::string repaint_of_video(bool mono, int width, int height) {
+  TermRenderer r;
+  r.sync = false;
+  r.mono = mono;
+  r.width = width;
+  r.height = height;
+  TermFrame f;
+  frame_from_video(f);
+  f.cursor_visible = false;
+  std::string out;
+  render_frame(r, f, out);
+  const PcVideo& v = pc_bios();
+  out += "\x1b[0m";
+  move_to(out, v.cursor_row[0], v.cursor_col[0]);
+  return out;
+}

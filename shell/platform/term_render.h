@@ -30,5 +30,8 @@ void frame_from_video(TermFrame& f);
 bool frame_equal(const TermFrame& a, const TermFrame& b);
 // Appends to out the bytes that turn the terminal's screen into f.
 void render_frame(TermRenderer& r, const TermFrame& f, std::string& out);
+// The whole of page 0 drawn afresh, colours reset after it and the cursor put where the BIOS
+// has it (its visibility left alone): for a screen that is not the one the renderer keeps.
+std::string repaint_of_video(bool mono = false, int width = PC_COLS, int height = PC_MAX_ROWS);
 // The SGR sequence of an attribute byte.
 std::string sgr_of(uint8_t attr, bool mono);

@@ -208,19 +208,7 @@ class Terminal final : public PcBackend {
   void leave_showing_screen() {
     if (g_kitty) write_all(kKittyPop, sizeof kKittyPop - 1);
     write_all(kLeave, sizeof kLeave - 1);
-    TermRenderer fresh;
-    fresh.sync = false;
-    fresh.mono = renderer.mono;
-    fresh.width = renderer.width;
-    fresh.height = renderer.height;
-    frame_from_video(frame);
-    frame.cursor_visible = false;
-    std::string out;
-    render_frame(fresh, frame, out);
-    const PcVideo& v = pc_bios();
-    out += "\x1b[0m\x1b[" + std::to_string(v.cursor_row[0] + 1) + ";" +
-           std::to_string(v.cursor_col[0] + 1) + "H\x1b[?25h";
-    write_str(out);
+    write_str(repaint_of_video(renderer.mono, renderer.width, renderer.height) + "\x1b[?25h");
   }
   void resume() override {
     if (!g_suspended) return;

@@ -45,6 +45,8 @@ void history_previous() { history_step(HISTORY_PREVIOUS); }
 void history_next() { history_step(HISTORY_NEXT); }
 
 void make_dir() { make_directory(active_panel()); }
+void copy_files() { copy_or_move(CM_COPY); }
+void move_files() { copy_or_move(CM_RENAME); }
 
 // Panels and views.
 template <int N>
@@ -118,6 +120,9 @@ constexpr KeyCommand kTable[] = {
     {EV_ALT + '2', drive_of<2>},
     {EV_ALT + '3', drive_of<3>},
     {EV_ALT + '4', drive_of<4>},
+    {EV_F5, copy_files},
+    {EV_F6, move_files},
+    {EV_CTRL + EV_F6, rename_in_place},
     {EV_F7, make_dir},
     {EV_F8, cmd_delete_files},
     {EV_SHIFT + EV_F8, cmd_delete_by_name},

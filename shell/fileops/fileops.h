@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "file_table.h"
 #include "panel.h"
 
 // --- directory walk ---
@@ -89,3 +90,34 @@ int delete_by_name(Panel* panel, const char* prefill);
 // F7: asks for a name and makes the directory; the cursor lands on it. 0, -1 cancelled,
 // -2 the directory could not be made.
 int make_directory(Panel* panel);
+
+// --- copy, move and rename ---
+enum : uint8_t {
+  CM_COPY = 0,    // sources stay
+  CM_RENAME = 1,  // same drive: a rename first, a copy (then the source goes) when it fails
+  CM_MOVE = 2,    // another drive: copy, then delete each source
+};
+enum : uint8_t {
+  CF_DISK_FULL = 0x01,      // a write fell short: every later item is passed over
+  CF_FAILED = 0x02,         // a critical error or a target that cannot be made: the same
+  CF_OVERWRITE_ALL = 0x04,  // All was answered: no more overwrite questions
+  CF_SKIP = 0x10,           // the rest of the current top-level item is passed over
+};
+// Module state of the operation in progress.
+extern uint8_t copy_mode;
+extern uint8_t copy_flags;
+constexpr int COPY_TARGET_MAX = 69;  // characters of a typed or chosen target
+
+// F5 (CM_COPY) and F6 (CM_RENAME) on the active panel: its marked entries, or the current one.
+void copy_or_move(int mode);
+// The target prompt over the paths of the shown panels, F10 for the tree: the length of the
+// path put into `target` (COPY_TARGET_MAX + 1 bytes), or 0 or less when cancelled.
+int copyg(const char* title, const char* prompt, char* target);
+// Copies (or in CM_RENAME renames) the entry of `source_dir` into `destination` (a directory,
+// or for a single file possibly a new name); `top` for the items the user chose. Results are
+// left in copy_flags and in the entry's mark, which is cleared when the entry was done.
+void qx_copmov(const char* source_dir, FileEntry& entry, const char* destination, bool top);
+// Copies every entry of a directory into the innermost destination directory.
+void copy_dir_contents(const char* source_dir);
+// Ctrl-F6: renames the current entry by editing its name where it stands.
+void rename_in_place();

@@ -176,6 +176,11 @@ int dos_read(int handle, void* buf, int count);
 // Returns the count written; a full disk gives a short count. A count of 0 truncates the
 // file at the current position.
 int dos_write(int handle, const void* buf, int count);
+// Copies up to `count` bytes from one handle's position to the other's (in the kernel where
+// the file systems allow; `buf`, of `count` bytes, serves otherwise). The count copied, 0 at
+// the end of the source, -DOS_E_DISK_FULL when the target took less; errors as for dos_read
+// and dos_write, critical ones through the hook.
+int dos_copy_data(int from, int to, void* buf, int count);
 // Returns the new position.
 int64_t dos_seek(int handle, int64_t offset, int whence);
 int dos_close(int handle);
@@ -188,6 +193,12 @@ int dos_delete(std::string_view path);
 // -DOS_E_NOT_SAME_DEVICE.
 int dos_rename(std::string_view from, std::string_view to, int naming = DOS_NAME_KNOWN);
 int dos_mkdir(std::string_view path, int naming = DOS_NAME_KNOWN);
+// 1 when both paths name the same existing host file or directory (through any drive letter
+// or link), else 0.
+int dos_same_object(std::string_view a, std::string_view b);
+// 1 when `inner` (or, when it does not exist yet, its nearest existing directory) is the
+// directory `outer` or lies below it on the host, else 0.
+int dos_path_within(std::string_view inner, std::string_view outer);
 // A directory that is not empty gives -DOS_E_DIR_NOT_EMPTY; a link to a directory is removed
 // as a link.
 int dos_rmdir(std::string_view path);

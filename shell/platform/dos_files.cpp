@@ -21,6 +21,7 @@ struct Handle {
   int fd = -1;
   int drive = 0;
   bool read_only_at_close = false;  // created read-only: takes effect on close
+  bool kernel_copy = true;          // copy_file_range may be tried
 };
 std::array<Handle, 64> g_handles;
 
@@ -33,7 +34,7 @@ Handle* handle_of(int h) {
 int new_handle(int fd, int drive, bool ro_at_close) {
   for (size_t i = 0; i < g_handles.size(); ++i)
     if (g_handles[i].fd < 0) {
-      g_handles[i] = {fd, drive, ro_at_close};
+      g_handles[i] = {fd, drive, ro_at_close, true};
       return kFirstHandle + static_cast<int>(i);
     }
   close(fd);
@@ -176,6 +177,29 @@ int dos_write(int handle, const void* buf, int count) {
     if (answer != DOS_CRIT_RETRY) return answer;
   }
   return total;
+}
+
+int dos_copy_data(int from, int to, void* buf, int count) {
+  Handle* in = handle_of(from);
+  Handle* out = handle_of(to);
+  if (!in || !out) return -DOS_E_INVALID_HANDLE;
+  if (count <= 0 || !buf) return -DOS_E_FUNCTION;
+  // In the kernel first: no copy through our memory, and the file system may share blocks.
+  // Any failure there is left to the plain calls, which know which side failed and how.
+  if (in->kernel_copy && out->kernel_copy) {
+    ssize_t n;
+    do n = copy_file_range(in->fd, nullptr, out->fd, nullptr, static_cast<size_t>(count), 0);
+    while (n < 0 && errno == EINTR);
+    if (n >= 0) return static_cast<int>(n);
+    if (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS ||
+        errno == EBADF)
+      in->kernel_copy = out->kernel_copy = false;
+  }
+  int n = dos_read(from, buf, count);
+  if (n <= 0) return n;
+  int w = dos_write(to, buf, n);
+  if (w < 0) return w;
+  return w < n ? -DOS_E_DISK_FULL : n;
 }
 
 int64_t dos_seek(int handle, int64_t offset, int whence) {

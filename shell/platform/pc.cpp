@@ -108,6 +108,12 @@ bool pc_key_waiting() {
   return !s.keys.empty();
 }
 
+bool pc_key_ready() {
+  PcState& s = g_state;
+  if (s.keys.empty()) be().poll_input();
+  return !s.keys.empty();
+}
+
 uint16_t pc_read_key() {
   PcState& s = g_state;
   while (s.keys.empty()) {

@@ -58,6 +58,8 @@ bool pc_text_ok();
 // True when a key word is waiting. Shows the screen first and, when nothing is waiting, waits
 // a few milliseconds for input so that a polling loop stays idle.
 bool pc_key_waiting();
+// The same for a busy loop: never waits, and shows the screen only now and then.
+bool pc_key_ready();
 // The next key word (scan code high byte, character low byte); waits when none is waiting.
 uint16_t pc_read_key();
 uint16_t pc_shift_flags();

@@ -24,6 +24,8 @@ class PcBackend {
   virtual void tone(unsigned hz) = 0;
   virtual int max_rows() = 0;
   virtual bool text_ok() = 0;
+  // Takes in input that is there without waiting (and without showing every frame).
+  virtual void poll_input() {}
   virtual void suspend() {}
   virtual void resume() {}
 };

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,17 @@ class Terminal final : public PcBackend {
     render_frame(renderer, frame, out);
     if (!out.empty()) write_str(out);
   }
+
+  // A busy loop asking for keys: the terminal is read and the screen shown ten times a second.
+  void poll_input() override {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const uint64_t now = static_cast<uint64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    if (now - last_poll_ms < 100) return;
+    last_poll_ms = now;
+    pump(0);
+  }
+  uint64_t last_poll_ms = 0;
 
   uint64_t now_ms() override { return scaled_now_ms(); }
   void sleep_ms(unsigned ms) override {

@@ -4,6 +4,9 @@
 #include "dialog_form.h"
 #include "ui_hooks.h"
 
+int dialog_focus = 0;
+int dialog_leave_key = 0;
+
 namespace {
 
 constexpr uint16_t kCtrlJ = EV_CTRL + 'J';
@@ -61,8 +64,10 @@ void unhandled(DialogForm& f, int code) {
 }
 
 // A leave callback that answers non-zero keeps the focus.
-bool may_leave(DialogForm& f) {
+bool may_leave(DialogForm& f, int key) {
+  dialog_leave_key = key;
   int r = call(f.controls[f.active]->leave, f.controls[f.active]);
+  dialog_leave_key = 0;
   if (r == 0) return true;
   apply_callback(f, r);
   return false;
@@ -77,16 +82,16 @@ void navigate(DialogForm& f, int code) {
     case EV_TAB:
     case EV_SHIFT + EV_DOWN:
     case EV_SHIFT + EV_RIGHT:
-      if (may_leave(f)) f.active = (f.active + 1) % f.count;
+      if (may_leave(f, code)) f.active = (f.active + 1) % f.count;
       return;
     case EV_UP:
     case EV_SHIFT + EV_UP:
     case EV_SHIFT + EV_LEFT:
     case EV_SHIFT + EV_TAB:
-      if (may_leave(f) && f.active > 0 && takes_focus(f, f.active - 1)) --f.active;
+      if (may_leave(f, code) && f.active > 0 && takes_focus(f, f.active - 1)) --f.active;
       return;
     case EV_ENTER:
-      if (!may_leave(f)) return;
+      if (!may_leave(f, code)) return;
       if (f.active + 1 >= f.count) end(f, 0);
       else ++f.active;
       return;
@@ -202,6 +207,7 @@ int run_dialog(const WindowSpec* spec, DialogControl* const* controls, int flags
       break;
     }
   draw_all(f);
+  dialog_focus = f.active;
   while (f.running) {
     DialogControl& c = *f.controls[f.active];
     cur_move(spec->top + c.row, spec->left + c.column);
@@ -211,5 +217,6 @@ int run_dialog(const WindowSpec* spec, DialogControl* const* controls, int flags
     pop_help(pushed);
     if (f.running && code != kEnded) navigate(f, code);
   }
+  dialog_focus = f.active;
   return f.result;
 }

@@ -67,3 +67,8 @@ enum : int { DF_IGNORE_KEYS = 0x04 };  // keys no control handles are ignored
 // control handled, or 9000 for a control of an unknown type. `controls` is null-terminated, in
 // focus order. A box whose flags byte is WF_ON_SCREEN (127) is on screen already: not opened.
 int run_dialog(const WindowSpec* spec, DialogControl* const* controls, int flags);
+// The control that had the focus when the last form ended (its index in `controls`).
+extern int dialog_focus;
+// While a leave callback runs: the key that moves the focus away (EV_ENTER, EV_TAB, ...; 0 for
+// a click or a form that ends).
+extern int dialog_leave_key;

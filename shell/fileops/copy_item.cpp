@@ -1,0 +1,253 @@
+// One file or one directory tree: the rename of a move, the overwrite question, the copy
+// itself with its progress, the directory's contents.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "copy_internal.h"
+#include "dos.h"
+#include "messages.h"
+#include "msg_box.h"
+#include "settings.h"
+#include "trace.h"
+#include "tree.h"
+
+namespace {
+
+using Path = char[DOS_PATH_BUF + 14];
+
+bool stopped() { return copy_flags & (CF_DISK_FULL | CF_FAILED | CF_SKIP); }
+
+const char* last_name(const char* path) {
+  const char* s = std::strrchr(path, '\\');
+  if (!s) s = path[0] && path[1] == ':' ? path + 1 : path - 1;
+  return s + 1;
+}
+
+bool same_name(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
+      return false;
+  return *a == *b;
+}
+
+// A half-written or refused target goes, read-only or not.
+void remove_target(const char* path) {
+  dos_set_attr(path, 0);
+  dos_delete(path);
+}
+
+void fail(int message) {
+  if (message) copy_error(message);
+  copy_flags |= CF_FAILED;
+}
+
+// The overwrite question for an existing target: false when the file is to be passed over.
+bool may_overwrite(const FileEntry& entry, const char* dest) {
+  if (copy_flags & CF_OVERWRITE_ALL) return true;
+  trace("    before _getfileattr");
+  if (dos_get_attr(dest) < 0) {
+    trace("    fileattr said: out file doesnt exist");
+    return true;
+  }
+  std::string text = std::string(message_text(130)) + entry.name + message_text(131);
+  WindowSpec style = copy_op.question;
+  int a = msg_box(&style, text.c_str(), message_text(132), MB_EXPLODE);
+  if (a == 1) copy_flags |= CF_OVERWRITE_ALL;
+  if (a == 0 || a == 1) return true;
+  copy_flags |= CF_SKIP;
+  copy_op.total_bytes -= std::min(copy_op.total_bytes, entry.size);
+  return false;
+}
+
+// The target is the source itself (the same host file under another name or drive).
+bool onto_itself(const char* source, const char* dest) {
+  if (!dos_same_object(source, dest)) return false;
+  fail(133);
+  return true;
+}
+
+void close_both(int in, int out) {
+  dos_close(in);
+  dos_close(out);
+}
+
+// Copies the data; false (the target removed, the flags set) when it did not all arrive.
+bool copy_data(int in, int out, uint64_t length, const char* dest) {
+  int block = copy_op.block;
+  if (length / 2 <= static_cast<uint64_t>(block)) block = static_cast<int>(length / 2);
+  if (block < 1) block = 1;
+  uint64_t file_done = 0;
+  for (;;) {
+    disk_error_clear();
+    int n = dos_copy_data(in, out, copy_op.buffer.data(), block);
+    if (n == 0) return true;
+    if (n < 0) {
+      close_both(in, out);
+      remove_target(dest);
+      if (disk_error_happened()) {
+        fail(0);
+      } else if (n == -DOS_E_DISK_FULL) {
+        copy_error(135);
+        copy_flags |= CF_DISK_FULL;
+      } else {
+        fail(133);
+      }
+      return false;
+    }
+    file_done += static_cast<uint64_t>(n);
+    copy_op.done_bytes += static_cast<uint64_t>(n);
+    progress_update(file_done, length);
+    // Esc stops a long file at once rather than after it.
+    if (copy_escape_pressed()) {
+      close_both(in, out);
+      remove_target(dest);
+      copy_flags |= CF_SKIP;
+      return false;
+    }
+  }
+}
+
+void copy_file(const char* source, FileEntry& entry, const char* destination, Path& dest, bool top) {
+  if (onto_itself(source, dest) || !may_overwrite(entry, dest)) return;
+  disk_error_clear();
+  int attr = dos_get_attr(source);
+  int in = attr < 0 ? attr : dos_open(source, DOS_OPEN_READ);
+  uint16_t date = 0, time = 0;
+  int64_t length = -1;
+  if (in >= 0) {
+    length = dos_seek(in, 0, DOS_SEEK_END);
+    if (length >= 0) dos_seek(in, 0, DOS_SEEK_SET);
+    if (length >= 0 && dos_get_file_time(in, date, time) < 0) length = -1;
+  }
+  if (in < 0 || length < 0 || disk_error_happened()) {
+    if (in >= 0) dos_close(in);
+    // A source that cannot be read gives no copy at all, and stays where it is.
+    fail(disk_error_happened() ? 0 : 133);
+    return;
+  }
+  const uint8_t mode = static_cast<uint8_t>(attr & ~DOS_A_DIR & ~DOS_A_VOLUME);
+  int out = dos_create(dest, mode);
+  if (out < 0 && !disk_error_happened() && top &&
+      (out == -DOS_E_PATH_NOT_FOUND || out == -DOS_E_FILE_NOT_FOUND)) {
+    // No such directory: the target is the new name of the file. It may exist as well.
+    std::snprintf(dest, sizeof dest, "%s", destination);
+    if (onto_itself(source, dest) || !may_overwrite(entry, dest)) {
+      dos_close(in);
+      return;
+    }
+    out = dos_create(dest, mode);
+  }
+  if (out < 0) {
+    dos_close(in);
+    fail(disk_error_happened() ? 0 : 133);
+    return;
+  }
+  progress_start_file();
+  if (!copy_data(in, out, static_cast<uint64_t>(length), dest)) return;
+  dos_set_file_time(out, date, time);
+  disk_error_clear();
+  int closed_in = dos_close(in);
+  int closed = dos_close(out);
+  (void)closed_in;
+  if (closed < 0) {
+    // What the file system could not keep is not a copy.
+    remove_target(dest);
+    fail(disk_error_happened() ? 0 : 133);
+    return;
+  }
+  copy_op.copied = true;
+  if (copy_escape_pressed()) copy_flags |= CF_SKIP;
+}
+
+}  // namespace
+
+void qx_copmov(const char* source_dir, FileEntry& entry, const char* destination, bool top) {
+  if (stopped() || source_dir[0] == '.') return;
+  Path source, dest;
+  std::snprintf(source, sizeof source, "%s", source_dir);
+  const size_t len = std::strlen(source);
+  if (len && entry.name[0] && source[len - 1] != '\\') std::strncat(source, "\\", sizeof source - len - 1);
+  std::strncat(source, entry.name, sizeof source - std::strlen(source) - 1);
+  std::snprintf(dest, sizeof dest, "%s", destination);
+  // A destination that already names the entry is used as it is.
+  if (!same_name(last_name(dest), entry.name) && path_append(dest, entry.name) != 0) {
+    fail(133);
+    return;
+  }
+  trace("qx_copmov: in/out");
+  trace(source);
+  trace(dest);
+
+  if (entry.attr & DOS_A_DIR) {
+    // A tree copied into itself would never end.
+    if (dos_path_within(dest, source)) {
+      fail(133);
+      return;
+    }
+    disk_error_clear();
+    tree_mkdir(dest);  // one that is there already is used as it is
+    if (disk_error_happened()) return fail(0);
+    copy_op.dest_stack.push_back(dest);
+    copy_dir_contents(source);
+    copy_op.dest_stack.pop_back();
+    if (disk_error_happened()) copy_flags |= CF_FAILED;
+  } else {
+    progress_names(entry.name, destination);
+    if (copy_mode == CM_RENAME) {
+      trace("    try rename");
+      disk_error_clear();
+      Path to;
+      std::snprintf(to, sizeof to, "%s", dest);
+      int r = tree_rename(source, to);
+      if (disk_error_happened()) return fail(0);
+      if (r == 0) return;
+      if (top) {
+        // The user may have typed a new name rather than a directory.
+        std::snprintf(to, sizeof to, "%s", destination);
+        r = tree_rename(source, to);
+        if (disk_error_happened()) return fail(0);
+        if (r == 0) return;
+      }
+      trace("    goto TRY_MOVE");
+    }
+    copy_file(source, entry, destination, dest, top);
+  }
+  if (!stopped()) entry.flags &= static_cast<uint8_t>(~FE_MARKED);
+}
+
+void copy_dir_contents(const char* source_dir) {
+  if (copy_op.dest_stack.empty()) return;
+  const char* into = copy_op.dest_stack.back();
+  Path pattern;
+  std::snprintf(pattern, sizeof pattern, "%s", source_dir);
+  if (path_append(pattern, "*.*") != 0) return fail(133);
+  // The whole listing first: what the copy (or a move's renames) changes is not met again.
+  std::vector<FileEntry> entries;
+  DosFind f;
+  for (int r = dos_find_first(pattern, DOS_A_ALL, f); r == 0; r = dos_find_next(f)) {
+    if ((f.attr & DOS_A_VOLUME) || f.name[0] == '.') continue;
+    // Devices, broken links and links to directories are not copied (a link may lead back up
+    // the tree); a move then keeps its source.
+    if ((f.host & (DOS_HOST_SPECIAL | DOS_HOST_DANGLING)) ||
+        ((f.attr & DOS_A_DIR) && (f.host & (DOS_HOST_LINK | DOS_HOST_PSEUDO)))) {
+      copy_op.incomplete = true;
+      continue;
+    }
+    FileEntry e{};
+    e.attr = f.attr;
+    e.size = f.size64;
+    const bool dir = f.attr & DOS_A_DIR;
+    for (int i = 0; i < 12 && f.name[i]; ++i) {
+      unsigned char c = static_cast<unsigned char>(f.name[i]);
+      e.name[i] = static_cast<char>(dir ? std::toupper(c) : std::tolower(c));
+    }
+    entries.push_back(e);
+  }
+  for (FileEntry& e : entries) {
+    if (stopped()) return;
+    qx_copmov(source_dir, e, into, false);
+  }
+}

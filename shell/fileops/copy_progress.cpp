@@ -1,0 +1,141 @@
+// The progress window of a copy or move: names, two bars, bytes remaining, elapsed time.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "copy_internal.h"
+#include "entry_fields.h"
+#include "input.h"
+#include "messages.h"
+#include "msg_box.h"
+#include "panels.h"
+#include "pc.h"
+#include "ui_hooks.h"
+
+CopyOp copy_op;
+
+namespace {
+
+constexpr char kShade = static_cast<char>(0xB1);
+constexpr char kBlock = static_cast<char>(0xDB);
+constexpr int kNameColumn = 15;
+
+int8_t at8(int v) { return static_cast<int8_t>(std::clamp(v, -128, 127)); }
+
+WindowSpec& win() { return copy_op.progress; }
+int bar_width() { return (win().right - win().left) - 21; }
+int inner_width() { return win().right - win().left - 1; }
+
+void text(int row, int col, const char* s, int flags = 0) { win_text_own(&win(), row, col, s, flags); }
+
+// A part of the whole, 0..scale; a stale listing may make the part larger than the whole.
+int share(uint64_t part, uint64_t whole, int scale) {
+  if (whole == 0) return part ? scale : 0;
+  if (part >= whole) return scale;
+  return static_cast<int>(static_cast<unsigned __int128>(part) * scale / whole);
+}
+
+void bar(int row, uint64_t part, uint64_t whole) {
+  const int w = bar_width();
+  const int n = share(part, whole, w);
+  win_fill(&win(), row, 10, kBlock, win().body_bg, win().body_fg, n, 0);
+  win_fill(&win(), row, 10 + n, kShade, win().body_bg, win().body_fg, w - n, 0);
+  char pct[8];
+  std::snprintf(pct, sizeof pct, "%d%%", share(part, whole, 100));
+  text(row, w + 13, pct, 4 | TX_PAD);
+}
+
+void centred(int row, const char* s) {
+  const int room = inner_width() - kNameColumn + 1;
+  win_fill(&win(), row, kNameColumn, ' ', win().body_bg, win().body_fg, room, 0);
+  const int len = static_cast<int>(std::strlen(s));
+  text(row, kNameColumn + std::max(0, (room - len) / 2), s, std::min(room, 255));
+}
+
+void remaining() {
+  const uint64_t left = copy_op.total_bytes > copy_op.done_bytes ? copy_op.total_bytes - copy_op.done_bytes : 0;
+  text(1, 18, number_text(left, panel_country.thousands).c_str(), 15 | TX_PAD);
+}
+
+}  // namespace
+
+void progress_open() {
+  const UiColours k = ui_colours();
+  WindowSpec& s = win();
+  s = WindowSpec{};
+  s.frame_style = FRAME_SINGLE;
+  s.body_bg = s.frame_bg = s.title_bg = k.message_bg;
+  s.body_fg = s.frame_fg = s.title_fg = k.message_fg;
+  s.fill_char = ' ';
+  s.flags = WF_SHADOW;
+  s.left = at8(screen_info.columns / 2 - 30);
+  s.right = at8(screen_info.columns / 2 + 30);
+  s.top = at8(screen_info.rows / 2 - 7);
+  s.bottom = at8(screen_info.rows / 2 + 2);
+  spec_set_title(s, message_text(167 + copy_mode));
+  copy_op.progress_open = win_open(SAVE_WHOLE, &s) == 0;
+  if (!copy_op.progress_open) return;
+  text(1, 1, message_text(126));
+  remaining();
+  text(1, (s.right - s.left) - 15, message_text(129));
+  text(3, 1, message_text(167 + copy_mode));
+  text(4, 1, message_text(128));
+  text(6, 1, message_text(134));
+  bar(6, 0, 0);
+  text(8, 1, message_text(127));
+  bar(8, copy_op.done_bytes, copy_op.total_bytes);
+  copy_op.started_ticks = pc_ticks();
+  copy_op.shown_seconds = 0xFFFFFFFF;
+  progress_tick();
+}
+
+void progress_close() {
+  if (copy_op.progress_open) win_close();
+  copy_op.progress_open = false;
+}
+
+void progress_tick() {
+  if (!copy_op.progress_open) return;
+  // 18.2 ticks a second.
+  const uint32_t seconds = (pc_ticks() - copy_op.started_ticks) * 10 / 182;
+  if (seconds == copy_op.shown_seconds) return;
+  copy_op.shown_seconds = seconds;
+  char t[16];
+  std::snprintf(t, sizeof t, "%02u:%02u:%02u", seconds / 3600 % 100, seconds / 60 % 60, seconds % 60);
+  text(1, win().right - 9 - win().left, t);
+}
+
+void progress_names(const char* name, const char* destination) {
+  if (!copy_op.progress_open) return;
+  centred(3, name);
+  centred(4, destination);
+}
+
+void progress_start_file() {
+  if (!copy_op.progress_open) return;
+  text(6, 1, message_text(134));
+  bar(6, 0, 1);
+}
+
+void progress_update(uint64_t file_done, uint64_t file_length) {
+  if (!copy_op.progress_open) return;
+  bar(6, file_done, file_length);
+  bar(8, copy_op.done_bytes, copy_op.total_bytes);
+  remaining();
+  progress_tick();
+}
+
+void copy_error(int message) {
+  WindowSpec style = copy_op.question;
+  msg_box(&style, message_text(message), nullptr, MB_ERROR);
+}
+
+bool copy_escape_pressed() {
+  bool escape = false;
+  while (pc_key_ready()) {
+    EventRecord ev{};
+    if (get_event(&ev, EM_POLL | EM_NO_POINTER) == EV_KEY && ev.code == EV_ESC) escape = true;
+  }
+  return escape;
+}

@@ -1,0 +1,482 @@
+// Copy, move and rename on the headless machine with real host directories: the prompt, the
+// questions, what arrives on the host and what is never lost.
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "copy_internal.h"
+#include "fileops.h"
+#include "panel_fixture.h"
+#include "trace.h"
+#include "tree.h"
+
+namespace {
+
+enum : uint16_t {
+  K_F10 = 0x4400, K_ESC_KEY = 0x011B, K_END_KEY = 0x4FE0, K_BSP = 0x0E08, K_UP = 0x48E0,
+  K_A = 0x1E61, K_S = 0x1F73, K_O = 0x186F, K_D = 0x2064,
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+class Copy : public PanelTest {
+ protected:
+  std::string other;  // drive D:
+  std::string cache;
+
+  void SetUp() override {
+    PanelTest::SetUp();
+    char t1[] = "/tmp/qxcopy-d-XXXXXX";
+    other = mkdtemp(t1);
+    char t2[] = "/tmp/qxcopy-cache-XXXXXX";
+    cache = mkdtemp(t2);
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    begin();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(script.empty()) << "every step ran";
+    EXPECT_EQ(box_current(), box_base()) << "every box closed";
+    tree_forget();
+    PanelTest::TearDown();
+    unsetenv("XDG_CACHE_HOME");
+    for (const std::string& d : {other, cache})
+      if (int r = std::system(("rm -rf '" + d + "'").c_str())) ADD_FAILURE() << r;
+  }
+  // Panel 1 (active) on C:\, panel 2 on D:\ or the given path.
+  void begin(const char* right = "D:\\", std::string_view more = "") {
+    std::string drives = "D=" + other;
+    if (!more.empty()) drives += ";" + std::string(more);
+    start(25, drives);
+    draw_all();
+    std::snprintf(panel(2).path, sizeof panel(2).path, "%s", right);
+    panel(2).drive = static_cast<uint16_t>(right[0] - 'A' + 1);
+    draw_all();
+  }
+  void write(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  void mark(const char* name) {
+    int i = find(panel(1), name);
+    ASSERT_GE(i, 0) << name;
+    panel_files(panel(1))[i].flags |= FE_MARKED;
+  }
+  bool marked(const char* name) {
+    int i = find(panel(1), name);
+    return i >= 0 && (panel_files(panel(1))[i].flags & FE_MARKED);
+  }
+  void cursor_on(const char* name) { panel_set_current(panel(1), find(panel(1), name)); }
+  static bool on_screen(const std::string& text) {
+    for (int r = 1; r <= screen_info.rows; ++r)
+      if (hl_row(r).find(text) != std::string::npos) return true;
+    return false;
+  }
+  // A step that checks the screen, then presses a key (and types a text first, if any).
+  void answer(std::initializer_list<std::string> texts, uint16_t key, std::string typed = "") {
+    std::vector<std::string> want(texts);
+    then([want, key, typed] {
+      for (const std::string& t : want) EXPECT_TRUE(on_screen(t)) << "not on screen: " << t;
+      if (!typed.empty()) hl_type(typed);
+      hl_key(key);
+    });
+  }
+  void accept(std::string typed = "") { answer({}, K_ENTER, typed); }
+  std::string c(std::string_view rel) const { return host(rel); }
+  std::string d(std::string_view rel) const { return other + "/" + std::string(rel); }
+};
+
+TEST_F(Copy, ThePromptOffersTheShownPanelsAndF10PicksFromTheTree) {
+  write(c("x.txt"), std::string(10, 'x'));
+  write(c("y.txt"), std::string(20, 'y'));
+  dir("A");
+  dir("B");
+  write(c("B/in.txt"), "12345");
+  mkdir(d("T").c_str(), 0755);
+  draw_all();
+  for (const char* n : {"x.txt", "y.txt", "A", "B"}) mark(n);
+
+  // Esc: nothing happens.
+  answer({" Copy/Rename/Move ", "Copy 2 files and 2 Directories ( 35 bytes ) to", "D:\\", "C:\\",
+          "<Copy>   <F10-Tree>   <Cancel>"},
+         K_ESC_KEY);
+  copy_or_move(CM_COPY);
+  EXPECT_FALSE(exists(d("x.txt")));
+
+  // Which panel each line belongs to: a diamond in the panel's colour.
+  then([] {
+    const int top = screen_info.rows / 2 - 5;
+    EXPECT_EQ(hl_char(top + 2, 7), 0x04);
+    EXPECT_EQ(hl_char(top + 3, 7), 0x04);
+    EXPECT_EQ(hl_attr(top + 2, 7), make_attr(panel(2).window.body_bg, panel(2).window.body_fg));
+    EXPECT_EQ(hl_char(top + 4, 8), 0xC4);
+    hl_key(K_F10);
+  });
+  then_key(K_DOWN);   // the tree of D: "\" and "T"
+  then_key(K_ENTER);
+  answer({"D:\\T"}, K_ENTER);
+  copy_or_move(CM_COPY);
+  EXPECT_EQ(slurp(d("T/x.txt")), std::string(10, 'x'));
+  EXPECT_EQ(slurp(d("T/B/in.txt")), "12345");
+  EXPECT_TRUE(exists(d("T/A")));
+  for (const char* n : {"x.txt", "y.txt", "A", "B"}) EXPECT_FALSE(marked(n)) << n;
+  EXPECT_TRUE(panel(2).flags & PF_REREAD);
+}
+
+TEST_F(Copy, FilesAndTreesArriveWithTheirContentsDatesAndHostNames) {
+  write(c("Long Name.Text"), "long");
+  write(c("plain.txt"), std::string(200000, 'p'));
+  dir("Sub");
+  dir("Sub/Deep");
+  write(c("Sub/Deep/Inner File.dat"), "inner");
+  write(c("Sub/empty"), "");
+  struct timeval old[2] = {{981173106, 0}, {981173106, 0}};  // 2001-02-03
+  utimes(c("plain.txt").c_str(), old);
+  utimes(c("Sub/Deep/Inner File.dat").c_str(), old);
+  draw_all();
+  for (int i = 0; i < panel_file_count(panel(1)); ++i)
+    if (panel_files(panel(1))[i].name[0] != '.') panel_files(panel(1))[i].flags |= FE_MARKED;
+  accept();
+  copy_or_move(CM_COPY);
+  EXPECT_EQ(slurp(d("Long Name.Text")), "long");
+  EXPECT_EQ(slurp(d("plain.txt")), slurp(c("plain.txt")));
+  EXPECT_EQ(slurp(d("Sub/Deep/Inner File.dat")), "inner");
+  EXPECT_TRUE(exists(d("Sub/empty")));
+  for (const char* f : {"plain.txt", "Sub/Deep/Inner File.dat"}) {
+    struct stat st;
+    ASSERT_EQ(stat(d(f).c_str(), &st), 0) << f;
+    EXPECT_LE(std::labs(st.st_mtime - 981173106L), 2L) << f;
+  }
+  EXPECT_EQ(slurp(c("Long Name.Text")), "long") << "a copy leaves its source";
+  for (int i = 0; i < panel_file_count(panel(1)); ++i)
+    EXPECT_FALSE(panel_files(panel(1))[i].flags & FE_MARKED) << panel_files(panel(1))[i].name;
+}
+
+TEST_F(Copy, SkipLeavesATargetAndItsMarkAllAsksNoMore) {
+  for (const char* n : {"x.txt", "y.txt", "z.txt"}) {
+    write(c(n), "new");
+    write(d(n), "old");
+  }
+  draw_all();
+  for (const char* n : {"x.txt", "y.txt", "z.txt"}) mark(n);
+  accept();
+  answer({" Copy ", "The file", "\"x.txt\"", "already EXISTS", " Overwrite ", " All ", " Skip "}, K_S);
+  answer({"\"y.txt\""}, K_A);
+  copy_or_move(CM_COPY);
+  EXPECT_EQ(slurp(d("x.txt")), "old");
+  EXPECT_TRUE(marked("x.txt")) << "what was not copied keeps its mark";
+  EXPECT_EQ(slurp(d("y.txt")), "new");
+  EXPECT_EQ(slurp(d("z.txt")), "new") << "no question after All";
+  EXPECT_FALSE(marked("z.txt"));
+}
+
+TEST_F(Copy, NothingIsEverCopiedOntoItself) {
+  struct Case {
+    const char* what;
+    const char* right;  // the other panel's path: the target
+    int mode;
+    const char* entry;
+  } cases[] = {
+      {"a file into its own directory", "C:\\", CM_COPY, "x.txt"},
+      {"a file moved onto itself through another letter", "E:\\", CM_RENAME, "x.txt"},
+      {"a tree copied below itself", "C:\\A\\SUB", CM_COPY, "A"},
+      {"a tree moved below itself", "C:\\A\\SUB", CM_RENAME, "A"},
+      {"a tree moved into itself through another letter", "E:\\A", CM_RENAME, "A"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    write(c("x.txt"), "precious");
+    dir("A");
+    dir("A/SUB");
+    write(c("A/a.txt"), "also");
+    begin(k.right, "E=" + root);
+    cursor_on(k.entry);
+    accept();
+    answer({"Unable to Copy/Move"}, K_ENTER);
+    copy_or_move(k.mode);
+    EXPECT_EQ(slurp(c("x.txt")), "precious");
+    EXPECT_EQ(slurp(c("A/a.txt")), "also");
+    EXPECT_FALSE(exists(c("A/SUB/A")));
+    EXPECT_TRUE(script.empty());
+    script.clear();
+  }
+}
+
+TEST_F(Copy, AMoveTakesEveryFileOfATreeAndThenItsSource) {
+  dir("BIG");
+  for (int i = 0; i < 40; ++i) write(c("BIG/f" + std::to_string(i) + ".txt"), std::to_string(i));
+  dir("BIG/IN");
+  write(c("BIG/IN/ro.txt"), "ro");
+  chmod(c("BIG/IN/ro.txt").c_str(), 0444);
+  draw_all();
+  mark("BIG");
+  delete_flags = DF_CANCELLED;  // left over from an earlier delete
+  accept();
+  copy_or_move(CM_RENAME);  // to D: a move
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(slurp(d("BIG/f" + std::to_string(i) + ".txt")), std::to_string(i));
+  EXPECT_EQ(slurp(d("BIG/IN/ro.txt")), "ro");
+  EXPECT_FALSE(exists(c("BIG"))) << "the source goes without a question";
+
+  // On the same drive: into a new directory, then the source goes.
+  dir("BIG2");
+  write(c("BIG2/a"), "a");
+  dir("DEST");
+  begin("C:\\DEST");
+  mark("BIG2");
+  accept();
+  copy_or_move(CM_RENAME);
+  EXPECT_EQ(slurp(c("DEST/BIG2/a")), "a");
+  EXPECT_FALSE(exists(c("BIG2")));
+}
+
+TEST_F(Copy, AMarkedFileWhoseRenameFailsIsCopiedAndOnlyThenRemoved) {
+  dir("DEST");
+  write(c("x.txt"), "new");
+  write(c("DEST/x.txt"), "old");
+  write(c("y.txt"), "why");
+  begin("C:\\DEST");
+  mark("x.txt");
+  mark("y.txt");
+  accept();
+  answer({"\"x.txt\"", " Rename "}, K_O);
+  copy_or_move(CM_RENAME);
+  EXPECT_EQ(slurp(c("DEST/x.txt")), "new");
+  EXPECT_FALSE(exists(c("x.txt"))) << "copied in full: the source goes";
+  EXPECT_EQ(slurp(c("DEST/y.txt")), "why") << "renamed";
+  EXPECT_FALSE(exists(c("y.txt")));
+
+  // Skipped: the source stays.
+  write(c("x.txt"), "newer");
+  begin("C:\\DEST");
+  mark("x.txt");
+  accept();
+  answer({"\"x.txt\""}, K_S);
+  copy_or_move(CM_RENAME);
+  EXPECT_EQ(slurp(c("x.txt")), "newer");
+  EXPECT_EQ(slurp(c("DEST/x.txt")), "new");
+}
+
+TEST_F(Copy, ASourceThatCannotBeReadGivesNoCopyAndStays) {
+  write(c("gone.txt"), "soon gone");
+  write(c("y.txt"), "y");
+  ASSERT_EQ(mkfifo(c("pipe").c_str(), 0644), 0);
+  draw_all();
+  mark("gone.txt");
+  mark("y.txt");
+  unlink(c("gone.txt").c_str());  // vanished after the listing
+  accept();
+  answer({"Unable to Copy/Move"}, K_ENTER);
+  copy_or_move(CM_RENAME);
+  EXPECT_FALSE(exists(d("gone.txt")));
+  EXPECT_FALSE(exists(d("y.txt"))) << "a failure passes over the rest";
+  EXPECT_EQ(slurp(c("y.txt")), "y");
+
+  begin();
+  cursor_on("pipe");
+  if (panel_current(panel(1)) >= 0 && find(panel(1), "pipe") >= 0) {
+    accept();
+    answer({"Unable to Copy/Move"}, K_ENTER);
+    copy_or_move(CM_RENAME);
+    EXPECT_FALSE(exists(d("pipe")));
+    EXPECT_TRUE(exists(c("pipe")));
+  }
+}
+
+TEST_F(Copy, TheSingleEntryTakesANewNameOrADirectory) {
+  struct Case {
+    const char* what;
+    int mode;
+    const char* entry;
+    const char* typed;
+    const char* want;  // host path below C: that must hold "data" afterwards
+    bool source_stays;
+  } cases[] = {
+      {"F6 to a bare new name renames", CM_RENAME, "x.txt", "new.txt", "new.txt", false},
+      {"F6 to a directory moves into it", CM_RENAME, "x.txt", "DEST", "DEST/x.txt", false},
+      {"F5 to a new name in a directory", CM_COPY, "x.txt", "C:\\DEST\\copy.txt", "DEST/copy.txt", true},
+      {"F5 to a path ending in the name", CM_COPY, "x.txt", "C:\\DEST\\x.txt", "DEST/x.txt", true},
+      {"F6 of a directory renames it", CM_RENAME, "A", "B", "B/a.txt", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::system(("rm -rf '" + root + "'/*").c_str());
+    write(c("x.txt"), "data");
+    dir("DEST");
+    dir("A");
+    write(c("A/a.txt"), "data");
+    begin();
+    cursor_on(k.entry);
+    accept(k.typed);
+    copy_or_move(k.mode);
+    EXPECT_EQ(slurp(c(k.want)), "data");
+    const std::string src = k.entry == std::string("A") ? "A/a.txt" : "x.txt";
+    EXPECT_EQ(exists(c(src)), k.source_stays);
+  }
+  // The cursor lands on a short new name.
+  EXPECT_FALSE(exists(c("new.txt/x.txt")));
+  std::system(("rm -rf '" + root + "'/*").c_str());
+  write(c("x.txt"), "data");
+  begin();
+  cursor_on("x.txt");
+  accept("renamed.txt");
+  copy_or_move(CM_RENAME);
+  EXPECT_STREQ(panel(1).land_on, "renamed.txt");
+
+  // ".." alone: the prompt, then nothing.
+  dir("SUB");
+  begin();
+  std::snprintf(panel(1).path, sizeof panel(1).path, "C:\\SUB");
+  draw_all();
+  cursor_on("..");
+  answer({"\"..\""}, K_ENTER);
+  copy_or_move(CM_COPY);
+  EXPECT_FALSE(exists(d("..")) && exists(d("SUB")));
+}
+
+TEST_F(Copy, EscStopsTheTreeBeingCopiedAndAMovedTreeKeepsItsSource) {
+  dir("T1");
+  for (const char* n : {"a", "b", "c"}) write(c(std::string("T1/") + n), std::string(1000, 'z'));
+  write(c("z.txt"), "zed");
+  draw_all();
+  mark("T1");
+  mark("z.txt");
+  then([] {
+    hl_key(K_ENTER);
+    hl_key(K_ESC_KEY);  // typed ahead: seen while the first file is copied
+  });
+  copy_or_move(CM_RENAME);
+  int copied = 0;
+  for (const char* n : {"a", "b", "c"}) copied += exists(d(std::string("T1/") + n));
+  EXPECT_EQ(copied, 0) << "the file being copied is removed, the rest not begun";
+  for (const char* n : {"a", "b", "c"}) EXPECT_TRUE(exists(c(std::string("T1/") + n))) << n;
+  EXPECT_EQ(slurp(d("z.txt")), "zed") << "the next marked item still goes";
+  EXPECT_FALSE(exists(c("z.txt")));
+}
+
+TEST_F(Copy, TheBarsStayInsideTheirWidth) {
+  struct Case {
+    uint64_t done, total, file_done, file_length;
+    int blocks, total_blocks;
+    const char* pct;
+  } cases[] = {
+      {0, 0, 0, 0, 0, 0, "0%"},
+      {5, 10, 5, 10, 19, 19, "50%"},
+      {10, 10, 10, 10, 39, 39, "100%"},
+      {5ull << 30, 10, 5ull << 30, 100, 39, 39, "100%"},  // a listing older than the file
+      {3ull << 32, 6ull << 32, 3ull << 32, 6ull << 32, 19, 19, "50%"},
+  };
+  for (const Case& k : cases) {
+    copy_op.total_bytes = k.total;
+    copy_op.done_bytes = k.done;
+    progress_open();
+    progress_update(k.file_done, k.file_length);
+    const int top = screen_info.rows / 2 - 7, left = screen_info.columns / 2 - 30;
+    int current = 0, total = 0;
+    for (int col = left + 10; col < left + 10 + 39 + 5; ++col) {
+      current += hl_char(top + 6, col) == 0xDB;
+      total += hl_char(top + 8, col) == 0xDB;
+    }
+    EXPECT_EQ(current, k.blocks) << k.file_done << "/" << k.file_length;
+    EXPECT_EQ(total, k.total_blocks) << k.done << "/" << k.total;
+    EXPECT_NE(hl_row(top + 8).find(k.pct), std::string::npos) << hl_row(top + 8);
+    progress_close();
+  }
+}
+
+TEST_F(Copy, CtrlF6RenamesWhereTheNameStands) {
+  write(c("w.txt"), "w");
+  write(c("v.txt"), "v");
+  dir("DIR1");
+  write(c("DIR1/keep"), "k");
+  draw_all();
+  cursor_on("w.txt");
+  draw_all();
+  then([] {
+    EXPECT_EQ(hl_char(cursor_cell_row, cursor_cell_col), 'w');
+    hl_key(K_END_KEY);
+    for (int i = 0; i < 5; ++i) hl_key(K_BSP);
+    hl_type("u.txt");
+    hl_key(K_ENTER);
+  });
+  rename_in_place();
+  EXPECT_EQ(slurp(c("u.txt")), "w");
+  EXPECT_STREQ(panel(1).land_on, "u.txt");
+  EXPECT_TRUE(panel(1).flags & PF_REREAD);
+
+  // A file of the new name: asked; Esc keeps both, Delete replaces it.
+  draw_all();
+  cursor_on("u.txt");
+  draw_all();
+  auto retype = [this](const char* name) {
+    then([name] {
+      hl_key(K_END_KEY);
+      for (int i = 0; i < 5; ++i) hl_key(K_BSP);
+      hl_type(name);
+      hl_key(K_ENTER);
+    });
+  };
+  retype("v.txt");
+  answer({" Rename the file ", " NEWNAME ", "v.txt", " already exist ", " Delete "}, K_ESC_KEY);
+  rename_in_place();
+  EXPECT_EQ(slurp(c("u.txt")), "w");
+  EXPECT_EQ(slurp(c("v.txt")), "v");
+  retype("v.txt");
+  answer({" already exist "}, K_D);
+  rename_in_place();
+  EXPECT_EQ(slurp(c("v.txt")), "w");
+  EXPECT_FALSE(exists(c("u.txt")));
+
+  // A directory in the way is never deleted for a name.
+  draw_all();
+  cursor_on("v.txt");
+  draw_all();
+  then([] {
+    hl_key(K_END_KEY);
+    for (int i = 0; i < 5; ++i) hl_key(K_BSP);
+    hl_type("dir1");
+    hl_key(K_ENTER);
+  });
+  answer({"Unable to Copy/Move"}, K_ENTER);
+  rename_in_place();
+  EXPECT_EQ(slurp(c("DIR1/keep")), "k");
+  EXPECT_EQ(slurp(c("v.txt")), "w");
+}
+
+TEST_F(Copy, TheStepsAreTraced) {
+  dir("DEST");
+  write(c("x.txt"), "new");
+  write(c("DEST/x.txt"), "old");
+  write(c("y.txt"), "y");
+  begin("C:\\DEST");
+  settings.state |= ST_TRACE;
+  trace_set_dir(root.c_str());
+  mark("x.txt");
+  accept();
+  answer({"\"x.txt\""}, K_O);
+  copy_or_move(CM_RENAME);
+  draw_all();
+  cursor_on("y.txt");
+  accept();
+  copy_or_move(CM_COPY);
+  settings.state &= ~ST_TRACE;
+  const std::string log = slurp(root + "/QX.TRC");
+  for (const char* name : {"qx_copmov: in/out", "    try rename", "    goto TRY_MOVE",
+                           "    before _getfileattr", "    fileattr said: out file doesnt exist",
+                           "copyg before getobj", "copyg after getobj", "C:\\x.txt"})
+    EXPECT_NE(log.find(std::string("\n") + name), std::string::npos) << name;
+}
+
+}  // namespace

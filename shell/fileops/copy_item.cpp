@@ -44,14 +44,23 @@ void fail(int message) {
   copy_flags |= CF_FAILED;
 }
 
-// The overwrite question for an existing target: false when the file is to be passed over.
-bool may_overwrite(const FileEntry& entry, const char* dest) {
-  if (copy_flags & CF_OVERWRITE_ALL) return true;
+// The target is the source itself (the same host file under another name or drive).
+bool onto_itself(const char* source, const char* dest) {
+  if (!dos_same_object(source, dest)) return false;
+  fail(133);
+  return true;
+}
+
+// The overwrite question for an existing target, which must not be the source: false when
+// the file is to be passed over.
+bool may_overwrite(const FileEntry& entry, const char* source, const char* dest) {
+  if (copy_flags & CF_OVERWRITE_ALL) return !onto_itself(source, dest);
   trace("    before _getfileattr");
   if (dos_get_attr(dest) < 0) {
     trace("    fileattr said: out file doesnt exist");
     return true;
   }
+  if (onto_itself(source, dest)) return false;
   std::string text = std::string(message_text(130)) + entry.name + message_text(131);
   WindowSpec style = copy_op.question;
   int a = msg_box(&style, text.c_str(), message_text(132), MB_EXPLODE);
@@ -60,13 +69,6 @@ bool may_overwrite(const FileEntry& entry, const char* dest) {
   copy_flags |= CF_SKIP;
   copy_op.total_bytes -= std::min(copy_op.total_bytes, entry.size);
   return false;
-}
-
-// The target is the source itself (the same host file under another name or drive).
-bool onto_itself(const char* source, const char* dest) {
-  if (!dos_same_object(source, dest)) return false;
-  fail(133);
-  return true;
 }
 
 void close_both(int in, int out) {
@@ -111,10 +113,9 @@ bool copy_data(int in, int out, uint64_t length, const char* dest) {
 }
 
 void copy_file(const char* source, FileEntry& entry, const char* destination, Path& dest, bool top) {
-  if (onto_itself(source, dest) || !may_overwrite(entry, dest)) return;
+  if (!may_overwrite(entry, source, dest)) return;
   disk_error_clear();
-  int attr = dos_get_attr(source);
-  int in = attr < 0 ? attr : dos_open(source, DOS_OPEN_READ);
+  int in = dos_open(source, DOS_OPEN_READ);
   uint16_t date = 0, time = 0;
   int64_t length = -1;
   if (in >= 0) {
@@ -128,13 +129,14 @@ void copy_file(const char* source, FileEntry& entry, const char* destination, Pa
     fail(disk_error_happened() ? 0 : 133);
     return;
   }
-  const uint8_t mode = static_cast<uint8_t>(attr & ~DOS_A_DIR & ~DOS_A_VOLUME);
+  // The attributes as listed: the source was just found with them.
+  const uint8_t mode = static_cast<uint8_t>(entry.attr & ~DOS_A_DIR & ~DOS_A_VOLUME);
   int out = dos_create(dest, mode);
   if (out < 0 && !disk_error_happened() && top &&
       (out == -DOS_E_PATH_NOT_FOUND || out == -DOS_E_FILE_NOT_FOUND)) {
     // No such directory: the target is the new name of the file. It may exist as well.
     std::snprintf(dest, sizeof dest, "%s", destination);
-    if (onto_itself(source, dest) || !may_overwrite(entry, dest)) {
+    if (!may_overwrite(entry, source, dest)) {
       dos_close(in);
       return;
     }

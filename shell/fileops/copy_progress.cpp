@@ -36,13 +36,23 @@ int share(uint64_t part, uint64_t whole, int scale) {
   return static_cast<int>(static_cast<unsigned __int128>(part) * scale / whole);
 }
 
+// What each bar row shows, so that a block that changes nothing draws nothing.
+struct Shown {
+  int blocks = -1, percent = -1;
+};
+Shown g_shown[2];
+
 void bar(int row, uint64_t part, uint64_t whole) {
   const int w = bar_width();
   const int n = share(part, whole, w);
+  Shown& was = g_shown[row == 8];
+  const int percent = share(part, whole, 100);
+  if (was.blocks == n && was.percent == percent) return;
+  was = {n, percent};
   win_fill(&win(), row, 10, kBlock, win().body_bg, win().body_fg, n, 0);
   win_fill(&win(), row, 10 + n, kShade, win().body_bg, win().body_fg, w - n, 0);
   char pct[8];
-  std::snprintf(pct, sizeof pct, "%d%%", share(part, whole, 100));
+  std::snprintf(pct, sizeof pct, "%d%%", percent);
   text(row, w + 13, pct, 4 | TX_PAD);
 }
 
@@ -82,6 +92,7 @@ void progress_open() {
   text(3, 1, message_text(167 + copy_mode));
   text(4, 1, message_text(128));
   text(6, 1, message_text(134));
+  g_shown[0] = g_shown[1] = Shown{};
   bar(6, 0, 0);
   text(8, 1, message_text(127));
   bar(8, copy_op.done_bytes, copy_op.total_bytes);
@@ -115,6 +126,7 @@ void progress_names(const char* name, const char* destination) {
 void progress_start_file() {
   if (!copy_op.progress_open) return;
   text(6, 1, message_text(134));
+  g_shown[0] = Shown{};
   bar(6, 0, 1);
 }
 

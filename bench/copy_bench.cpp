@@ -1,0 +1,128 @@
+// F5 beside cp in one run, on the same file system: one large file, then many small ones.
+//
+//   build/bench/copy_bench [MIB [FILES]]      (default 1024 MiB and 10000 files of 4 KiB)
+//
+// The data is made under $TMPDIR (else /tmp) and removed afterwards. Each side runs three
+// times after a warm-up; the best time counts.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench_dir.h"
+#include "dos.h"
+#include "fileops.h"
+#include "headless.h"
+#include "panels.h"
+#include "screen.h"
+#include "settings.h"
+#include "shell_hooks.h"
+
+namespace {
+
+bool write_file(const std::string& path, uint64_t size) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  std::vector<char> block(1 << 20);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 2654435761u >> 13);
+  for (uint64_t left = size; left > 0;) {
+    size_t n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
+    if (write(fd, block.data(), n) != static_cast<ssize_t>(n)) return close(fd), false;
+    left -= n;
+  }
+  return close(fd) == 0;
+}
+
+double run_cp(const std::string& args) {
+  double t = now_ms();
+  if (std::system(("cp " + args).c_str()) != 0) return -1;
+  return now_ms() - t;
+}
+
+void clear_dir(const std::string& dir) {
+  if (std::system(("rm -rf '" + dir + "'/*").c_str()) != 0) std::fprintf(stderr, "rm failed\n");
+}
+
+// F5 of the entry `name` of C:\ to D:\, Enter on the prompt.
+double run_qx(const char* name) {
+  settings.state |= ST_REDRAW_ALL | ST_REREAD;
+  qx_drawall();
+  Panel& p = *panel_n(1);
+  for (int i = 0; i < panel_file_count(p); ++i)
+    if (std::string(panel_files(p)[i].name) == name) panel_set_current(p, i);
+  hl_on_idle([] { hl_key(0x1C0D); });
+  double t = now_ms();
+  copy_or_move(CM_COPY);
+  double ms = now_ms() - t;
+  hl_on_idle(nullptr);
+  return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const uint64_t mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1024;
+  const int files = argc > 2 ? std::atoi(argv[2]) : 10000;
+  const std::string src = make_bench_dir("qxcopy-src"), dst = make_bench_dir("qxcopy-dst");
+  if (src.empty() || dst.empty()) return 1;
+  std::printf("making %llu MiB and %d files of 4 KiB in %s ...\n", static_cast<unsigned long long>(mib),
+              files, src.c_str());
+  if (!write_file(src + "/big.dat", mib << 20)) return 1;
+  mkdir((src + "/MANY").c_str(), 0755);
+  for (int i = 0; i < files; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, i % 4 ? "/MANY/Document number %05d.text" : "/MANY/F%06d.TXT", i);
+    if (!write_file(src + name, 4096)) return 1;
+  }
+
+  headless_start(25, 50);
+  ui_init(0, 0, -2);
+  install_shell_hooks();
+  dos_init_drives("C=" + src + ";D=" + dst, "", src);
+  qx_freeallfiles(1);
+  setup_defaults();
+  settings.options &= ~OPT_SHOW_ABOUT;
+  settings.state |= ST_REDRAW_ALL | ST_REREAD;
+  qx_drawall();
+  Panel& right = *panel_n(2);
+  std::snprintf(right.path, sizeof right.path, "D:\\");
+  right.drive = 4;
+
+  struct Case {
+    const char* what;
+    const char* entry;
+    std::string cp_args;
+  } cases[] = {
+      {"one large file", "big.dat", "'" + src + "/big.dat' '" + dst + "/'"},
+      {"many small files", "MANY", "-r '" + src + "/MANY' '" + dst + "/'"},
+  };
+  std::printf("%-18s %10s %10s %7s %s\n", "", "cp ms", "qx ms", "ratio", "target");
+  const double targets[] = {1.3, 1.5};
+  int k = 0, failures = 0;
+  for (const Case& c : cases) {
+    double cp = 1e18, qx = 1e18;
+    run_cp(c.cp_args);  // warm-up: both read from the page cache
+    clear_dir(dst);
+    for (int run = 0; run < 3; ++run) {
+      cp = std::min(cp, run_cp(c.cp_args));
+      clear_dir(dst);
+      sync();
+      qx = std::min(qx, run_qx(c.entry));
+      clear_dir(dst);
+      sync();
+    }
+    const double ratio = qx / cp;
+    failures += ratio > targets[k];
+    std::printf("%-18s %10.1f %10.1f %7.2f %.1f\n", c.what, cp, qx, ratio, targets[k]);
+    ++k;
+  }
+  ui_done(-2);
+  headless_stop();
+  remove_bench_dir(src);
+  remove_bench_dir(dst);
+  return failures ? 1 : 0;
+}

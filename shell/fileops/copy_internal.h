@@ -16,7 +16,7 @@ struct CopyOp {
   WindowSpec progress{};     // the progress window
   WindowSpec question{};     // questions and errors, with the operation's title
   bool progress_open = false;
-  uint32_t started_ticks = 0;
+  uint64_t started_ms = 0;
   uint32_t shown_seconds = 0xFFFFFFFF;
   bool copied = false;      // the last top-level file was copied (not renamed)
   bool incomplete = false;  // something of the top-level item was passed over

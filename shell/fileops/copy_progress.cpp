@@ -96,7 +96,7 @@ void progress_open() {
   bar(6, 0, 0);
   text(8, 1, message_text(127));
   bar(8, copy_op.done_bytes, copy_op.total_bytes);
-  copy_op.started_ticks = pc_ticks();
+  copy_op.started_ms = pc_millis();
   copy_op.shown_seconds = 0xFFFFFFFF;
   progress_tick();
 }
@@ -108,8 +108,7 @@ void progress_close() {
 
 void progress_tick() {
   if (!copy_op.progress_open) return;
-  // 18.2 ticks a second.
-  const uint32_t seconds = (pc_ticks() - copy_op.started_ticks) * 10 / 182;
+  const uint32_t seconds = static_cast<uint32_t>((pc_millis() - copy_op.started_ms) / 1000);
   if (seconds == copy_op.shown_seconds) return;
   copy_op.shown_seconds = seconds;
   char t[16];

@@ -63,7 +63,7 @@ int open_regular(const Resolved& r, int flags, mode_t mode, bool writing) {
     close(fd);
     return -DOS_E_ACCESS_DENIED;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK stays: it changes nothing for a regular file.
   return fd;
 }
 

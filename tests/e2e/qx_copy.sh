@@ -104,6 +104,21 @@ diff -r "$TM_TMP/music.orig" "$d/Music" >/dev/null || fail "the moved tree diffe
 if [ -n "$mounted" ]; then
   tm_keys Home Down
   tm_wait_row 22 '^║big +bin'
+  # Marked, it is measured first: the question, and Cancel copies nothing.
+  tm_keys Insert
+  tm_wait_row 22 '200,000 bytes in 1 files'
+  tm_keys F5
+  tm_wait 'Copy 1 files'
+  tm_bytes 'E:\'
+  tm_keys Enter
+  tm_wait 'Not enough space on output drive'
+  tm_wait 'Continue +Cancel'
+  tm_keys Escape
+  until_true "the question closed" sh -c "! tmux -L '$TM_SOCK' capture-pane -p -t e2e | grep -q 'Not enough space'"
+  [ ! -e "$small/big.bin" ] || fail "Cancel copied the file"
+  # Unmarked, it is tried: the disk fills.
+  tm_keys Up Insert Up
+  tm_wait_row 22 '^║big +bin'
   tm_keys F5
   tm_wait 'Copy "big\.bin"'
   tm_bytes 'E:\'

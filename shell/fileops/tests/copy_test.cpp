@@ -366,7 +366,7 @@ TEST_F(Copy, EscStopsTheTreeBeingCopiedAndAMovedTreeKeepsItsSource) {
   EXPECT_FALSE(exists(c("z.txt")));
 }
 
-TEST_F(Copy, TheBarsStayInsideTheirWidth) {
+TEST_F(Copy, TheBarsStayInsideTheirWidthAndTheTimeRuns) {
   struct Case {
     uint64_t done, total, file_done, file_length;
     int blocks, total_blocks;
@@ -394,6 +394,14 @@ TEST_F(Copy, TheBarsStayInsideTheirWidth) {
     EXPECT_NE(hl_row(top + 8).find(k.pct), std::string::npos) << hl_row(top + 8);
     progress_close();
   }
+  // The elapsed time, from the moment the window opened.
+  progress_open();
+  const int top = screen_info.rows / 2 - 7;
+  EXPECT_NE(hl_row(top + 1).find("Time: 00:00:00"), std::string::npos) << hl_row(top + 1);
+  hl_advance_ms(3723'000);
+  progress_tick();
+  EXPECT_NE(hl_row(top + 1).find("Time: 01:02:03"), std::string::npos) << hl_row(top + 1);
+  progress_close();
 }
 
 TEST_F(Copy, CtrlF6RenamesWhereTheNameStands) {

@@ -195,9 +195,16 @@ void qx_copmov(const char* source_dir, FileEntry& entry, const char* destination
     copy_op.dest_stack.push_back(dest);
     copy_dir_contents(source);
     copy_op.dest_stack.pop_back();
+    copy_op.names_disturbed = true;
     if (disk_error_happened()) copy_flags |= CF_FAILED;
   } else {
     progress_names(entry.name, destination);
+    // A target is made under the host name last seen for its short name; the directories
+    // copied since may have seen another long name under it.
+    if (copy_op.names_disturbed) {
+      DosFind f;
+      dos_find_first(source, DOS_A_ALL, f);
+    }
     if (copy_mode == CM_RENAME) {
       trace("    try rename");
       disk_error_clear();

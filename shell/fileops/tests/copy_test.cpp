@@ -10,6 +10,7 @@
 #include <string>
 
 #include "copy_internal.h"
+#include "dos_test_tree.h"
 #include "fileops.h"
 #include "panel_fixture.h"
 #include "trace.h"
@@ -163,6 +164,32 @@ TEST_F(Copy, FilesAndTreesArriveWithTheirContentsDatesAndHostNames) {
   EXPECT_EQ(slurp(c("Long Name.Text")), "long") << "a copy leaves its source";
   for (int i = 0; i < panel_file_count(panel(1)); ++i)
     EXPECT_FALSE(panel_files(panel(1))[i].flags & FE_MARKED) << panel_files(panel(1))[i].name;
+}
+
+TEST_F(Copy, LongNamesSurviveADirectoryWithTheSameShortNames) {
+  // A long name at the root and one in SUB that come out under the same short name; SUB is
+  // copied first and sees its own long name under it.
+  dir("SUB");
+  for (int i = 0; i < 60; ++i) {
+    write(c("Document number " + std::to_string(i) + ".text"), "top");
+    write(c("SUB/Document file " + std::to_string(i) + ".text"), "sub");
+  }
+  auto top = aliases_in("C:"), sub = aliases_in("C:\\SUB");
+  std::string top_name, sub_name;
+  for (auto& [host, alias] : top)
+    for (auto& [h, a] : sub)
+      if (a == alias && top_name.empty()) top_name = host, sub_name = h;
+  if (top_name.empty()) GTEST_SKIP() << "no two names share a short name here";
+  for (auto& [host, alias] : top)
+    if (host != top_name && host != "SUB") unlink(c(host).c_str());
+  for (auto& [host, alias] : sub)
+    if (host != sub_name) unlink(c("SUB/" + host).c_str());
+  draw_all();
+  for (int i = 0; i < panel_file_count(panel(1)); ++i) panel_files(panel(1))[i].flags |= FE_MARKED;
+  accept();
+  copy_or_move(CM_COPY);
+  EXPECT_EQ(slurp(d(top_name)), "top") << top_name;
+  EXPECT_EQ(slurp(d("SUB/" + sub_name)), "sub") << sub_name;
 }
 
 TEST_F(Copy, SkipLeavesATargetAndItsMarkAllAsksNoMore) {

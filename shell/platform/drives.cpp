@@ -17,6 +17,7 @@
 #include "cp866.h"
 #include "dos.h"
 #include "dos_errors.h"
+#include "search_dirs.h"
 #include "short_names.h"
 
 namespace {
@@ -348,6 +349,7 @@ int dos_init() {
 int dos_init_drives(std::string_view spec, std::string_view home, std::string_view cwd) {
   dos_close_all();
   names_forget_all();
+  search_dirs_forget();
   return drives_init(spec, home, cwd);
 }
 

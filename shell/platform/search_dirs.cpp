@@ -36,10 +36,11 @@ bool one_below(std::string_view dir, std::string_view path) {
   return rest_below(dir, path, rest) && !rest.empty() && rest.find('\\') == std::string_view::npos;
 }
 
-// A table checked against its directory, or null.
+// A table checked against its directory, or null. A drive's root is left to the full way,
+// which also tells when its file system went away.
 NameTable* checked(uint32_t id) {
   NameTable* t = name_table_by_id(id);
-  if (!t) return nullptr;
+  if (!t || t->root) return nullptr;
   int err;
   return name_table(t->dir, t->root, err);
 }
@@ -63,9 +64,7 @@ NameTable* search_dir_quick(std::string_view dos_dir) {
     if (!rest_below(c[i].dos, dos_dir, rest)) continue;
     if (rest.empty()) {
       // Searched again: its parent is checked too, for its "..".
-      const bool root = dos_dir.size() == 3;
-      if (!root && (i == 0 || !one_below(c[i - 1].dos, dos_dir) || !checked(c[i - 1].table)))
-        return nullptr;
+      if (i == 0 || !one_below(c[i - 1].dos, dos_dir) || !checked(c[i - 1].table)) return nullptr;
       NameTable* t = checked(c[i].table);
       if (t) c.resize(i + 1);
       return t;

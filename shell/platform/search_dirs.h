@@ -9,7 +9,8 @@ struct NameTable;
 
 // The table of a search directory given as a canonical DOS path ("C:\A\B"), when it is a
 // remembered directory or one name below one; the directory and its parent are checked
-// against the host. Null otherwise, or on any failure: the caller resolves the path itself.
+// against the host, and neither is a drive's root. Null otherwise, or on any failure: the
+// caller resolves the path itself.
 NameTable* search_dir_quick(std::string_view dos_dir);
 // Remembers the table of a directory that a search resolved.
 void search_dir_remember(std::string_view dos_dir, uint32_t table_id);

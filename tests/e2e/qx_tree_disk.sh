@@ -50,15 +50,6 @@ while left:
     i += 1
 EOF
 
-off_screen() { ! tm_screen | grep -qE -- "$1"; }
-until_true() {
-  local what=$1 end=$((SECONDS + TM_DEADLINE))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $end ] || fail "timed out waiting for: $what"
-    sleep 0.05
-  done
-}
 cache() { find "$XDG_CACHE_HOME" -iname 'treeinfo*.qxd' -print -quit; }
 
 tm_start 80 25 "cd '$c' && '$qx'"

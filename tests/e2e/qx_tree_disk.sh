@@ -51,6 +51,8 @@ while left:
 EOF
 
 cache() { find "$XDG_CACHE_HOME" -iname 'treeinfo*.qxd' -print -quit; }
+# The terminal's cursor at a cell (0-based column and row).
+cursor_at() { [ "$(tm display -p -t e2e '#{cursor_x},#{cursor_y}')" = "$1,$2" ]; }
 
 tm_start 80 25 "cd '$c' && '$qx'"
 tm_wait_row 25 '1Help'
@@ -110,7 +112,8 @@ mv "$d" "$d-away"
 tm_keys C-r
 tm_wait "Can't read disk in drive D:"
 tm_wait 'Drive not ready'
-tm_wait 'or enter a different drive letter here'
+# Keys typed before its input line runs are thrown away: the cursor on the letter tells it runs.
+until_true "the cursor on the drive letter" cursor_at 58 10
 tm_keys c Enter
 until_true "the dialog closed" off_screen "Can't read disk"
 tm_wait_row 1 '^[^╗]* C:\\ '

@@ -1,5 +1,6 @@
 // The tree scan that builds TREEINFO.QXD over a large host tree, next to `find -xdev -type d`
-// on the same tree; the tree read back is checked against find's list.
+// on the same tree (the best of three runs each); the tree read back is checked against find's
+// list.
 //
 //   build/bench/tree_scan_bench [COUNT...]      (default 10000)
 //
@@ -7,6 +8,7 @@
 #include <ftw.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -101,7 +103,8 @@ int main(int argc, char** argv) {
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     make_tree(dir, count);
     find_ms(dir);  // both find the tree in the page cache
-    double find = find_ms(dir);
+    double find = 1e18;
+    for (int run = 0; run < 3; ++run) find = std::min(find, find_ms(dir));
     double best = 1e18;
     for (int run = 0; run < 3; ++run) {
       dos_init_drives("C=" + dir, "", dir);  // no name table yet

@@ -13,6 +13,7 @@
 #include "dos.h"
 #include "dos_errors.h"
 #include "drives.h"
+#include "short_names.h"
 
 namespace {
 
@@ -158,9 +159,10 @@ int entry_facts(const std::string& path, std::string_view name, dev_t dir_dev, b
     found = get_dosattrib(path, bits);
     if (found < 0 && xattr_unsupported(-found)) no_xattr().insert(st.st_dev);
   }
-  if (found > 0)
-    f.attr |= bits & (DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCHIVE);
-  else if (!dir)
+  if (found > 0) {
+    f.stored = bits & (DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCHIVE);
+    f.attr |= f.stored;
+  } else if (!dir)
     f.attr |= DOS_A_ARCHIVE;
   if (S_ISREG(st.st_mode) && !dangling) {
     f.size = static_cast<uint64_t>(st.st_size);
@@ -169,7 +171,24 @@ int entry_facts(const std::string& path, std::string_view name, dev_t dir_dev, b
   if (dir && dir_dev && st.st_dev != dir_dev) f.host |= DOS_HOST_MOUNT;
   if (dir && dir_pseudo) f.host |= DOS_HOST_PSEUDO;
   dos_datetime(st.st_mtime, f.date, f.time);
+  f.dev = st.st_dev;
+  f.ino = st.st_ino;
+  f.ctime = st.st_ctim;
   return 0;
+}
+
+bool same_inode(const EntryFacts& f, dev_t dev, ino_t ino, const struct timespec& ctime) {
+  return f.ino != 0 && f.dev == dev && f.ino == ino && f.ctime.tv_sec == ctime.tv_sec &&
+         f.ctime.tv_nsec == ctime.tv_nsec;
+}
+
+bool settled(const EntryFacts& f) {
+  constexpr int64_t kTickNs = 50'000'000;  // well above a kernel tick
+  struct timespec now;
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  const int64_t age = (static_cast<int64_t>(now.tv_sec) - f.ctime.tv_sec) * 1'000'000'000 +
+                      (now.tv_nsec - f.ctime.tv_nsec);
+  return age > kTickNs;
 }
 
 int dos_get_attr(std::string_view path) {
@@ -195,19 +214,18 @@ int dos_set_attr(std::string_view path, uint8_t attr) {
     return e;
   if (f.host & DOS_HOST_DANGLING) return -DOS_E_FILE_NOT_FOUND;
   const bool want_ro = attr & DOS_A_RDONLY;
+  int e = 0;
   if (want_ro != bool(f.attr & DOS_A_RDONLY)) {
     mode_t mode = want_ro ? (f.mode & 07777 & ~0222) : ((f.mode & 07777) | S_IWUSR);
-    if (int e = dos_guarded(r.drive, true,
-                            [&] { return chmod(r.host.c_str(), mode) == 0 ? 0 : -errno; }))
-      return e;
+    e = dos_guarded(r.drive, true, [&] { return chmod(r.host.c_str(), mode) == 0 ? 0 : -errno; });
   }
   // Only where the xattr says something that the file does not say by itself.
   const uint8_t plain = ((f.attr & DOS_A_DIR) ? 0 : DOS_A_ARCHIVE) |
                         (r.leaf_host.starts_with('.') ? DOS_A_HIDDEN : 0);
   const uint8_t want = attr & (DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCHIVE);
   uint8_t old = 0;
-  if (read_dosattrib(r.host, old) > 0 || want != plain) {
-    if (int e = dos_guarded(r.drive, true, [&] { return write_dosattrib(r.host, attr); })) return e;
-  }
-  return 0;
+  if (e == 0 && (read_dosattrib(r.host, old) > 0 || want != plain))
+    e = dos_guarded(r.drive, true, [&] { return write_dosattrib(r.host, attr); });
+  if (f.attr & DOS_A_DIR) name_table_touched(r.host);  // its "." changed
+  return e;
 }

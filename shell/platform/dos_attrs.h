@@ -13,8 +13,20 @@ struct EntryFacts {
   uint16_t date = 0;
   uint16_t time = 0;
   uint64_t size = 0;
-  mode_t mode = 0;  // of the entry, or of a link's target
+  mode_t mode = 0;     // of the entry, or of a link's target
+  uint8_t stored = 0;  // the bits user.DOSATTRIB gave (hidden, system, archive)
+  // The inode the facts were taken from (a link's target), to tell later whether they still
+  // hold: any change of mode, xattrs or entries moves the change time.
+  dev_t dev = 0;
+  ino_t ino = 0;
+  struct timespec ctime = {};
 };
+
+// True when facts come from the inode of a stat, unchanged since.
+bool same_inode(const EntryFacts& f, dev_t dev, ino_t ino, const struct timespec& ctime);
+// True when facts may be kept as long as the change time stays: it lies so far back that any
+// later change shows a new one (a file system stamps times from a clock of coarse ticks).
+bool settled(const EntryFacts& f);
 
 // The facts of a host entry whose host name is name. dir_dev is the device of its directory
 // (0 when not known) and dir_pseudo tells that the directory is on a pseudo file system.

@@ -9,6 +9,7 @@
 #include "dos_attrs.h"
 #include "dos_errors.h"
 #include "drives.h"
+#include "search_dirs.h"
 #include "short_names.h"
 
 namespace {
@@ -89,8 +90,11 @@ int entries_next(DosFind& f, NameTable& t) {
     if (e.gone || !form_match(f.search_name, e.alias)) continue;
     EntryFacts facts;
     // An entry that vanished since the directory was read is passed over.
-    if (entry_facts(host_join(t.dir, e.host), e.host, t.dev, t.pseudo, facts) != 0) continue;
+    std::string path = host_join(t.dir, e.host);
+    if (entry_facts(path, e.host, t.dev, t.pseudo, facts) != 0) continue;
     if (!mask_passes(facts.attr, f.search_mask)) continue;
+    // A walk searches it next.
+    if ((facts.attr & DOS_A_DIR) && !(facts.host & DOS_HOST_DANGLING)) name_table_hint(path, facts);
     fill(f, facts, e.alias);
     names_remember(e.alias, e.host);
     return 0;
@@ -99,13 +103,33 @@ int entries_next(DosFind& f, NameTable& t) {
   return -DOS_E_NO_MORE_FILES;
 }
 
-// "." and "..": the directory itself and its parent.
+// The facts "." gives for a directory: those kept with its table while the directory is
+// unchanged, else asked (and kept when the table's stat is of the same inode).
+int own_facts(const std::string& dir, NameTable* t, EntryFacts& facts) {
+  if (t && t->self_holds()) {
+    facts = t->self;
+    return 0;
+  }
+  if (entry_facts(dir, "", 0, false, facts) != 0) return -1;
+  if (t && same_inode(facts, t->dev, t->ino, t->ctime) && settled(facts)) t->self = facts;
+  return 0;
+}
+
+// "." and "..": the directory itself and its parent, from the tables of the search (no path
+// is resolved: a walk asks for them in every directory).
 int dot_entry(DosFind& f, std::string_view name) {
-  Resolved r;
-  std::string path = std::string(f.search_dir) + (name == "." ? "" : "\\..");
-  if (resolve(path, DOS_NAME_TYPED, r) != 0) return -1;
+  int e;
+  NameTable* t = search_table(f, e);
+  if (!t) return -1;
   EntryFacts facts;
-  if (entry_facts(r.host, "", 0, false, facts) != 0) return -1;
+  if (name == ".") {
+    if (own_facts(t->dir, t, facts) != 0) return -1;
+  } else {
+    const size_t cut = t->dir.rfind('/');
+    if (cut == std::string::npos) return -1;
+    std::string parent = t->dir.substr(0, cut == 0 ? 1 : cut);
+    if (own_facts(parent, name_table_cached(parent), facts) != 0) return -1;
+  }
   fill(f, facts, name);
   return 0;
 }
@@ -123,6 +147,13 @@ int label_entry(DosFind& f, const DriveInfo& d) {
   return 0;
 }
 
+int start_search(DosFind& f, std::string_view name, const NameTable& t) {
+  pattern_form(name, f.search_name);
+  f.search_table = t.id;
+  f.search_phase = PHASE_LABEL;
+  return dos_find_next(f);
+}
+
 }  // namespace
 
 int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f) {
@@ -131,12 +162,19 @@ int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f) {
   std::string_view dir, name;
   split_last(pattern, dir, name);
   if (name.empty()) return -DOS_E_PATH_NOT_FOUND;
+  f.search_mask = mask;
+  const bool wild = name.find_first_of("*?") != std::string_view::npos;
+  if (wild) {
+    if (NameTable* t = search_dir_quick(dir)) {
+      std::memcpy(f.search_dir, dir.data(), dir.size());
+      return start_search(f, name, *t);
+    }
+  }
   Resolved rd;
   if (int e = resolve(dir, DOS_NAME_TYPED, rd)) return e;
   if (!rd.exists || rd.cache) return -DOS_E_PATH_NOT_FOUND;
-  f.search_mask = mask;
 
-  if (name.find_first_of("*?") == std::string_view::npos) {
+  if (!wild) {
     // One name: looked up like any path, so a host name finds its entry too.
     Resolved r;
     if (int e = resolve(pattern, DOS_NAME_TYPED, r)) return e;
@@ -156,13 +194,11 @@ int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f) {
   }
 
   std::memcpy(f.search_dir, rd.dos.data(), std::min<size_t>(rd.dos.size(), DOS_PATH_MAX));
-  pattern_form(name, f.search_name);
   int e;
   NameTable* t = drive_table(rd.drive, rd.host, e);
   if (!t) return e;
-  f.search_table = t->id;
-  f.search_phase = PHASE_LABEL;
-  return dos_find_next(f);
+  search_dir_remember(f.search_dir, t->id);
+  return start_search(f, name, *t);
 }
 
 int dos_find_next(DosFind& f) {

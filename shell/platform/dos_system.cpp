@@ -23,6 +23,15 @@ namespace {
 
 int sys(int r) { return r < 0 ? -errno : r; }
 
+// Facts of the file system of a drive's root; an unmounted root has none of its own.
+template <class Buf>
+int root_fs(int drive, const DriveInfo& d, int (*call)(const char*, Buf*), Buf& out) {
+  return dos_guarded(drive, false, [&] {
+    if (d.mount && dos_drive_gone(drive)) return -ENOMEDIUM;
+    return sys(call(d.root.c_str(), &out));
+  });
+}
+
 const char* fs_name(unsigned long type) {
   switch (type) {
     case EXT4_SUPER_MAGIC:
@@ -82,8 +91,7 @@ int dos_disk_space(int drive, DosSpace& s) {
   DriveInfo* d = drive_info(drive);
   if (!d) return -DOS_E_INVALID_DRIVE;
   struct statvfs v;
-  if (int e = dos_guarded(drive, false, [&] { return sys(statvfs(d->root.c_str(), &v)); }))
-    return e;
+  if (int e = root_fs(drive, *d, statvfs, v)) return e;
   s.total_bytes = static_cast<uint64_t>(v.f_blocks) * v.f_frsize;
   s.free_bytes = static_cast<uint64_t>(v.f_bavail) * v.f_frsize;
   // The smallest cluster (a power of two) with which the counts fit 16 bits.
@@ -111,8 +119,7 @@ int dos_volume(int drive, char (&label)[12], uint32_t& serial) {
   if (!d) return -DOS_E_INVALID_DRIVE;
   std::memcpy(label, d->label.data(), std::min<size_t>(d->label.size(), 11));
   struct statvfs v;
-  if (int e = dos_guarded(drive, false, [&] { return sys(statvfs(d->root.c_str(), &v)); }))
-    return e;
+  if (int e = root_fs(drive, *d, statvfs, v)) return e;
   uint64_t id = v.f_fsid;
   serial = static_cast<uint32_t>(id ^ (id >> 32));
   return 0;
@@ -123,8 +130,7 @@ int dos_read_boot_sector(int drive, uint8_t (&sector)[512]) {
   DriveInfo* d = drive_info(drive);
   if (!d) return -DOS_E_INVALID_DRIVE;
   struct statfs fs;
-  if (int e = dos_guarded(drive, false, [&] { return sys(statfs(d->root.c_str(), &fs)); }))
-    return e;
+  if (int e = root_fs(drive, *d, statfs, fs)) return e;
   DosSpace space;
   if (int e = dos_disk_space(drive, space)) return e;
   char label[12];

@@ -17,6 +17,7 @@
 #include "cp866.h"
 #include "dos.h"
 #include "dos_errors.h"
+#include "search_dirs.h"
 #include "short_names.h"
 
 namespace {
@@ -122,6 +123,31 @@ int drive_of_host(const std::string& host, std::string& rel) {
     }
   }
   return best;
+}
+
+dev_t parent_dev(const std::string& root) {
+  struct stat st;
+  const size_t cut = root.rfind('/');
+  const std::string parent = root.substr(0, cut == 0 ? 1 : cut);
+  return stat(parent.c_str(), &st) == 0 ? st.st_dev : 0;
+}
+
+// The root's file system, and whether the root is a mount point.
+void take_root(DriveInfo& d) {
+  struct stat st;
+  if (stat(d.root.c_str(), &st) != 0) return;
+  d.root_dev = st.st_dev;
+  d.mount = d.root != "/" && st.st_dev != parent_dev(d.root);
+}
+
+// False when the table just read is of a root whose file system went away. A new file system
+// mounted there is the drive's new disk.
+bool root_in_place(int drive, const NameTable& t) {
+  DriveInfo& d = *g_drives[drive];
+  if (t.dir != d.root || t.dev == d.root_dev) return true;
+  if (dos_drive_gone(drive)) return false;
+  d.root_dev = t.dev;
+  return true;
 }
 
 int first_free_letter() {
@@ -333,7 +359,11 @@ int drives_init(std::string_view spec, std::string_view home, std::string_view c
         break;
       }
   int count = 0;
-  for (auto& d : g_drives) count += d.has_value();
+  for (auto& d : g_drives)
+    if (d) {
+      take_root(*d);
+      ++count;
+    }
   return count;
 }
 
@@ -348,6 +378,7 @@ int dos_init() {
 int dos_init_drives(std::string_view spec, std::string_view home, std::string_view cwd) {
   dos_close_all();
   names_forget_all();
+  search_dirs_forget();
   return drives_init(spec, home, cwd);
 }
 
@@ -460,8 +491,20 @@ NameTable* drive_table(int drive, const std::string& dir, int& result) {
       [&] {
         int err;
         t = name_table(dir, is_drive_root(dir), err);
-        return t ? 0 : -err;
+        if (!t) return -err;
+        if (root_in_place(drive, *t)) return 0;
+        t = nullptr;
+        return -ENOMEDIUM;
       },
       map_path_error);
   return t;
+}
+
+bool dos_drive_gone(int drive) {
+  DriveInfo* d = drive_info(drive);
+  if (!d) return false;
+  struct stat st;
+  if (stat(d->root.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
+  if (!S_ISDIR(st.st_mode)) return true;
+  return d->mount && st.st_dev == parent_dev(d->root);
 }

@@ -1,6 +1,8 @@
 // The drive map, the current drive and directories, and DOS paths resolved to host paths.
 // Internal to the disk services.
 #pragma once
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,8 @@ struct DriveInfo {
   std::string label;    // code page 866 capitals, up to 11
   std::string cwd;      // current directory: host path below the root ("" or "a/b")
   std::string cwd_dos;  // the same as DOS names ("" or "A\B")
+  dev_t root_dev = 0;   // the root's file system when last seen
+  bool mount = false;   // the root was a mount point when the drive was mapped
 };
 
 // The drive's facts, or null when the letter is not mapped.

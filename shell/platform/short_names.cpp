@@ -1,7 +1,9 @@
 #include "short_names.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <memory>
 
 #include "cp866.h"
+#include "dos.h"
 #include "dos_attrs.h"
 
 namespace {
@@ -77,6 +80,7 @@ void take_stat(NameTable& t, const struct stat& st) {
   t.dev = st.st_dev;
   t.ino = st.st_ino;
   t.mtime = st.st_mtim;
+  t.ctime = st.st_ctim;
 }
 
 bool alias_free(const NameTable& t, const std::string& alias) {
@@ -141,26 +145,38 @@ void assign(NameTable& t, const std::vector<std::string>& wanted) {
     if (!t.entries[i].gone) t.by_host[t.entries[i].host] = i;
 }
 
-int read_names(const std::string& dir, std::vector<std::string>& names) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return errno;
+// The names of an open directory, read straight from the descriptor: opendir would stat it
+// once more, and a walk reads thousands of directories.
+int read_names(int fd, std::vector<std::string>& names) {
+  alignas(struct dirent64) char buf[32768];
   for (;;) {
-    errno = 0;
-    dirent* de = readdir(d);
-    if (!de) break;
-    const char* n = de->d_name;
-    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    names.emplace_back(n);
+    ssize_t n = getdents64(fd, buf, sizeof buf);
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    for (ssize_t off = 0; off < n;) {
+      const auto* de = reinterpret_cast<const struct dirent64*>(buf + off);
+      off += de->d_reclen;
+      const char* name = de->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      names.emplace_back(name);
+    }
   }
+}
+
+// Opens a directory for reading its names, with the stat of what was opened.
+int open_dir(const std::string& dir, int& fd, struct stat& st) {
+  fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  if (fstat(fd, &st) == 0) return 0;
   int err = errno;
-  closedir(d);
+  close(fd);
   return err;
 }
 
 // Reads the directory again, keeping the positions and names of entries that are still there.
-int refresh(NameTable& t) {
+int refresh(NameTable& t, int fd) {
   std::vector<std::string> names;
-  if (int err = read_names(t.dir, names)) return err;
+  if (int err = read_names(fd, names)) return err;
   std::unordered_map<std::string, bool> present;
   present.reserve(names.size());
   for (auto& s : names) present.emplace(s, false);
@@ -200,9 +216,49 @@ int refresh(NameTable& t) {
   return 0;
 }
 
+// After a change made here: the new stat, and "." asked again (a change within the same tick
+// of the file system's clock would leave the change time as it was).
 void restat(NameTable& t) {
   struct stat st;
   if (stat(t.dir.c_str(), &st) == 0) take_stat(t, st);
+  t.self = EntryFacts();
+}
+
+// Reads a table's directory again; its stat is that of what was read.
+int reread(NameTable& t) {
+  int fd;
+  struct stat st;
+  if (int err = open_dir(t.dir, fd, st)) return err;
+  int err = refresh(t, fd);
+  close(fd);
+  if (err == 0) take_stat(t, st);
+  return err;
+}
+
+struct Hint {
+  std::string path;
+  EntryFacts facts;
+};
+
+Hint& hint() {
+  static Hint h;
+  return h;
+}
+
+// The facts "." gives for a directory (no name, no other file system), from those of its entry.
+EntryFacts dot_facts(const EntryFacts& entry) {
+  EntryFacts f = entry;
+  f.attr = static_cast<uint8_t>((f.attr & ~DOS_A_HIDDEN) | (f.stored & DOS_A_HIDDEN));
+  f.host &= static_cast<uint8_t>(~(DOS_HOST_MOUNT | DOS_HOST_PSEUDO));
+  return f;
+}
+
+// Takes the facts of the search that found the directory when they are still true.
+bool take_hint(NameTable& t) {
+  const Hint& h = hint();
+  if (h.path != t.dir || !same_inode(h.facts, t.dev, t.ino, t.ctime)) return false;
+  if (settled(h.facts)) t.self = dot_facts(h.facts);
+  return true;
 }
 
 }  // namespace
@@ -289,39 +345,56 @@ const NameEntry* NameTable::find_host(std::string_view host) const {
 
 NameTable* name_table(const std::string& dir, bool root, int& err) {
   Cache& c = cache();
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0) {
-    err = errno;
-    return nullptr;
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    err = ENOTDIR;
-    return nullptr;
-  }
   auto it = c.by_dir.find(dir);
   NameTable* t;
   if (it != c.by_dir.end()) {
     t = it->second.get();
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0) {
+      err = errno;
+      return nullptr;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      err = ENOTDIR;
+      return nullptr;
+    }
     t->root = root;
     if (!same_stat(*t, st)) {
-      if ((err = refresh(*t)) != 0) return nullptr;
+      if ((err = reread(*t)) != 0) return nullptr;
+    } else {
       take_stat(*t, st);
     }
   } else {
+    // A new table: the directory is opened once, for its stat and its names.
+    int fd;
+    struct stat st;
+    if ((err = open_dir(dir, fd, st)) != 0) return nullptr;
     auto fresh = std::make_unique<NameTable>();
     fresh->dir = dir;
     fresh->root = root;
-    fresh->pseudo = pseudo_fs(dir);
-    if ((err = refresh(*fresh)) != 0) return nullptr;
     take_stat(*fresh, st);
+    // An entry on its directory's file system is on a pseudo file system when that one is.
+    const uint8_t found = hint().facts.host;
+    fresh->pseudo = take_hint(*fresh) && !(found & DOS_HOST_MOUNT) ? (found & DOS_HOST_PSEUDO) != 0
+                                                                   : pseudo_fs(dir);
+    err = refresh(*fresh, fd);
+    close(fd);
+    if (err != 0) return nullptr;
     fresh->id = c.next_id++;
     t = fresh.get();
     c.by_id[t->id] = t;
     c.by_dir.emplace(dir, std::move(fresh));
   }
+  if (!t->self_holds()) take_hint(*t);
   t->last_use = ++c.clock;
   err = 0;
   return t;
+}
+
+void name_table_hint(const std::string& path, const EntryFacts& facts) {
+  Hint& h = hint();
+  h.path = path;
+  h.facts = facts;
 }
 
 NameTable* name_table_by_id(uint32_t id) {
@@ -357,6 +430,15 @@ void name_table_added(const std::string& dir, std::string_view host) {
     t.by_host[std::string(host)] = i;
   }
   restat(t);
+}
+
+NameTable* name_table_cached(const std::string& dir) {
+  auto it = cache().by_dir.find(dir);
+  return it == cache().by_dir.end() ? nullptr : it->second.get();
+}
+
+void name_table_touched(const std::string& dir) {
+  if (NameTable* t = name_table_cached(dir)) restat(*t);
 }
 
 void name_table_removed(const std::string& dir, std::string_view host) {

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dos_attrs.h"
+
 // --- the scheme (pure functions) ---
 char cp866_upper(char c);
 std::string cp866_upper(std::string_view s);
@@ -38,7 +40,10 @@ struct NameTable {
   dev_t dev = 0;
   ino_t ino = 0;
   struct timespec mtime = {};
+  struct timespec ctime = {};
   uint64_t last_use = 0;
+  // What "." gives for the directory, kept while its inode is unchanged (self_holds).
+  EntryFacts self;
   std::vector<NameEntry> entries;
   std::unordered_map<std::string, uint32_t> by_alias;
   std::unordered_map<std::string, uint32_t> by_host;
@@ -46,15 +51,24 @@ struct NameTable {
 
   const NameEntry* find_alias(std::string_view upper_alias) const;
   const NameEntry* find_host(std::string_view host) const;
+  bool self_holds() const { return same_inode(self, dev, ino, ctime); }
 };
 
 // The table of a host directory, read or checked against the directory. root marks a drive
 // root (where TREEINFO.QXD is reserved). Null with err set to the errno on failure.
 NameTable* name_table(const std::string& dir, bool root, int& err);
+// The facts of a directory entry just found at the host path `path` (as a search gives them):
+// when that directory's table is read next while the directory is unchanged, they serve as
+// its "." and tell its file system without asking again.
+void name_table_hint(const std::string& path, const EntryFacts& facts);
 // A table by id; null when it was dropped.
 NameTable* name_table_by_id(uint32_t id);
 // Drops tables beyond the cache's bounds; call only where no table pointer is held.
 void name_tables_trim();
+// The table of a host directory when it is cached, as it stands (nothing is asked).
+NameTable* name_table_cached(const std::string& dir);
+// The directory's own attributes or time were changed here: its "." is asked again.
+void name_table_touched(const std::string& dir);
 // Keeps a cached table in step with an entry this process made or removed.
 void name_table_added(const std::string& dir, std::string_view host);
 void name_table_removed(const std::string& dir, std::string_view host);

@@ -18,17 +18,7 @@ export QXDRIVES="C=$c"
 # The host name of an entry, any case; empty when there is none.
 host() { find "$c" -maxdepth 1 -iname "$1" -print -quit; }
 cache() { find "$XDG_CACHE_HOME" -iname 'treeinfo*.qxd' -print -quit; }
-# Waits until a command succeeds, or fails after the deadline.
-until_true() {
-  local what=$1 end=$((SECONDS + TM_DEADLINE))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $end ] || fail "timed out waiting for: $what"
-    sleep 0.05
-  done
-}
 gone() { [ -z "$(host "$1")" ]; }
-off_screen() { ! tm_screen | grep -qE -- "$1"; }
 
 tm_start 80 25 "cd '$c' && '$qx'"
 tm_wait_row 25 '1Help'

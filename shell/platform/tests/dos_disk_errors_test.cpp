@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "dos.h"
@@ -68,6 +69,7 @@ struct Call {
 };
 std::vector<Call> g_calls;
 std::function<int()> g_answer;
+DosFind g_find;
 
 int recording_hook(int code, int drive, bool writing) {
   g_calls.push_back({code, drive, writing});
@@ -186,6 +188,89 @@ TEST_F(DiskErrors, FullDiskGivesShortWrites) {
   ASSERT_GE(h, 5);
   EXPECT_EQ(dos_write(h, "ok", 2), 2);
   dos_close(h);
+}
+
+// What a panel and the commands do on a drive, each with the result it has on a sound drive.
+std::vector<Op> drive_ops() {
+  return {
+      {"read the current directory", [] { return dos_find_first("D:*.*", DOS_A_ALL, g_find); }},
+      {"read the root", [] { return dos_find_first("D:\\*.*", DOS_A_ALL, g_find); }},
+      {"read below", [] { return dos_find_first("D:\\SUB\\DEEP\\*.*", DOS_A_ALL, g_find); }},
+      {"change directory", [] { return dos_chdir("D:\\SUB"); }},
+      {"open", [] { return dos_open("D:\\SUB\\F.TXT", DOS_OPEN_READ); }},
+      {"make directory", [] { return dos_mkdir("D:\\SUB\\NEW"); }},
+      {"disk space",
+       [] {
+         DosSpace sp;
+         return dos_disk_space(3, sp);
+       }},
+  };
+}
+
+// The drive's root goes while the drive is mapped and known: every call is "not ready".
+void expect_not_ready(const char* how) {
+  for (auto& op : drive_ops())
+    EXPECT_EQ(op.run(), -(DOS_E_CRITICAL_BASE + DOS_CRIT_NOT_READY)) << how << ": " << op.name;
+  dos_set_critical_hook(recording_hook);
+  g_answer = [] { return DOS_CRIT_FAIL; };
+  g_calls.clear();
+  EXPECT_EQ(dos_find_first("D:*.*", DOS_A_ALL, g_find), -DOS_E_FAIL_CRITICAL) << how;
+  ASSERT_EQ(g_calls.size(), 1u) << how;
+  EXPECT_EQ(g_calls[0].code, DOS_CRIT_NOT_READY);
+  EXPECT_EQ(g_calls[0].drive, 3);
+  // Other drives are not touched.
+  EXPECT_EQ(find_all("C:\\*.*", 0), "") << how;
+  EXPECT_EQ(dos_find_first("C:\\NODIR\\*.*", DOS_A_ALL, g_find), -DOS_E_PATH_NOT_FOUND);
+  EXPECT_EQ(g_calls.size(), 1u) << how;
+}
+
+void fill_drive(const TempTree& t, const std::string& rel) {
+  t.dir(rel + "/SUB");
+  t.dir(rel + "/SUB/DEEP");
+  t.file(rel + "/SUB/F.TXT");
+}
+
+TEST_F(DiskErrors, DriveWhoseRootWentIsNotReady) {
+  t.dir("c");
+  t.dir("d");
+  fill_drive(t, "d");
+  dos_init_drives("C=" + t.path("c") + ";D=" + t.path("d"), "", t.path("c"));
+  // Missing names on a drive in place stay ordinary errors.
+  EXPECT_EQ(dos_find_first("D:\\NODIR\\*.*", DOS_A_ALL, g_find), -DOS_E_PATH_NOT_FOUND);
+  EXPECT_EQ(dos_open("D:\\NONE.TXT", DOS_OPEN_READ), -DOS_E_FILE_NOT_FOUND);
+  for (auto& op : drive_ops()) EXPECT_GE(op.run(), 0) << op.name;
+  dos_close_all();
+  ASSERT_EQ(dos_rmdir("D:\\SUB\\NEW"), 0);
+  ASSERT_EQ(dos_chdir("D:\\"), 0);
+
+  ASSERT_EQ(rename(t.path("d").c_str(), t.path("d-away").c_str()), 0);
+  expect_not_ready("removed");
+  // The user puts it back and answers retry: the call goes through.
+  g_calls.clear();
+  g_answer = [&] {
+    return rename(t.path("d-away").c_str(), t.path("d").c_str()) == 0 ? DOS_CRIT_RETRY
+                                                                      : DOS_CRIT_FAIL;
+  };
+  EXPECT_EQ(find_all("D:\\SUB\\*.*", DOS_A_ALL), ". .. DEEP F.TXT");
+  EXPECT_EQ(g_calls.size(), 1u);
+}
+
+TEST_F(DiskErrors, DriveWhoseFileSystemWasUnmountedIsNotReady) {
+  t.dir("c");
+  t.dir("d");
+  auto fs = std::make_unique<Tmpfs>(t.path("d"), "size=1m");
+  if (!fs->why().empty()) GTEST_SKIP() << "skipped, mounting is impossible here: " << fs->why();
+  fill_drive(t, "d");
+  dos_init_drives("C=" + t.path("c") + ";D=" + t.path("d"), "", t.path("c"));
+  for (auto& op : drive_ops()) EXPECT_GE(op.run(), 0) << op.name;
+  dos_close_all();
+  fs.reset();  // the directory under it is empty
+  expect_not_ready("unmounted");
+  // Another file system mounted there is the drive's new disk.
+  fs = std::make_unique<Tmpfs>(t.path("d"), "size=1m");
+  ASSERT_EQ(fs->why(), "");
+  t.file("d/NEW.TXT");
+  EXPECT_EQ(find_all("D:\\*.*", 0), "NEW.TXT");
 }
 
 TEST(ErrnoTable, CriticalCodesAndDosErrors) {

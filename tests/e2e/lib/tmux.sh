@@ -49,3 +49,14 @@ tm_wait_row() {
   done
   fail "timed out waiting for row $row to match: $pat"
 }
+# Waits until a command succeeds, or fails after the deadline: until_true WHAT COMMAND...
+until_true() {
+  local what=$1 end=$((SECONDS + TM_DEADLINE))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $end ] || fail "timed out waiting for: $what"
+    sleep 0.05
+  done
+}
+# True when the screen does not show the text (a grep -E pattern).
+off_screen() { ! tm_screen | grep -qE -- "$1"; }

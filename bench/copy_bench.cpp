@@ -5,6 +5,7 @@
 // The data is made under $TMPDIR (else /tmp) and removed afterwards. Each side runs three
 // times after a warm-up; the best time counts.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +48,8 @@ void clear_dir(const std::string& dir) {
   if (std::system(("rm -rf '" + dir + "'/*").c_str()) != 0) std::fprintf(stderr, "rm failed\n");
 }
 
+double g_user_ms = 0, g_sys_ms = 0;
+
 // F5 of the entry `name` of C:\ to D:\, Enter on the prompt.
 double run_qx(const char* name) {
   settings.state |= ST_REDRAW_ALL | ST_REREAD;
@@ -55,9 +58,17 @@ double run_qx(const char* name) {
   for (int i = 0; i < panel_file_count(p); ++i)
     if (std::string(panel_files(p)[i].name) == name) panel_set_current(p, i);
   hl_on_idle([] { hl_key(0x1C0D); });
+  struct rusage before, after;
+  getrusage(RUSAGE_SELF, &before);
   double t = now_ms();
   copy_or_move(CM_COPY);
   double ms = now_ms() - t;
+  getrusage(RUSAGE_SELF, &after);
+  auto cpu = [](const timeval& a, const timeval& b) {
+    return (b.tv_sec - a.tv_sec) * 1000.0 + (b.tv_usec - a.tv_usec) / 1000.0;
+  };
+  g_user_ms = cpu(before.ru_utime, after.ru_utime);
+  g_sys_ms = cpu(before.ru_stime, after.ru_stime);
   hl_on_idle(nullptr);
   return ms;
 }
@@ -117,7 +128,8 @@ int main(int argc, char** argv) {
     }
     const double ratio = qx / cp;
     failures += ratio > targets[k];
-    std::printf("%-18s %10.1f %10.1f %7.2f %.1f\n", c.what, cp, qx, ratio, targets[k]);
+    std::printf("%-18s %10.1f %10.1f %7.2f %.1f   (last qx run: user %.0f ms, system %.0f ms)\n",
+                c.what, cp, qx, ratio, targets[k], g_user_ms, g_sys_ms);
     ++k;
   }
   ui_done(-2);

@@ -295,6 +295,7 @@ int dos_rename(std::string_view from, std::string_view to, int naming) {
   if (e < 0) return e;
   name_table_removed(rf.dir_host, rf.leaf_host);
   name_table_added(rt.dir_host, rt.leaf_host);
+  if (dir) resolve_forget_dirs();
   drives_moved(rf.host, rt.host);
   return 0;
 }
@@ -332,5 +333,6 @@ int dos_rmdir(std::string_view path) {
   }
   if (e < 0) return e;
   name_table_removed(r.dir_host, r.leaf_host);
+  resolve_forget_dirs();
   return 0;
 }

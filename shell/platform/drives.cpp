@@ -210,6 +210,35 @@ void split_last(std::string_view path, std::string_view& dir, std::string_view& 
   }
 }
 
+namespace {
+
+// Directories resolved lately: a path in one of them resolves only its last name, once the
+// directory itself is checked against the host (many files of one directory cost a stat each,
+// not one per directory from the root).
+struct DirMemo {
+  std::string key;  // the drive letter and the names in capitals: "C\\MANY\\SUB"
+  std::vector<Step> steps;
+};
+std::array<DirMemo, 8> g_memo;
+size_t g_memo_next = 0;
+
+// The key of an absolute path's directory, or "" when the path is not a plain one.
+std::string memo_key(int drive, std::string_view path, const std::vector<std::string_view>& comps) {
+  if (path.empty() || !is_sep(path[0]) || comps.size() < 2) return {};
+  std::string key(1, static_cast<char>('A' + drive));
+  for (size_t i = 0; i + 1 < comps.size(); ++i) {
+    if (comps[i] == "." || comps[i] == ".." || !valid_component(comps[i])) return {};
+    (key += '\\') += cp866_upper(comps[i]);
+  }
+  return key;
+}
+
+}  // namespace
+
+void resolve_forget_dirs() {
+  for (DirMemo& m : g_memo) m = DirMemo{};
+}
+
 int resolve(std::string_view path, int naming, Resolved& r) {
   name_tables_trim();
   r = Resolved();
@@ -241,7 +270,22 @@ int resolve(std::string_view path, int naming, Resolved& r) {
     i = j + 1;
   }
 
-  for (size_t c = 0; c < comps.size(); ++c) {
+  const std::string key = memo_key(drive, path, comps);
+  size_t first = 0;
+  NameTable* known = nullptr;  // the remembered directory's table, checked
+  if (!key.empty())
+    for (DirMemo& m : g_memo) {
+      if (m.key != key) continue;
+      int res;
+      if ((known = drive_table(drive, host_of(*d, m.steps), res))) {
+        steps = m.steps;
+        first = comps.size() - 1;
+      } else {
+        m = DirMemo{};
+      }
+      break;
+    }
+  for (size_t c = first; c < comps.size(); ++c) {
     const bool last = c + 1 == comps.size();
     std::string_view comp = comps[c];
     if (comp == ".") {
@@ -266,9 +310,8 @@ int resolve(std::string_view path, int naming, Resolved& r) {
       r.exists = lstat(r.host.c_str(), &st) == 0;
       return 0;
     }
-    std::string dir = host_of(*d, steps);
     int res;
-    NameTable* t = drive_table(drive, dir, res);
+    NameTable* t = c == first && known ? known : drive_table(drive, host_of(*d, steps), res);
     if (!t) return res;
     const NameEntry* e = t->find_alias(upper);
     std::string as_host = cp866_to_utf8(comp);
@@ -291,6 +334,11 @@ int resolve(std::string_view path, int naming, Resolved& r) {
     steps.push_back({host, alias});
   }
 
+  if (!key.empty() && first == 0 && steps.size() == comps.size()) {
+    DirMemo& m = g_memo[g_memo_next++ % g_memo.size()];
+    m.key = key;
+    m.steps.assign(steps.begin(), steps.end() - 1);
+  }
   r.root = steps.empty();
   // A drive alone ("C:") names its current directory.
   if (r.root || comps.empty()) r.exists = true;
@@ -379,6 +427,7 @@ int dos_init_drives(std::string_view spec, std::string_view home, std::string_vi
   dos_close_all();
   names_forget_all();
   search_dirs_forget();
+  resolve_forget_dirs();
   return drives_init(spec, home, cwd);
 }
 

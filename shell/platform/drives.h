@@ -40,6 +40,8 @@ struct Resolved {
 // Resolves a DOS path; a last name that does not exist gets the host name it will be created
 // under (naming: DOS_NAME_KNOWN or DOS_NAME_TYPED). Returns 0 or a negative DOS error.
 int resolve(std::string_view path, int naming, Resolved& r);
+// Forgets the directories resolve() remembers (a directory was renamed or removed).
+void resolve_forget_dirs();
 // The directory part of a path, as resolve() takes it, and its last name ("C:\A\*.*" gives
 // "C:\A" and "*.*", "C:*.*" gives "C:" and "*.*").
 void split_last(std::string_view path, std::string_view& dir, std::string_view& name);

@@ -30,14 +30,6 @@ touch -d '2001-02-03 04:05:06' "$c/Report Final.Text" "$c/Photos/Img 01.JPG"
 cp -a "$c/Music" "$TM_TMP/music.orig"
 export QXDRIVES="C=$c;D=$d;E=$small"
 
-until_true() {
-  local what=$1 end=$((SECONDS + TM_DEADLINE))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $end ] || fail "timed out waiting for: $what"
-    sleep 0.05
-  done
-}
 same_file() { [ -f "$2" ] && cmp -s "$1" "$2"; }
 mtime() { stat -c %Y "$1"; }
 
@@ -79,7 +71,7 @@ tm_keys Enter
 tm_wait 'already EXISTS'
 tm_wait 'Overwrite +All +Skip'
 tm_keys s
-until_true "the question closed" sh -c "! tmux -L '$TM_SOCK' capture-pane -p -t e2e | grep -q 'already EXISTS'"
+until_true "the question closed" off_screen 'already EXISTS'
 [ "$(cat "$d/two.txt")" = changed ] || fail "Skip changed the target"
 
 # F6 to a new name: renamed on the host, the cursor on it.
@@ -114,7 +106,7 @@ if [ -n "$mounted" ]; then
   tm_wait 'Not enough space on output drive'
   tm_wait 'Continue +Cancel'
   tm_keys Escape
-  until_true "the question closed" sh -c "! tmux -L '$TM_SOCK' capture-pane -p -t e2e | grep -q 'Not enough space'"
+  until_true "the question closed" off_screen 'Not enough space'
   [ ! -e "$small/big.bin" ] || fail "Cancel copied the file"
   # Unmarked, it is tried: the disk fills.
   tm_keys Up Insert Up

@@ -318,3 +318,30 @@ TEST_F(FilesTest, HandlesRunOut) {
   EXPECT_GE(dos_open("C:\\F", DOS_OPEN_READ), 5);
   dos_close_all();
 }
+
+// A directory resolved a moment ago is looked at again before its names are trusted.
+TEST_F(FilesTest, PathsFollowDirectoriesChangedSinceTheyWereResolved) {
+  auto open_read = [](const char* path) {
+    int h = dos_open(path, DOS_OPEN_READ);
+    if (h >= 0) dos_close(h);
+    return h >= 0;
+  };
+  t.dir("A");
+  t.dir("A/Long Directory");
+  t.file("A/Long Directory/f.txt", "one");
+  const auto alias = aliases_in("C:\\A")["Long Directory"];
+  const std::string path = "C:\\A\\" + alias + "\\F.TXT";
+  ASSERT_TRUE(open_read(path.c_str()));
+  // Moved away on the host, another directory in its place without the file.
+  ASSERT_EQ(rename(t.path("A").c_str(), t.path("B").c_str()), 0);
+  t.dir("A");
+  EXPECT_FALSE(open_read(path.c_str()));
+  EXPECT_TRUE(open_read(("C:\\B\\" + alias + "\\F.TXT").c_str()));
+  // Renamed here: the old path is gone at once, the new one works.
+  ASSERT_EQ(dos_rename("C:\\B", "C:\\NEW"), 0);
+  EXPECT_FALSE(open_read(("C:\\B\\" + alias + "\\F.TXT").c_str()));
+  EXPECT_TRUE(open_read(("C:\\NEW\\" + alias + "\\F.TXT").c_str()));
+  // A directory turned into a file.
+  ASSERT_EQ(std::system(("rm -rf '" + t.path("NEW") + "' && touch '" + t.path("NEW") + "'").c_str()), 0);
+  EXPECT_FALSE(open_read(("C:\\NEW\\" + alias + "\\F.TXT").c_str()));
+}

@@ -151,10 +151,8 @@ void copy_file(const char* source, FileEntry& entry, const char* destination, Pa
   if (!copy_data(in, out, static_cast<uint64_t>(length), dest)) return;
   dos_set_file_time(out, date, time);
   disk_error_clear();
-  int closed_in = dos_close(in);
-  int closed = dos_close(out);
-  (void)closed_in;
-  if (closed < 0) {
+  dos_close(in);
+  if (dos_close(out) < 0) {
     // What the file system could not keep is not a copy.
     remove_target(dest);
     fail(disk_error_happened() ? 0 : 133);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "ask.h"
 #include "copy_internal.h"
 #include "entry_fields.h"
 #include "input.h"
@@ -11,7 +12,6 @@
 #include "msg_box.h"
 #include "panels.h"
 #include "pc.h"
-#include "ui_hooks.h"
 
 CopyOp copy_op;
 
@@ -71,19 +71,12 @@ void remaining() {
 }  // namespace
 
 void progress_open() {
-  const UiColours k = ui_colours();
   WindowSpec& s = win();
-  s = WindowSpec{};
-  s.frame_style = FRAME_SINGLE;
-  s.body_bg = s.frame_bg = s.title_bg = k.message_bg;
-  s.body_fg = s.frame_fg = s.title_fg = k.message_fg;
-  s.fill_char = ' ';
-  s.flags = WF_SHADOW;
+  s = message_window(FRAME_SINGLE, message_text(167 + copy_mode));
   s.left = at8(screen_info.columns / 2 - 30);
   s.right = at8(screen_info.columns / 2 + 30);
   s.top = at8(screen_info.rows / 2 - 7);
   s.bottom = at8(screen_info.rows / 2 + 2);
-  spec_set_title(s, message_text(167 + copy_mode));
   copy_op.progress_open = win_open(SAVE_WHOLE, &s) == 0;
   if (!copy_op.progress_open) return;
   text(1, 1, message_text(126));

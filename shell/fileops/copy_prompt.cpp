@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ask.h"
 #include "dialog.h"
 #include "edit_line.h"
 #include "fileops.h"
@@ -43,13 +44,7 @@ int copyg(const char* title, const char* prompt, char* target) {
   for (int i = 0; i < lines; ++i) std::snprintf(texts[i].data(), texts[i].size(), "%s", panels[i]->path);
 
   const UiColours k = ui_colours();
-  WindowSpec box{};
-  box.frame_style = FRAME_SINGLE;
-  spec_set_title(box, title);
-  box.body_bg = box.frame_bg = box.title_bg = k.message_bg;
-  box.body_fg = box.frame_fg = box.title_fg = k.message_fg;
-  box.fill_char = ' ';
-  box.flags = WF_SHADOW;
+  WindowSpec box = message_window(FRAME_SINGLE, title);
   box.top = at8(screen_info.rows / 2 - 5);
   box.left = 6;
   box.right = at8(screen_info.columns - 7);

@@ -13,20 +13,26 @@ int8_t at8(int v) { return static_cast<int8_t>(std::clamp(v, -128, 127)); }
 
 }  // namespace
 
-int ask_line(const char* title, const char* prompt, char* text, size_t size) {
-  if (!text || size == 0) return -1;
-  UiColours k = ui_colours();
+WindowSpec message_window(int frame_style, const char* title) {
+  const UiColours k = ui_colours();
   WindowSpec box{};
-  box.frame_style = FRAME_DOUBLE;
+  box.frame_style = static_cast<int16_t>(frame_style);
   spec_set_title(box, title);
   box.body_bg = box.frame_bg = box.title_bg = k.message_bg;
   box.body_fg = box.frame_fg = box.title_fg = k.message_fg;
   box.fill_char = ' ';
+  box.flags = WF_SHADOW;
+  return box;
+}
+
+int ask_line(const char* title, const char* prompt, char* text, size_t size) {
+  if (!text || size == 0) return -1;
+  UiColours k = ui_colours();
+  WindowSpec box = message_window(FRAME_DOUBLE, title);
   box.top = at8(screen_info.rows / 2 - 3);
   box.bottom = at8(screen_info.rows / 2);
   box.left = 5;
   box.right = at8(screen_info.columns - 8);
-  box.flags = WF_SHADOW;
   bool opened = win_open(SAVE_WHOLE, &box) == 0;
   win_text_own(&box, 1, 2, prompt, 0);
   EditLine line{text, static_cast<uint16_t>(std::min<size_t>(64, size - 1)),

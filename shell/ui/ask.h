@@ -3,6 +3,12 @@
 #pragma once
 #include <cstddef>
 
+#include "screen.h"
+
+// A box in the standard message colours, frame, title and body alike, with a blank fill and a
+// shadow; the caller places it.
+WindowSpec message_window(int frame_style, const char* title);
+
 // A double-framed input box with `prompt` over a 64-character input line holding `text`
 // (preselected: the first typed character replaces it). `text` has room for `size` bytes.
 // Enter: the length of the text (so 0 for an empty one); Esc: -1.

@@ -16,13 +16,9 @@ bool g_status_open = false;
 void status_window(int operation, const char* text) {
   if (operation == STATUS_OPEN) {
     if (g_status_open) return;  // one window: a second open would need a second close
-    UiColours k = ui_colours();
     WindowSpec& s = g_status;
-    s = WindowSpec{};
-    s.frame_style = FRAME_SINGLE;
-    s.body_bg = s.frame_bg = s.title_bg = k.message_bg;
-    s.body_fg = s.frame_fg = s.title_fg = k.message_fg;
-    s.fill_char = ' ';
+    s = message_window(FRAME_SINGLE, nullptr);
+    s.flags = 0;
     s.top = static_cast<int8_t>(screen_info.rows / 2 - 5);
     s.bottom = static_cast<int8_t>(screen_info.rows / 2 - 3);
     s.left = static_cast<int8_t>(screen_info.columns / 2 - 20);

@@ -336,12 +336,15 @@ TEST_F(Copy, TheSingleEntryTakesANewNameOrADirectory) {
       {"F5 to a new name in a directory", CM_COPY, "x.txt", "C:\\DEST\\copy.txt", "DEST/copy.txt", true},
       {"F5 to a path ending in the name", CM_COPY, "x.txt", "C:\\DEST\\x.txt", "DEST/x.txt", true},
       {"F6 of a directory renames it", CM_RENAME, "A", "B", "B/a.txt", false},
+      {"F5 into a directory whose name ends like the file's", CM_COPY, "x.txt", "C:\\DEST\\AX.TXT",
+       "DEST/AX.TXT/x.txt", true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     std::system(("rm -rf '" + root + "'/*").c_str());
     write(c("x.txt"), "data");
     dir("DEST");
+    dir("DEST/AX.TXT");
     dir("A");
     write(c("A/a.txt"), "data");
     begin();

@@ -51,24 +51,27 @@ bool onto_itself(const char* source, const char* dest) {
   return true;
 }
 
-// The overwrite question for an existing target, which must not be the source: false when
-// the file is to be passed over.
-bool may_overwrite(const FileEntry& entry, const char* source, const char* dest) {
-  if (copy_flags & CF_OVERWRITE_ALL) return !onto_itself(source, dest);
+constexpr int kPassedOver = -1000;
+
+// Makes the target, asking first when one is there (the exclusive create is the look): its
+// handle, kPassedOver when it is not to be written, or the negative error of the create.
+int create_target(const FileEntry& entry, const char* source, const char* dest, uint8_t attr) {
+  if (copy_flags & CF_OVERWRITE_ALL) return onto_itself(source, dest) ? kPassedOver : dos_create(dest, attr);
   trace("    before _getfileattr");
-  if (dos_get_attr(dest) < 0) {
+  int out = dos_create(dest, attr, DOS_NAME_KNOWN, true);
+  if (out != -DOS_E_FILE_EXISTS) {
     trace("    fileattr said: out file doesnt exist");
-    return true;
+    return out;
   }
-  if (onto_itself(source, dest)) return false;
+  if (onto_itself(source, dest)) return kPassedOver;
   std::string text = std::string(message_text(130)) + entry.name + message_text(131);
   WindowSpec style = copy_op.question;
   int a = msg_box(&style, text.c_str(), message_text(132), MB_EXPLODE);
   if (a == 1) copy_flags |= CF_OVERWRITE_ALL;
-  if (a == 0 || a == 1) return true;
+  if (a == 0 || a == 1) return dos_create(dest, attr);
   copy_flags |= CF_SKIP;
   copy_op.total_bytes -= std::min(copy_op.total_bytes, entry.size);
-  return false;
+  return kPassedOver;
 }
 
 void close_both(int in, int out) {
@@ -113,14 +116,12 @@ bool copy_data(int in, int out, uint64_t length, const char* dest) {
 }
 
 void copy_file(const char* source, FileEntry& entry, const char* destination, Path& dest, bool top) {
-  if (!may_overwrite(entry, source, dest)) return;
   disk_error_clear();
   int in = dos_open(source, DOS_OPEN_READ);
   uint16_t date = 0, time = 0;
   int64_t length = -1;
   if (in >= 0) {
-    length = dos_seek(in, 0, DOS_SEEK_END);
-    if (length >= 0) dos_seek(in, 0, DOS_SEEK_SET);
+    length = dos_file_length(in);
     if (length >= 0 && dos_get_file_time(in, date, time) < 0) length = -1;
   }
   if (in < 0 || length < 0 || disk_error_happened()) {
@@ -130,21 +131,17 @@ void copy_file(const char* source, FileEntry& entry, const char* destination, Pa
     return;
   }
   // The attributes as listed: the source was just found with them.
-  const uint8_t mode = static_cast<uint8_t>(entry.attr & ~DOS_A_DIR & ~DOS_A_VOLUME);
-  int out = dos_create(dest, mode);
-  if (out < 0 && !disk_error_happened() && top &&
+  const uint8_t attr = static_cast<uint8_t>(entry.attr & ~DOS_A_DIR & ~DOS_A_VOLUME);
+  int out = create_target(entry, source, dest, attr);
+  if (out < 0 && out != kPassedOver && !disk_error_happened() && top &&
       (out == -DOS_E_PATH_NOT_FOUND || out == -DOS_E_FILE_NOT_FOUND)) {
     // No such directory: the target is the new name of the file. It may exist as well.
     std::snprintf(dest, sizeof dest, "%s", destination);
-    if (!may_overwrite(entry, source, dest)) {
-      dos_close(in);
-      return;
-    }
-    out = dos_create(dest, mode);
+    out = create_target(entry, source, dest, attr);
   }
   if (out < 0) {
     dos_close(in);
-    fail(disk_error_happened() ? 0 : 133);
+    if (out != kPassedOver) fail(disk_error_happened() ? 0 : 133);
     return;
   }
   progress_start_file();

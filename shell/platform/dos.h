@@ -170,7 +170,9 @@ constexpr int DOS_SEEK_END = 2;
 int dos_open(std::string_view path, int mode);
 // Creates a file or truncates an existing one, read/write; attr as for dos_set_attr (read-only
 // takes effect when the handle is closed).
-int dos_create(std::string_view path, uint8_t attr, int naming = DOS_NAME_KNOWN);
+// With `only_new` an existing file is left alone: -DOS_E_FILE_EXISTS.
+int dos_create(std::string_view path, uint8_t attr, int naming = DOS_NAME_KNOWN,
+               bool only_new = false);
 // Returns the count read (0 at the end).
 int dos_read(int handle, void* buf, int count);
 // Returns the count written; a full disk gives a short count. A count of 0 truncates the
@@ -184,6 +186,8 @@ int dos_copy_data(int from, int to, void* buf, int count);
 // Returns the new position.
 int64_t dos_seek(int handle, int64_t offset, int whence);
 int dos_close(int handle);
+// The length of an open file.
+int64_t dos_file_length(int handle);
 // Closes every handle that is still open.
 void dos_close_all();
 int dos_get_file_time(int handle, uint16_t& date, uint16_t& time);

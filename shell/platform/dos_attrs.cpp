@@ -109,7 +109,27 @@ time_t dos_to_time(uint16_t date, uint16_t time) {
   tm.tm_min = (time >> 5) & 63;
   tm.tm_sec = (time & 31) * 2;
   tm.tm_isdst = -1;
-  return mktime(&tm);
+  // mktime reads the time-zone file at every call; a copy of many files asks for many dates
+  // of the same season. The last offset is tried first and kept only when the local time it
+  // gives is the one asked for.
+  static long offset = 0;
+  static bool known = false;
+  if (known) {
+    struct tm utc = tm;
+    const time_t guess = timegm(&utc) - offset;
+    struct tm back;
+    if (localtime_r(&guess, &back) && back.tm_year == tm.tm_year && back.tm_mon == tm.tm_mon &&
+        back.tm_mday == tm.tm_mday && back.tm_hour == tm.tm_hour && back.tm_min == tm.tm_min &&
+        back.tm_sec == tm.tm_sec)
+      return guess;
+  }
+  const time_t t = mktime(&tm);
+  struct tm local;
+  if (t != static_cast<time_t>(-1) && localtime_r(&t, &local)) {
+    offset = local.tm_gmtoff;
+    known = true;
+  }
+  return t;
 }
 
 uint16_t dos_pack_date(int year, int month, int day) {

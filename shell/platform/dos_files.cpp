@@ -22,6 +22,8 @@ struct Handle {
   int drive = 0;
   bool read_only_at_close = false;  // created read-only: takes effect on close
   bool kernel_copy = true;          // copy_file_range may be tried
+  bool stat_valid = false;          // `st` is the file as opened, and nothing was written since
+  struct stat st {};
 };
 std::array<Handle, 64> g_handles;
 
@@ -31,10 +33,18 @@ Handle* handle_of(int h) {
   return &g_handles[i];
 }
 
-int new_handle(int fd, int drive, bool ro_at_close) {
+int new_handle(int fd, int drive, bool ro_at_close, const struct stat* st = nullptr) {
   for (size_t i = 0; i < g_handles.size(); ++i)
     if (g_handles[i].fd < 0) {
-      g_handles[i] = {fd, drive, ro_at_close, true};
+      Handle& h = g_handles[i];
+      h = Handle{};
+      h.fd = fd;
+      h.drive = drive;
+      h.read_only_at_close = ro_at_close;
+      if (st) {
+        h.st = *st;
+        h.stat_valid = true;
+      }
       return kFirstHandle + static_cast<int>(i);
     }
   close(fd);
@@ -44,21 +54,23 @@ int new_handle(int fd, int drive, bool ro_at_close) {
 int sys(int r) { return r < 0 ? -errno : r; }
 
 // Opens a regular file: a FIFO or a device would hang a copy, so the type is checked before
-// opening and again on what was opened.
-int open_regular(const Resolved& r, int flags, mode_t mode, bool writing) {
-  struct stat st;
+// opening and again on what was opened (into `st`; a file made new needs no look).
+int open_regular(const Resolved& r, int flags, mode_t mode, bool writing, struct stat& st) {
   if (!(flags & O_EXCL)) {
     if (int e = dos_guarded(r.drive, false, [&] { return sys(stat(r.host.c_str(), &st)); }))
       return e;
     if (!S_ISREG(st.st_mode)) return -DOS_E_ACCESS_DENIED;
   }
-  int fd = dos_guarded(r.drive, writing, [&] {
-    int f;
-    do f = open(r.host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
-    while (f < 0 && errno == EINTR);
-    return sys(f);
-  });
-  if (fd < 0) return fd;
+  int fd = dos_guarded(
+      r.drive, writing,
+      [&] {
+        int f;
+        do f = open(r.host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+        while (f < 0 && errno == EINTR);
+        return sys(f);
+      },
+      [](int err) { return err == EEXIST ? DOS_E_FILE_EXISTS : dos_error_number(err); });
+  if (fd < 0 || (flags & O_EXCL)) return fd;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return -DOS_E_ACCESS_DENIED;
@@ -103,32 +115,35 @@ int dos_open(std::string_view path, int mode) {
   if (r.root) return -DOS_E_ACCESS_DENIED;
   if (!r.exists) return -DOS_E_FILE_NOT_FOUND;
   static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
-  int fd = open_regular(r, kFlags[mode], 0, mode != DOS_OPEN_READ);
-  if (fd < 0) return fd;
   struct stat st;
+  int fd = open_regular(r, kFlags[mode], 0, mode != DOS_OPEN_READ, st);
+  if (fd < 0) return fd;
   // Permission bits stop nothing for root: a read-only file is refused for writing here.
-  if (mode != DOS_OPEN_READ && fstat(fd, &st) == 0 && !(st.st_mode & S_IWUSR)) {
+  if (mode != DOS_OPEN_READ && !(st.st_mode & S_IWUSR)) {
     close(fd);
     return -DOS_E_ACCESS_DENIED;
   }
-  return new_handle(fd, r.drive, false);
+  return new_handle(fd, r.drive, false, mode == DOS_OPEN_READ ? &st : nullptr);
 }
 
-int dos_create(std::string_view path, uint8_t attr, int naming) {
+int dos_create(std::string_view path, uint8_t attr, int naming, bool only_new) {
   Resolved r;
   if (int e = resolve(path, naming, r)) return e;
   if (r.root) return -DOS_E_ACCESS_DENIED;
+  if (r.exists && only_new) return -DOS_E_FILE_EXISTS;
   if (r.cache)
     if (int e = make_dirs(r.dir_host)) return -dos_error_number(-e);
   int fd;
+  struct stat st;
   if (r.exists) {
-    struct stat st;
     if (int e = dos_guarded(r.drive, false, [&] { return sys(stat(r.host.c_str(), &st)); }))
       return e;
     if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return -DOS_E_ACCESS_DENIED;
-    fd = open_regular(r, O_RDWR | O_TRUNC, 0, true);
+    fd = open_regular(r, O_RDWR | O_TRUNC, 0, true, st);
   } else {
-    fd = open_regular(r, O_RDWR | O_CREAT | O_EXCL, 0666, true);
+    fd = open_regular(r, O_RDWR | O_CREAT | O_EXCL, 0666, true, st);
+    // Made by someone else since the directory was read.
+    if (fd == -DOS_E_FILE_EXISTS && !only_new) fd = -DOS_E_ACCESS_DENIED;
     if (fd >= 0 && !r.cache) name_table_added(r.dir_host, r.leaf_host);
   }
   if (fd < 0) return fd;
@@ -154,6 +169,7 @@ int dos_write(int handle, const void* buf, int count) {
   Handle* h = handle_of(handle);
   if (!h) return -DOS_E_INVALID_HANDLE;
   if (count < 0) return -DOS_E_FUNCTION;
+  h->stat_valid = false;
   if (count == 0) {
     off_t pos = lseek(h->fd, 0, SEEK_CUR);
     return dos_guarded(h->drive, true,
@@ -184,6 +200,7 @@ int dos_copy_data(int from, int to, void* buf, int count) {
   Handle* out = handle_of(to);
   if (!in || !out) return -DOS_E_INVALID_HANDLE;
   if (count <= 0 || !buf) return -DOS_E_FUNCTION;
+  out->stat_valid = false;
   // In the kernel first: no copy through our memory, and the file system may share blocks.
   // Any failure there is left to the plain calls, which know which side failed and how.
   if (in->kernel_copy && out->kernel_copy) {
@@ -234,11 +251,32 @@ void dos_close_all() {
     if (g_handles[i].fd >= 0) dos_close(kFirstHandle + static_cast<int>(i));
 }
 
+namespace {
+
+// The file's facts: those of the open when nothing was written since.
+int handle_stat(Handle& h, struct stat& st) {
+  if (h.stat_valid) {
+    st = h.st;
+    return 0;
+  }
+  return dos_guarded(h.drive, false, [&] { return sys(fstat(h.fd, &st)); });
+}
+
+}  // namespace
+
+int64_t dos_file_length(int handle) {
+  Handle* h = handle_of(handle);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  struct stat st;
+  if (int e = handle_stat(*h, st)) return e;
+  return st.st_size;
+}
+
 int dos_get_file_time(int handle, uint16_t& date, uint16_t& time) {
   Handle* h = handle_of(handle);
   if (!h) return -DOS_E_INVALID_HANDLE;
   struct stat st;
-  if (int e = dos_guarded(h->drive, false, [&] { return sys(fstat(h->fd, &st)); })) return e;
+  if (int e = handle_stat(*h, st)) return e;
   dos_datetime(st.st_mtime, date, time);
   return 0;
 }
@@ -246,6 +284,7 @@ int dos_get_file_time(int handle, uint16_t& date, uint16_t& time) {
 int dos_set_file_time(int handle, uint16_t date, uint16_t time) {
   Handle* h = handle_of(handle);
   if (!h) return -DOS_E_INVALID_HANDLE;
+  h->stat_valid = false;
   struct timespec times[2] = {{0, UTIME_OMIT}, {dos_to_time(date, time), 0}};
   return dos_guarded(h->drive, true, [&] { return sys(futimens(h->fd, times)); });
 }

@@ -54,9 +54,7 @@ std::string build_prompt(Panel& p, int mode, int& marked) {
   marked = nfiles + ndirs;
   std::string s = message_text(mode == CM_COPY ? 120 : 122);
   if (marked) {
-    if (nfiles) s += std::to_string(nfiles) + message_text(121);
-    if (nfiles && ndirs) s += message_text(97);
-    if (ndirs) s += std::to_string(ndirs) + message_text(98);
+    s += selection_counts(nfiles, ndirs);
   } else {
     FileEntry& e = files[panel_current(p)];
     if (e.attr & DOS_A_DIR && e.name[0] != '.') size_directory(p, e, status_open);
@@ -93,13 +91,7 @@ bool allocate_buffer() {
 // A moved source goes once its copy is complete; it was chosen, so nothing more is asked.
 void delete_source(Panel& p, FileEntry& e) {
   if (done_with_item() || copy_op.incomplete) return;
-  delete_flags = DF_ALL;
-  delete_status_open = false;
-  uint8_t attr = e.attr;
-  delete_entry(p.path, e.name, attr, false);
-  if (delete_status_open) status_window(STATUS_CLOSE, nullptr);
-  delete_status_open = false;
-  if (delete_flags & DF_ERROR) copy_error(133);
+  if (!delete_quietly(p.path, e.name, e.attr)) copy_error(133);
 }
 
 void copy_item(Panel& p, FileEntry& e, const char* target) {

@@ -1,5 +1,7 @@
 // One file or one directory tree: the rename of a move, the overwrite question, the copy
 // itself with its progress, the directory's contents.
+#include <strings.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -24,13 +26,6 @@ const char* last_name(const char* path) {
   const char* s = std::strrchr(path, '\\');
   if (!s) s = path[0] && path[1] == ':' ? path + 1 : path - 1;
   return s + 1;
-}
-
-bool same_name(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
-      return false;
-  return *a == *b;
 }
 
 // A half-written or refused target goes, read-only or not.
@@ -170,7 +165,7 @@ void qx_copmov(const char* source_dir, FileEntry& entry, const char* destination
   std::strncat(source, entry.name, sizeof source - std::strlen(source) - 1);
   std::snprintf(dest, sizeof dest, "%s", destination);
   // A destination that already names the entry is used as it is.
-  if (!same_name(last_name(dest), entry.name) && path_append(dest, entry.name) != 0) {
+  if (strcasecmp(last_name(dest), entry.name) != 0 && path_append(dest, entry.name) != 0) {
     fail(133);
     return;
   }

@@ -21,7 +21,6 @@ constexpr char kShade = static_cast<char>(0xB1);
 constexpr char kBlock = static_cast<char>(0xDB);
 constexpr int kNameColumn = 15;
 
-int8_t at8(int v) { return static_cast<int8_t>(std::clamp(v, -128, 127)); }
 
 WindowSpec& win() { return copy_op.progress; }
 int bar_width() { return (win().right - win().left) - 21; }
@@ -73,10 +72,10 @@ void remaining() {
 void progress_open() {
   WindowSpec& s = win();
   s = message_window(FRAME_SINGLE, message_text(167 + copy_mode));
-  s.left = at8(screen_info.columns / 2 - 30);
-  s.right = at8(screen_info.columns / 2 + 30);
-  s.top = at8(screen_info.rows / 2 - 7);
-  s.bottom = at8(screen_info.rows / 2 + 2);
+  s.left = box_coord(screen_info.columns / 2 - 30);
+  s.right = box_coord(screen_info.columns / 2 + 30);
+  s.top = box_coord(screen_info.rows / 2 - 7);
+  s.bottom = box_coord(screen_info.rows / 2 + 2);
   copy_op.progress_open = win_open(SAVE_WHOLE, &s) == 0;
   if (!copy_op.progress_open) return;
   text(1, 1, message_text(126));

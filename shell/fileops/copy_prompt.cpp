@@ -18,8 +18,6 @@
 
 namespace {
 
-int8_t at8(int v) { return static_cast<int8_t>(std::clamp(v, -128, 127)); }
-
 // Enter in a line ends the form with that line; Tab and the arrows only move on.
 int end_on_enter(DialogControl*) { return dialog_leave_key == EV_ENTER ? CB_END : CB_NONE; }
 
@@ -45,10 +43,10 @@ int copyg(const char* title, const char* prompt, char* target) {
 
   const UiColours k = ui_colours();
   WindowSpec box = message_window(FRAME_SINGLE, title);
-  box.top = at8(screen_info.rows / 2 - 5);
+  box.top = box_coord(screen_info.rows / 2 - 5);
   box.left = 6;
-  box.right = at8(screen_info.columns - 7);
-  box.bottom = at8(box.top + lines + 4);
+  box.right = box_coord(screen_info.columns - 7);
+  box.bottom = box_coord(box.top + lines + 4);
 
   DialogControl label{};
   label.type = DC_LABEL;

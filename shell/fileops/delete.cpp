@@ -94,15 +94,6 @@ int delete_directory(const std::string& path, const char* name) {
   }
 }
 
-// "3 files and 1 Directories"
-std::string counts_text(int files, int dirs) {
-  std::string s;
-  if (files) s += std::to_string(files) + message_text(121);
-  if (files && dirs) s += message_text(97);
-  if (dirs) s += std::to_string(dirs) + message_text(98);
-  return s;
-}
-
 void finish(char drive) {
   if (delete_status_open) status_window(STATUS_CLOSE, nullptr);
   delete_status_open = false;
@@ -134,6 +125,23 @@ int delete_entry(const char* dir, const char* name, uint8_t& attr, bool confirm)
   return delete_file(path, shown, attr);
 }
 
+std::string selection_counts(int files, int dirs) {
+  std::string s;
+  if (files) s += std::to_string(files) + message_text(121);
+  if (files && dirs) s += message_text(97);
+  if (dirs) s += std::to_string(dirs) + message_text(98);
+  return s;
+}
+
+bool delete_quietly(const char* dir, const char* name, uint8_t attr) {
+  delete_flags = DF_ALL;
+  delete_status_open = false;
+  delete_entry(dir, name, attr, false);
+  if (delete_status_open) status_window(STATUS_CLOSE, nullptr);
+  delete_status_open = false;
+  return !(delete_flags & DF_ERROR);
+}
+
 int delete_rows(Panel* panel, std::span<DeleteRow> rows, int current) {
   delete_flags = 0;
   delete_status_open = false;
@@ -143,7 +151,7 @@ int delete_rows(Panel* panel, std::span<DeleteRow> rows, int current) {
   for (const DeleteRow& r : rows)
     if (r.marked && r.name && r.name[0] != '.') ++((r.attr & DOS_A_DIR) ? dirs : files);
   if (files + dirs > 0) {
-    std::string counts = counts_text(files, dirs);
+    std::string counts = selection_counts(files, dirs);
     std::string text = std::string(message_text(96)) + counts;
     if (ask_confirm(message_text(94), text.c_str(), message_text(260)) != 1) return delete_flags;
     std::string line2 = counts + message_text(101);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "file_table.h"
 #include "panel.h"
@@ -79,6 +80,12 @@ struct DeleteRow {
   uint8_t attr;
   bool marked;
 };
+// Deletes an entry the user already chose to lose (a moved source, a file in the way of a
+// rename): no questions, and the status window it opens is closed again. False when it failed.
+bool delete_quietly(const char* dir, const char* name, uint8_t attr);
+// "3 files and 1 Directories", as the delete and copy questions count a selection.
+std::string selection_counts(int files, int dirs);
+
 // F8: deletes the marked rows of the panel, or the row `current` when none is marked, with
 // the questions; sets the panel's land-on name; re-reads the drive's panels when something
 // went. Returns delete_flags.

@@ -29,15 +29,11 @@ bool clear_the_way(Panel& p, const char* from, const char* to, const char* name)
   if (attr < 0) return true;
   if ((attr & DOS_A_DIR) || dos_same_object(from, to)) return true;  // the rename will tell
   if (ask_delete(message_text(282), message_text(283), name, message_text(284)) == 0) return false;
-  delete_flags = DF_ALL;
-  delete_status_open = false;
   uint8_t a = static_cast<uint8_t>(attr);
   FileEntry* files = panel_files(p);
   for (int i = 0, n = panel_file_count(p); i < n; ++i)
     if (strcasecmp(files[i].name, name) == 0) a = files[i].attr;
-  delete_entry(p.path, name, a, false);
-  if (delete_status_open) status_window(STATUS_CLOSE, nullptr);
-  delete_status_open = false;
+  delete_quietly(p.path, name, a);
   return true;
 }
 

@@ -7,12 +7,6 @@
 #include "msg_box.h"
 #include "ui_hooks.h"
 
-namespace {
-
-int8_t at8(int v) { return static_cast<int8_t>(std::clamp(v, -128, 127)); }
-
-}  // namespace
-
 WindowSpec message_window(int frame_style, const char* title) {
   const UiColours k = ui_colours();
   WindowSpec box{};
@@ -29,10 +23,10 @@ int ask_line(const char* title, const char* prompt, char* text, size_t size) {
   if (!text || size == 0) return -1;
   UiColours k = ui_colours();
   WindowSpec box = message_window(FRAME_DOUBLE, title);
-  box.top = at8(screen_info.rows / 2 - 3);
-  box.bottom = at8(screen_info.rows / 2);
+  box.top = box_coord(screen_info.rows / 2 - 3);
+  box.bottom = box_coord(screen_info.rows / 2);
   box.left = 5;
-  box.right = at8(screen_info.columns - 8);
+  box.right = box_coord(screen_info.columns - 8);
   bool opened = win_open(SAVE_WHOLE, &box) == 0;
   win_text_own(&box, 1, 2, prompt, 0);
   EditLine line{text, static_cast<uint16_t>(std::min<size_t>(64, size - 1)),

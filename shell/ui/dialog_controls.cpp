@@ -13,7 +13,6 @@ constexpr const char* kDefaultButtons = "< Ok >  < Esc>  <Help>  ";
 constexpr uint16_t kCtrlJ = EV_CTRL + 'J';
 constexpr uint16_t kCtrlEnter = EV_CTRL + EV_ENTER;
 
-int8_t clamp8(int v) { return static_cast<int8_t>(std::clamp(v, -128, 127)); }
 uint8_t clamp_u8(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 int frame_of(const WindowSpec& s) { return s.frame_style == FRAME_NONE ? 0 : 1; }
 
@@ -42,10 +41,10 @@ WindowSpec group_box(const DialogForm& f, const DialogControl& c) {
   spec_set_title(b, g.title);
   b.flags = static_cast<uint8_t>(c.flags & 0xFF);
   int top = s.top + c.row, left = s.left + c.column;
-  b.top = clamp8(top);
-  b.left = clamp8(left);
-  b.bottom = clamp8(top + n + 1);
-  b.right = clamp8(left + std::max(title, longest + 4) + 4);
+  b.top = box_coord(top);
+  b.left = box_coord(left);
+  b.bottom = box_coord(top + n + 1);
+  b.right = box_coord(left + std::max(title, longest + 4) + 4);
   return b;
 }
 

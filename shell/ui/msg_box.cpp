@@ -45,7 +45,6 @@ uint8_t hot_letter(std::string_view label) {
   return 0;
 }
 
-int8_t clamp8(int v) { return static_cast<int8_t>(std::clamp(v, -128, 127)); }
 
 // Sizes and places the box. Lines and labels that could not fit on the screen are cut, and
 // buttons that find no room are dropped, so the box never needs more than the screen's width.
@@ -81,10 +80,10 @@ Layout lay_out(const WindowSpec& style, const char* text, const char* buttons, i
     top = 13 - (L.n + 5) / 2;
     left = 40 - L.w / 2;
   }
-  L.box.top = clamp8(top);
-  L.box.left = clamp8(left);
-  L.box.bottom = clamp8(top + L.n + (short_box ? 3 : 5));
-  L.box.right = clamp8(left + L.w);
+  L.box.top = box_coord(top);
+  L.box.left = box_coord(left);
+  L.box.bottom = box_coord(top + L.n + (short_box ? 3 : 5));
+  L.box.right = box_coord(left + L.w);
   if (flags & MB_ERROR) spec_set_title(L.box, " Error ");
   int s = (L.w - 1) / 2 - b / 2 + 2;
   for (int i = 0; i < L.m; ++i) {

@@ -3,6 +3,7 @@
 // Coordinates are 1-based. A colour pair is a background (0-7) and a foreground (0-15, +16 blinks);
 // the pair 0/0 writes characters only and keeps the cells' colours.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 struct ScreenInfo {
@@ -43,6 +44,8 @@ struct WindowSpec {
 };
 #pragma pack(pop)
 static_assert(sizeof(WindowSpec) == 18);
+// A screen coordinate as a WindowSpec's byte fields hold it.
+inline int8_t box_coord(int v) { return static_cast<int8_t>(std::clamp(v, -128, 127)); }
 
 // Titles are kept as 32-bit references so the record keeps its stored layout; the text itself
 // stays the caller's.

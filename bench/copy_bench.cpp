@@ -28,8 +28,11 @@ namespace {
 bool write_file(const std::string& path, uint64_t size) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
-  std::vector<char> block(1 << 20);
-  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 2654435761u >> 13);
+  static const std::vector<char> block = [] {
+    std::vector<char> b(1 << 20);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 2654435761u >> 13);
+    return b;
+  }();
   for (uint64_t left = size; left > 0;) {
     size_t n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
     if (write(fd, block.data(), n) != static_cast<ssize_t>(n)) return close(fd), false;

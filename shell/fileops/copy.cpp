@@ -136,7 +136,6 @@ void copy_or_move(int mode) {
   delete_flags = 0;
   copy_op.total_bytes = copy_op.done_bytes = 0;
   copy_op.dest_stack.clear();
-  copy_op.names_disturbed = false;
   copy_op.question = alert_spec;
   copy_mode = static_cast<uint8_t>(mode);
 

@@ -20,7 +20,6 @@ struct CopyOp {
   uint32_t shown_seconds = 0xFFFFFFFF;
   bool copied = false;      // the last top-level file was copied (not renamed)
   bool incomplete = false;  // something of the top-level item was passed over
-  bool names_disturbed = false;  // a directory was copied: short names may mean others now
 };
 extern CopyOp copy_op;
 

@@ -50,15 +50,16 @@ constexpr int kPassedOver = -1000;
 
 // Makes the target, asking first when one is there (the exclusive create is the look): its
 // handle, kPassedOver when it is not to be written, or the negative error of the create.
-int create_target(const FileEntry& entry, const char* source, const char* dest, uint8_t attr) {
-  if (copy_flags & CF_OVERWRITE_ALL) return onto_itself(source, dest) ? kPassedOver : dos_create(dest, attr);
+// `dest` becomes the path of the file made or found, under its name there.
+int create_target(const FileEntry& entry, int in, const char* source, Path& dest, uint8_t attr) {
   trace("    before _getfileattr");
-  int out = dos_create(dest, attr, DOS_NAME_KNOWN, true);
+  int out = dos_create_copy(dest, sizeof dest, in, attr);
   if (out != -DOS_E_FILE_EXISTS) {
     trace("    fileattr said: out file doesnt exist");
     return out;
   }
   if (onto_itself(source, dest)) return kPassedOver;
+  if (copy_flags & CF_OVERWRITE_ALL) return dos_create(dest, attr);
   std::string text = std::string(message_text(130)) + entry.name + message_text(131);
   WindowSpec style = copy_op.question;
   int a = msg_box(&style, text.c_str(), message_text(132), MB_EXPLODE);
@@ -127,12 +128,12 @@ void copy_file(const char* source, FileEntry& entry, const char* destination, Pa
   }
   // The attributes as listed: the source was just found with them.
   const uint8_t attr = static_cast<uint8_t>(entry.attr & ~DOS_A_DIR & ~DOS_A_VOLUME);
-  int out = create_target(entry, source, dest, attr);
+  int out = create_target(entry, in, source, dest, attr);
   if (out < 0 && out != kPassedOver && !disk_error_happened() && top &&
       (out == -DOS_E_PATH_NOT_FOUND || out == -DOS_E_FILE_NOT_FOUND)) {
     // No such directory: the target is the new name of the file. It may exist as well.
     std::snprintf(dest, sizeof dest, "%s", destination);
-    out = create_target(entry, source, dest, attr);
+    out = create_target(entry, in, source, dest, attr);
   }
   if (out < 0) {
     dos_close(in);
@@ -180,21 +181,14 @@ void qx_copmov(const char* source_dir, FileEntry& entry, const char* destination
       return;
     }
     disk_error_clear();
-    tree_mkdir(dest);  // one that is there already is used as it is
-    if (disk_error_happened()) return fail(0);
+    // One that is there already is used as it is.
+    if (tree_mkdir_copy(dest, source) < 0) return fail(disk_error_happened() ? 0 : 133);
     copy_op.dest_stack.push_back(dest);
     copy_dir_contents(source);
     copy_op.dest_stack.pop_back();
-    copy_op.names_disturbed = true;
     if (disk_error_happened()) copy_flags |= CF_FAILED;
   } else {
     progress_names(entry.name, destination);
-    // A target is made under the host name last seen for its short name; the directories
-    // copied since may have seen another long name under it.
-    if (copy_op.names_disturbed) {
-      DosFind f;
-      dos_find_first(source, DOS_A_ALL, f);
-    }
     if (copy_mode == CM_RENAME) {
       trace("    try rename");
       disk_error_clear();

@@ -173,6 +173,12 @@ int dos_open(std::string_view path, int mode);
 // With `only_new` an existing file is left alone: -DOS_E_FILE_EXISTS.
 int dos_create(std::string_view path, uint8_t attr, int naming = DOS_NAME_KNOWN,
                bool only_new = false);
+// The copy of the file open for reading as `source`, made at `path` (a buffer of `size`) as
+// dos_create with only_new does: when the last name is the one the source was opened under,
+// the copy takes the source's host name, whatever that short name stands for in the target
+// directory, and an existing file counts as in the way only when it has that host name.
+// `path` becomes the DOS path of the file made, or of the one in the way (-DOS_E_FILE_EXISTS).
+int dos_create_copy(char* path, int size, int source, uint8_t attr);
 // Returns the count read (0 at the end).
 int dos_read(int handle, void* buf, int count);
 // Returns the count written; a full disk gives a short count. A count of 0 truncates the
@@ -197,6 +203,10 @@ int dos_delete(std::string_view path);
 // -DOS_E_NOT_SAME_DEVICE.
 int dos_rename(std::string_view from, std::string_view to, int naming = DOS_NAME_KNOWN);
 int dos_mkdir(std::string_view path, int naming = DOS_NAME_KNOWN);
+// The directory for a copy of the directory `source`, named as dos_create_copy names files:
+// 0 when made, 1 when a directory of that host name is there already (it is used as it is), or
+// a negative error. `path` becomes the DOS path of the directory.
+int dos_mkdir_copy(char* path, int size, std::string_view source);
 // 1 when both paths name the same existing host file or directory (through any drive letter
 // or link), else 0.
 int dos_same_object(std::string_view a, std::string_view b);

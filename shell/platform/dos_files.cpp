@@ -6,6 +6,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "dos.h"
 #include "dos_attrs.h"
@@ -24,6 +26,7 @@ struct Handle {
   bool kernel_copy = true;          // copy_file_range may be tried
   bool stat_valid = false;          // `st` is the file as opened, and nothing was written since
   struct stat st {};
+  std::string host_name, alias;  // of a file opened for reading: what a copy of it takes along
 };
 std::array<Handle, 64> g_handles;
 
@@ -123,12 +126,19 @@ int dos_open(std::string_view path, int mode) {
     close(fd);
     return -DOS_E_ACCESS_DENIED;
   }
-  return new_handle(fd, r.drive, false, mode == DOS_OPEN_READ ? &st : nullptr);
+  if (mode != DOS_OPEN_READ) return new_handle(fd, r.drive, false);
+  int h = new_handle(fd, r.drive, false, &st);
+  if (Handle* opened = handle_of(h)) {
+    opened->host_name = r.leaf_host;
+    opened->alias = last_dos_name(r);
+  }
+  return h;
 }
 
-int dos_create(std::string_view path, uint8_t attr, int naming, bool only_new) {
-  Resolved r;
-  if (int e = resolve(path, naming, r)) return e;
+namespace {
+
+// Makes the resolved file, or truncates the one there unless only_new.
+int create_resolved(const Resolved& r, uint8_t attr, bool only_new) {
   if (r.root) return -DOS_E_ACCESS_DENIED;
   if (r.exists && only_new) return -DOS_E_FILE_EXISTS;
   if (r.cache)
@@ -151,6 +161,41 @@ int dos_create(std::string_view path, uint8_t attr, int naming, bool only_new) {
   if ((attr & (DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCHIVE)) != plain || r.exists)
     write_dosattrib(r.host, attr);
   return new_handle(fd, r.drive, attr & DOS_A_RDONLY);
+}
+
+// Writes the entry's DOS path, as its directory names it now, back into the caller's path.
+int rewrite_path(const Resolved& r, char* path, int size) {
+  return copy_text(entry_dos_path(r), path, size) < 0 ? -DOS_E_PATH_TOO_LONG : 0;
+}
+
+std::string_view text_in(const char* path, int size) { return {path, strnlen(path, size)}; }
+
+}  // namespace
+
+int dos_create(std::string_view path, uint8_t attr, int naming, bool only_new) {
+  Resolved r;
+  if (int e = resolve(path, naming, r)) return e;
+  return create_resolved(r, attr, only_new);
+}
+
+int dos_create_copy(char* path, int size, int source, uint8_t attr) {
+  Handle* h = handle_of(source);
+  if (!h || h->alias.empty()) return -DOS_E_INVALID_HANDLE;
+  if (!path || size <= 0) return -DOS_E_FUNCTION;
+  const NameWish wish{h->alias, h->host_name};
+  Resolved r;
+  if (int e = resolve(text_in(path, size), DOS_NAME_KNOWN, r, &wish)) return e;
+  int fd = create_resolved(r, attr, true);
+  if (fd < 0 && fd != -DOS_E_FILE_EXISTS) return fd;
+  if (int e = rewrite_path(r, path, size)) {
+    if (fd >= 0) {
+      dos_close(fd);
+      unlink(r.host.c_str());
+      name_table_removed(r.dir_host, r.leaf_host);
+    }
+    return e;
+  }
+  return fd;
 }
 
 int dos_read(int handle, void* buf, int count) {
@@ -309,19 +354,13 @@ int dos_rename(std::string_view from, std::string_view to, int naming) {
   if (int e = resolve(from, DOS_NAME_KNOWN, rf)) return e;
   if (!rf.exists) return -DOS_E_FILE_NOT_FOUND;
   if (rf.root || rf.cache) return -DOS_E_ACCESS_DENIED;
-  if (int e = resolve(to, naming, rt)) return e;
+  // Moved under its own short name: the entry keeps its host name.
+  const std::string from_alias = last_dos_name(rf);
+  const NameWish wish{from_alias, rf.leaf_host};
+  if (int e = resolve(to, naming, rt, &wish)) return e;
   if (rt.exists || rt.root || rt.cache) return -DOS_E_ACCESS_DENIED;
   if (rt.drive != rf.drive) return -DOS_E_NOT_SAME_DEVICE;
-  // Moved under its own short name: the entry keeps its host name.
-  std::string_view to_dir, to_name;
-  split_last(to, to_dir, to_name);
-  const std::string from_alias = rf.dos.substr(rf.dos.rfind('\\') + 1);
   struct stat st;
-  if (cp866_upper(to_name) == from_alias &&
-      lstat(host_join(rt.dir_host, rf.leaf_host).c_str(), &st) != 0) {
-    rt.leaf_host = rf.leaf_host;
-    rt.host = host_join(rt.dir_host, rf.leaf_host);
-  }
   if (int e = dos_guarded(rf.drive, false, [&] { return sys(lstat(rf.host.c_str(), &st)); }))
     return e;
   const bool dir = S_ISDIR(st.st_mode);
@@ -347,6 +386,32 @@ int dos_mkdir(std::string_view path, int naming) {
     return e;
   name_table_added(r.dir_host, r.leaf_host);
   return 0;
+}
+
+int dos_mkdir_copy(char* path, int size, std::string_view source) {
+  if (!path || size <= 0) return -DOS_E_FUNCTION;
+  Resolved rs, r;
+  if (int e = resolve(source, DOS_NAME_KNOWN, rs)) return e;
+  if (!rs.exists || rs.root) return -DOS_E_PATH_NOT_FOUND;
+  const std::string alias = last_dos_name(rs);
+  const NameWish wish{alias, rs.leaf_host};
+  if (int e = resolve(text_in(path, size), DOS_NAME_KNOWN, r, &wish)) return e;
+  if (r.root) return rewrite_path(r, path, size) < 0 ? -DOS_E_PATH_TOO_LONG : 1;
+  if (r.cache) return -DOS_E_ACCESS_DENIED;
+  int made = 0;
+  if (r.exists) {
+    struct stat st;
+    if (int e = dos_guarded(r.drive, false, [&] { return sys(stat(r.host.c_str(), &st)); }))
+      return e;
+    if (!S_ISDIR(st.st_mode)) return -DOS_E_ACCESS_DENIED;
+    made = 1;
+  } else {
+    if (int e = dos_guarded(r.drive, true, [&] { return sys(mkdir(r.host.c_str(), 0777)); }))
+      return e;
+    name_table_added(r.dir_host, r.leaf_host);
+  }
+  if (int e = rewrite_path(r, path, size)) return e;
+  return made;
 }
 
 int dos_rmdir(std::string_view path) {

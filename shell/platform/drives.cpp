@@ -239,7 +239,7 @@ void resolve_forget_dirs() {
   for (DirMemo& m : g_memo) m = DirMemo{};
 }
 
-int resolve(std::string_view path, int naming, Resolved& r) {
+int resolve(std::string_view path, int naming, Resolved& r, const NameWish* wish) {
   name_tables_trim();
   r = Resolved();
   if (path.size() > kMaxInput) return -DOS_E_PATH_TOO_LONG;
@@ -313,9 +313,10 @@ int resolve(std::string_view path, int naming, Resolved& r) {
     int res;
     NameTable* t = c == first && known ? known : drive_table(drive, host_of(*d, steps), res);
     if (!t) return res;
-    const NameEntry* e = t->find_alias(upper);
-    std::string as_host = cp866_to_utf8(comp);
-    if (!e) e = t->find_host(as_host);
+    const bool wished = last && wish && naming == DOS_NAME_KNOWN && upper == cp866_upper(wish->alias);
+    const NameEntry* e = wished ? t->find_host(wish->host) : t->find_alias(upper);
+    std::string as_host = wished ? std::string(wish->host) : cp866_to_utf8(comp);
+    if (!e && !wished) e = t->find_host(as_host);
     if (e) {
       steps.push_back({e->host, e->alias});
       if (last) r.exists = true;
@@ -324,7 +325,7 @@ int resolve(std::string_view path, int naming, Resolved& r) {
     if (!last) return -DOS_E_PATH_NOT_FOUND;
     // A new name: the host name seen under it elsewhere, unless typed or already taken here.
     std::string host = as_host;
-    if (naming != DOS_NAME_TYPED) {
+    if (naming != DOS_NAME_TYPED && !wished) {
       const std::string* known = names_recall(upper);
       if (known && !t->find_host(*known)) host = *known;
     }
@@ -351,6 +352,18 @@ int resolve(std::string_view path, int naming, Resolved& r) {
   }
   r.dir_host = host_of(*d, steps);
   return 0;
+}
+
+std::string entry_dos_path(const Resolved& r) {
+  if (r.root || r.cache) return r.dos;
+  const NameTable* t = name_table_cached(r.dir_host);
+  const NameEntry* e = t ? t->find_host(r.leaf_host) : nullptr;
+  if (!e) return r.dos;
+  return r.dos.substr(0, r.dos.rfind('\\') + 1) + e->alias;
+}
+
+std::string last_dos_name(const Resolved& r) {
+  return r.root ? std::string() : r.dos.substr(r.dos.rfind('\\') + 1);
 }
 
 int copy_text(std::string_view s, char* out, int size) {

@@ -37,9 +37,21 @@ struct Resolved {
   bool root = false;
   bool cache = false;  // X:\TREEINFO.QXD, kept in the user's cache directory
 };
+// What a copy or move brings along: a last name that is `alias` (any case) stands for the
+// host name `host`, whatever that short name stands for in the directory it lands in.
+struct NameWish {
+  std::string_view alias;
+  std::string_view host;
+};
 // Resolves a DOS path; a last name that does not exist gets the host name it will be created
-// under (naming: DOS_NAME_KNOWN or DOS_NAME_TYPED). Returns 0 or a negative DOS error.
-int resolve(std::string_view path, int naming, Resolved& r);
+// under (naming: DOS_NAME_KNOWN or DOS_NAME_TYPED; a wish counts with DOS_NAME_KNOWN only).
+// Returns 0 or a negative DOS error.
+int resolve(std::string_view path, int naming, Resolved& r, const NameWish* wish = nullptr);
+// The DOS path of a resolved entry under the short name its directory gives it now (a new
+// entry's name is settled when it is made).
+std::string entry_dos_path(const Resolved& r);
+// The last name of a resolved path as it was resolved ("" at the root).
+std::string last_dos_name(const Resolved& r);
 // Forgets the directories resolve() remembers (a directory was renamed or removed).
 void resolve_forget_dirs();
 // The directory part of a path, as resolve() takes it, and its last name ("C:\A\*.*" gives

@@ -50,6 +50,9 @@ int tree_cache_drop(const char* path);
 // result (0 = success).
 int tree_mkdir(const char* path, int naming = DOS_NAME_KNOWN);
 int tree_rmdir(const char* path);
+// The directory for a copy of `source` (as dos_mkdir_copy: 0 made, 1 there already, or the
+// negative error); `path` becomes its DOS path. A directory made drops the drive's cache.
+int tree_mkdir_copy(std::span<char> path, const char* source);
 // Renames a file or directory after expand_wildcard_name on the target (which receives the
 // expanded name); a renamed directory drops the caches of both drives. 0, or -1.
 int tree_rename(const char* source, std::span<char> target, int naming = DOS_NAME_KNOWN);

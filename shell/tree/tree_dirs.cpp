@@ -13,6 +13,13 @@ int tree_mkdir(const char* path, int naming) {
   return r;
 }
 
+int tree_mkdir_copy(std::span<char> path, const char* source) {
+  if (path.empty() || !source) return -DOS_E_FUNCTION;
+  int r = dos_mkdir_copy(path.data(), static_cast<int>(path.size()), source);
+  if (r == 0) tree_cache_drop(path.data());
+  return r;
+}
+
 int tree_rmdir(const char* path) {
   int r = dos_rmdir(path ? path : "");
   if (r == 0) tree_cache_drop(path);

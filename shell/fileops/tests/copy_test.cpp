@@ -192,6 +192,30 @@ TEST_F(Copy, LongNamesSurviveADirectoryWithTheSameShortNames) {
   EXPECT_EQ(slurp(d("SUB/" + sub_name)), "sub") << sub_name;
 }
 
+TEST_F(Copy, ATreeOfAlikeLongNamesArrivesWhole) {
+  // Short names are made per directory: in the target, the short name a file had in its source
+  // may already stand for another file copied before it.
+  dir("MANY");
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) names.push_back("Document number " + std::to_string(i) + ".text");
+  for (int i = 0; i < 40; ++i) names.push_back("Directory number " + std::to_string(i));
+  for (const std::string& n : names) {
+    if (n[1] == 'i') {
+      dir("MANY/" + n);
+      write(c("MANY/" + n + "/in.txt"), n);
+    } else {
+      write(c("MANY/" + n), n);
+    }
+  }
+  draw_all();
+  cursor_on("MANY");
+  accept();
+  copy_or_move(CM_COPY);
+  for (const std::string& n : names)
+    EXPECT_EQ(slurp(d("MANY/" + n + (n[1] == 'i' ? "/in.txt" : ""))), n) << n;
+  EXPECT_EQ(aliases_in("D:\\MANY").size(), names.size()) << "nothing more arrived";
+}
+
 TEST_F(Copy, SkipLeavesATargetAndItsMarkAllAsksNoMore) {
   for (const char* n : {"x.txt", "y.txt", "z.txt"}) {
     write(c(n), "new");

@@ -2,8 +2,9 @@
 //
 //   build/bench/copy_bench [MIB [FILES]]      (default 1024 MiB and 10000 files of 4 KiB)
 //
-// The data is made under $TMPDIR (else /tmp) and removed afterwards. Each side runs three
+// The data is made under $TMPDIR (else /tmp) and removed afterwards. Each side runs five
 // times after a warm-up; the best time counts.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,16 @@ double run_cp(const std::string& args) {
 
 void clear_dir(const std::string& dir) {
   if (std::system(("rm -rf '" + dir + "'/*").c_str()) != 0) std::fprintf(stderr, "rm failed\n");
+}
+
+// Entries in a host directory, "." and ".." not counted (-1 when it cannot be read).
+int count_entries(const std::string& dir) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return -1;
+  int n = 0;
+  while (const dirent* e = readdir(d)) n += std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..");
+  closedir(d);
+  return n;
 }
 
 double g_user_ms = 0, g_sys_ms = 0;
@@ -121,11 +133,15 @@ int main(int argc, char** argv) {
     double cp = 1e18, qx = 1e18;
     run_cp(c.cp_args);  // warm-up: both read from the page cache
     clear_dir(dst);
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
       cp = std::min(cp, run_cp(c.cp_args));
       clear_dir(dst);
       sync();
       qx = std::min(qx, run_qx(c.entry));
+      if (k == 1 && count_entries(dst + "/MANY") != files) {
+        std::fprintf(stderr, "qx copied %d of %d files\n", count_entries(dst + "/MANY"), files);
+        ++failures;
+      }
       clear_dir(dst);
       sync();
     }

@@ -10,22 +10,15 @@
 
 namespace {
 
-int add_sizes(const char* path, void* context) {
-  auto& total = *static_cast<uint64_t*>(context);
-  std::string pattern = path;
-  if (pattern.empty() || pattern.back() != '\\') pattern += '\\';
-  pattern += "*.*";
-  DosFind f;
-  for (int r = dos_find_first(pattern, DOS_A_ALL, f); r == 0; r = dos_find_next(f))
-    if (!(f.attr & (DOS_A_DIR | DOS_A_VOLUME))) total += f.size64;
-  return 0;
+void add_size(const char*, const DosFind& f, void* context) {
+  if (!(f.attr & (DOS_A_DIR | DOS_A_VOLUME))) *static_cast<uint64_t*>(context) += f.size64;
 }
 
 }  // namespace
 
 uint64_t dir_tree_size(const char* path) {
   uint64_t total = 0;
-  walk_tree(path, add_sizes, &total);
+  walk_entries(path, DOS_A_ALL | DOS_FIND_SIZES, add_size, &total);
   return total;
 }
 

@@ -13,9 +13,11 @@ constexpr uint8_t kDirMask = DOS_A_DIR | DOS_A_HIDDEN | DOS_A_SYSTEM;
 constexpr size_t kPathBuf = 80;
 
 struct Walk {
-  WalkVisitor visit;
+  WalkVisitor visit;  // per directory, or
+  EntryVisitor entry;  // per entry
   void* context;
   bool one_level;
+  uint8_t mask;
 };
 
 // Builds dir + '\' (unless present) + name; false when it would pass `limit` characters.
@@ -36,11 +38,15 @@ void walk_below(const char* dir, const Walk& w) {
   char pattern[kPathBuf];
   if (!join(dir, "*.*", pattern, kPathBuf - 1)) return;  // a pattern, not a path
   DosFind f;
-  for (int r = dos_find_first(pattern, kDirMask, f); r == 0; r = dos_find_next(f)) {
-    if (f.name[0] == '.' || !dos_walk_may_enter(f)) continue;
+  for (int r = dos_find_first(pattern, w.mask, f); r == 0; r = dos_find_next(f)) {
+    if (f.name[0] == '.') continue;
+    if (w.entry) w.entry(dir, f, w.context);
+    if (!dos_walk_may_enter(f)) continue;
     char sub[kPathBuf];
     if (!join(dir, f.name, sub)) continue;
-    if (w.one_level) {
+    if (w.entry) {
+      walk_below(sub, w);
+    } else if (w.one_level) {
       w.visit(sub, w.context);
     } else if (w.visit(sub, w.context) == 0) {
       walk_below(sub, w);
@@ -48,14 +54,24 @@ void walk_below(const char* dir, const Walk& w) {
   }
 }
 
+bool may_start(const char* start) {
+  if (!start || std::strlen(start) > static_cast<size_t>(DOS_PATH_MAX)) return false;
+  int host = dos_host_flags(start);
+  return host >= 0 && !(host & kEntered);
+}
+
 }  // namespace
 
 int walk_tree(const char* start, WalkVisitor visit, void* context, bool one_level) {
-  if (!start || !visit || std::strlen(start) > static_cast<size_t>(DOS_PATH_MAX)) return -1;
-  int host = dos_host_flags(start);
-  if (host < 0 || (host & kEntered)) return -1;
-  Walk w{visit, context, one_level};
+  if (!visit || !may_start(start)) return -1;
+  Walk w{visit, nullptr, context, one_level, kDirMask};
   if (visit(start, context) == 0) walk_below(start, w);
+  return 0;
+}
+
+int walk_entries(const char* start, uint8_t mask, EntryVisitor visit, void* context) {
+  if (!visit || !may_start(start)) return -1;
+  walk_below(start, Walk{nullptr, visit, context, false, mask});
   return 0;
 }
 

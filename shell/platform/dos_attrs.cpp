@@ -154,7 +154,7 @@ int write_dosattrib(const std::string& path, uint8_t bits) {
 }
 
 int entry_facts(const std::string& path, std::string_view name, dev_t dir_dev, bool dir_pseudo,
-                EntryFacts& f) {
+                EntryFacts& f, bool stored_bits) {
   f = EntryFacts();
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return -errno;
@@ -175,7 +175,7 @@ int entry_facts(const std::string& path, std::string_view name, dev_t dir_dev, b
   if (!name.empty() && name[0] == '.') f.attr |= DOS_A_HIDDEN;
   uint8_t bits = 0;
   int found = 0;
-  if (!dangling && !(f.host & DOS_HOST_SPECIAL) && !no_xattr().count(st.st_dev)) {
+  if (stored_bits && !dangling && !(f.host & DOS_HOST_SPECIAL) && !no_xattr().count(st.st_dev)) {
     found = get_dosattrib(path, bits);
     if (found < 0 && xattr_unsupported(-found)) no_xattr().insert(st.st_dev);
   }

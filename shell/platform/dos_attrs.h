@@ -30,9 +30,9 @@ bool settled(const EntryFacts& f);
 
 // The facts of a host entry whose host name is name. dir_dev is the device of its directory
 // (0 when not known) and dir_pseudo tells that the directory is on a pseudo file system.
-// Returns 0 or -errno.
+// Without `stored_bits` the xattr is not read (f.stored stays 0). Returns 0 or -errno.
 int entry_facts(const std::string& path, std::string_view name, dev_t dir_dev, bool dir_pseudo,
-                EntryFacts& f);
+                EntryFacts& f, bool stored_bits = true);
 // True for a directory on a pseudo file system (proc, sysfs, cgroup, ...).
 bool pseudo_fs(const std::string& dir);
 

@@ -1,4 +1,5 @@
 // File handles and the calls that make, remove and rename entries.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,9 +58,10 @@ int new_handle(int fd, int drive, bool ro_at_close, const struct stat* st = null
 int sys(int r) { return r < 0 ? -errno : r; }
 
 // Opens a regular file: a FIFO or a device would hang a copy, so the type is checked before
-// opening and again on what was opened (into `st`; a file made new needs no look).
+// opening (unless the directory listed a regular file) and again on what was opened (into
+// `st`; a file made new needs no look).
 int open_regular(const Resolved& r, int flags, mode_t mode, bool writing, struct stat& st) {
-  if (!(flags & O_EXCL)) {
+  if (!(flags & O_EXCL) && r.type != DT_REG) {
     if (int e = dos_guarded(r.drive, false, [&] { return sys(stat(r.host.c_str(), &st)); }))
       return e;
     if (!S_ISREG(st.st_mode)) return -DOS_E_ACCESS_DENIED;
@@ -154,7 +156,7 @@ int create_resolved(const Resolved& r, uint8_t attr, bool only_new) {
     fd = open_regular(r, O_RDWR | O_CREAT | O_EXCL, 0666, true, st);
     // Made by someone else since the directory was read.
     if (fd == -DOS_E_FILE_EXISTS && !only_new) fd = -DOS_E_ACCESS_DENIED;
-    if (fd >= 0 && !r.cache) name_table_added(r.dir_host, r.leaf_host);
+    if (fd >= 0 && !r.cache) name_table_added(r.dir_host, r.leaf_host, DT_REG);
   }
   if (fd < 0) return fd;
   uint8_t plain = DOS_A_ARCHIVE | (r.leaf_host.starts_with('.') ? DOS_A_HIDDEN : 0);
@@ -372,7 +374,7 @@ int dos_rename(std::string_view from, std::string_view to, int naming) {
   });
   if (e < 0) return e;
   name_table_removed(rf.dir_host, rf.leaf_host);
-  name_table_added(rt.dir_host, rt.leaf_host);
+  name_table_added(rt.dir_host, rt.leaf_host, rf.type);
   if (dir) resolve_forget_dirs();
   drives_moved(rf.host, rt.host);
   return 0;
@@ -384,7 +386,7 @@ int dos_mkdir(std::string_view path, int naming) {
   if (r.root || r.cache || r.exists) return -DOS_E_ACCESS_DENIED;
   if (int e = dos_guarded(r.drive, true, [&] { return sys(mkdir(r.host.c_str(), 0777)); }))
     return e;
-  name_table_added(r.dir_host, r.leaf_host);
+  name_table_added(r.dir_host, r.leaf_host, DT_DIR);
   return 0;
 }
 
@@ -408,7 +410,7 @@ int dos_mkdir_copy(char* path, int size, std::string_view source) {
   } else {
     if (int e = dos_guarded(r.drive, true, [&] { return sys(mkdir(r.host.c_str(), 0777)); }))
       return e;
-    name_table_added(r.dir_host, r.leaf_host);
+    name_table_added(r.dir_host, r.leaf_host, DT_DIR);
   }
   if (int e = rewrite_path(r, path, size)) return e;
   return made;

@@ -91,10 +91,12 @@ int entries_next(DosFind& f, NameTable& t) {
     EntryFacts facts;
     // An entry that vanished since the directory was read is passed over.
     std::string path = host_join(t.dir, e.host);
-    if (entry_facts(path, e.host, t.dev, t.pseudo, facts) != 0) continue;
+    const bool stored = !(f.search_mask & DOS_FIND_SIZES);
+    if (entry_facts(path, e.host, t.dev, t.pseudo, facts, stored) != 0) continue;
     if (!mask_passes(facts.attr, f.search_mask)) continue;
-    // A walk searches it next.
-    if ((facts.attr & DOS_A_DIR) && !(facts.host & DOS_HOST_DANGLING)) name_table_hint(path, facts);
+    // A walk searches it next (its "." wants the stored bits).
+    if (stored && (facts.attr & DOS_A_DIR) && !(facts.host & DOS_HOST_DANGLING))
+      name_table_hint(path, facts);
     fill(f, facts, e.alias);
     names_remember(e.alias, e.host);
     return 0;

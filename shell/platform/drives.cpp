@@ -319,7 +319,10 @@ int resolve(std::string_view path, int naming, Resolved& r, const NameWish* wish
     if (!e && !wished) e = t->find_host(as_host);
     if (e) {
       steps.push_back({e->host, e->alias});
-      if (last) r.exists = true;
+      if (last) {
+        r.exists = true;
+        r.type = e->type;
+      }
       continue;
     }
     if (!last) return -DOS_E_PATH_NOT_FOUND;

@@ -34,6 +34,7 @@ struct Resolved {
   std::string dos;        // canonical DOS path
   std::string leaf_host;  // host name of the last name ("" at the root)
   bool exists = false;    // the last name is an entry (the root always exists)
+  uint8_t type = 0;       // an existing last name's kind as its directory gave it (DT_*)
   bool root = false;
   bool cache = false;  // X:\TREEINFO.QXD, kept in the user's cache directory
 };

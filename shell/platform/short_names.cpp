@@ -147,7 +147,7 @@ void assign(NameTable& t, const std::vector<std::string>& wanted) {
 
 // The names of an open directory, read straight from the descriptor: opendir would stat it
 // once more, and a walk reads thousands of directories.
-int read_names(int fd, std::vector<std::string>& names) {
+int read_names(int fd, std::vector<std::pair<std::string, uint8_t>>& names) {
   alignas(struct dirent64) char buf[32768];
   for (;;) {
     ssize_t n = getdents64(fd, buf, sizeof buf);
@@ -158,7 +158,7 @@ int read_names(int fd, std::vector<std::string>& names) {
       off += de->d_reclen;
       const char* name = de->d_name;
       if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-      names.emplace_back(name);
+      names.emplace_back(name, de->d_type);
     }
   }
 }
@@ -175,11 +175,12 @@ int open_dir(const std::string& dir, int& fd, struct stat& st) {
 
 // Reads the directory again, keeping the positions and names of entries that are still there.
 int refresh(NameTable& t, int fd) {
-  std::vector<std::string> names;
+  std::vector<std::pair<std::string, uint8_t>> names;
   if (int err = read_names(fd, names)) return err;
-  std::unordered_map<std::string, bool> present;
+  // Each name read: its kind, and whether a kept entry took it.
+  std::unordered_map<std::string, std::pair<uint8_t, bool>> present;
   present.reserve(names.size());
-  for (auto& s : names) present.emplace(s, false);
+  for (auto& [s, type] : names) present.emplace(s, std::make_pair(type, false));
   std::vector<NameEntry> entries;
   std::vector<std::string> wanted;
   const bool compact = t.gone > 1024 && t.gone > t.entries.size() / 2;
@@ -192,13 +193,13 @@ int refresh(NameTable& t, int fd) {
       wanted.emplace_back();
       continue;
     }
-    it->second = true;
+    it->second.second = true;
     wanted.emplace_back(e.alias);
-    entries.push_back({std::move(e.host), {}, false});
+    entries.push_back({std::move(e.host), {}, false, it->second.first});
   }
-  for (auto& s : names)
-    if (!present[s]) {
-      entries.push_back({s, {}, false});
+  for (auto& [s, type] : names)
+    if (!present[s].second) {
+      entries.push_back({s, {}, false, type});
       wanted.emplace_back();
     }
   Cache& c = cache();
@@ -216,9 +217,10 @@ int refresh(NameTable& t, int fd) {
   return 0;
 }
 
-// After a change made here: the new stat, and "." asked again (a change within the same tick
-// of the file system's clock would leave the change time as it was).
-void restat(NameTable& t) {
+// After a change made here: the new stat, and "." asked again. The stat is taken at once: a
+// file system that stamps times finely only once they were looked at gives a change by others
+// just after this one a time of its own.
+void changed_here(NameTable& t) {
   struct stat st;
   if (stat(t.dir.c_str(), &st) == 0) take_stat(t, st);
   t.self = EntryFacts();
@@ -417,19 +419,19 @@ void name_tables_trim() {
   }
 }
 
-void name_table_added(const std::string& dir, std::string_view host) {
+void name_table_added(const std::string& dir, std::string_view host, uint8_t type) {
   auto it = cache().by_dir.find(dir);
   if (it == cache().by_dir.end()) return;
   NameTable& t = *it->second;
   if (!t.find_host(host)) {
     std::string direct = short_name_direct(host);
     auto i = static_cast<uint32_t>(t.entries.size());
-    t.entries.push_back({std::string(host), {}, false});
+    t.entries.push_back({std::string(host), {}, false, type});
     ++cache().entries;
     claim(t, i, !direct.empty() && alias_free(t, direct) ? direct : free_alias(t, host));
     t.by_host[std::string(host)] = i;
   }
-  restat(t);
+  changed_here(t);
 }
 
 NameTable* name_table_cached(const std::string& dir) {
@@ -438,7 +440,7 @@ NameTable* name_table_cached(const std::string& dir) {
 }
 
 void name_table_touched(const std::string& dir) {
-  if (NameTable* t = name_table_cached(dir)) restat(*t);
+  if (NameTable* t = name_table_cached(dir)) changed_here(*t);
 }
 
 void name_table_removed(const std::string& dir, std::string_view host) {
@@ -454,7 +456,7 @@ void name_table_removed(const std::string& dir, std::string_view host) {
     ++t.gone;
     t.by_host.erase(h);
   }
-  restat(t);
+  changed_here(t);
 }
 
 void names_forget_all() {

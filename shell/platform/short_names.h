@@ -30,6 +30,7 @@ struct NameEntry {
   std::string host;
   char alias[13];
   bool gone;  // removed; kept so that positions of running searches stay valid
+  uint8_t type = 0;  // the directory's word on its kind (DT_*; DT_UNKNOWN when it gave none)
 };
 
 struct NameTable {
@@ -69,8 +70,8 @@ void name_tables_trim();
 NameTable* name_table_cached(const std::string& dir);
 // The directory's own attributes or time were changed here: its "." is asked again.
 void name_table_touched(const std::string& dir);
-// Keeps a cached table in step with an entry this process made or removed.
-void name_table_added(const std::string& dir, std::string_view host);
+// Keeps a cached table in step with an entry this process made (of the kind DT_*) or removed.
+void name_table_added(const std::string& dir, std::string_view host, uint8_t type = 0);
 void name_table_removed(const std::string& dir, std::string_view host);
 // Forgets every table and remembered name.
 void names_forget_all();

@@ -113,6 +113,17 @@ TEST_F(FindTest, RecordFields) {
   EXPECT_STREQ(f.name, "MY DISK");
 }
 
+TEST_F(FindTest, ASizesOnlySearchFindsTheSameWithoutTheStoredBits) {
+  EXPECT_EQ(find_all("C:\\*.*", DOS_A_ALL | DOS_FIND_SIZES), find_all("C:\\*.*", DOS_A_ALL));
+  DosFind f;
+  ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL | DOS_FIND_SIZES, f, "FILE.TXT"));
+  EXPECT_EQ(f.size64, 5u);
+  ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL | DOS_FIND_SIZES, f, "SYS.BIN"));
+  EXPECT_EQ(f.attr, DOS_A_ARCHIVE);
+  ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL | DOS_FIND_SIZES, f, "DIR1"));
+  EXPECT_EQ(f.attr, DOS_A_DIR);
+}
+
 TEST_F(FindTest, LinksAreReportedSoThatWalksStayOut) {
   DosFind f;
   ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL, f, "LINKDIR"));

@@ -140,15 +140,17 @@ void copy_tree(const std::string& from, const std::string& to) {
   for (auto& e : found) {
     std::string src = from + "\\" + e.name;
     if (e.attr & DOS_A_DIR) {
-      std::string dst = to + "\\" + e.name;
-      ASSERT_EQ(dos_mkdir(dst), 0) << dst;
+      char dst[80];
+      std::snprintf(dst, sizeof dst, "%s\\%s", to.c_str(), e.name);
+      ASSERT_EQ(dos_mkdir_copy(dst, sizeof dst, src), 0) << dst;
       copy_tree(src, dst);
       continue;
     }
-    std::string dst = to + "\\" + lower(e.name);
+    char dst[80];
+    std::snprintf(dst, sizeof dst, "%s\\%s", to.c_str(), lower(e.name).c_str());
     int in = dos_open(src, DOS_OPEN_READ);
     ASSERT_GE(in, 5) << src;
-    int out = dos_create(dst, e.attr);
+    int out = dos_create_copy(dst, sizeof dst, in, e.attr);
     ASSERT_GE(out, 5) << dst;
     char buf[7];
     for (int n; (n = dos_read(in, buf, sizeof buf)) > 0;) ASSERT_EQ(dos_write(out, buf, n), n);
@@ -184,9 +186,18 @@ TEST(ShortNames, CopyKeepsHostNames) {
   t.file("src/Sub Directory/Inner long name.text", "inner");
   t.dir("src/CAPS");
   t.file("src/CAPS/x", "x");
+  // Alike names: in the target, a short name may stand for another of them, copied before.
+  t.dir("src/ALIKE");
+  for (int i = 0; i < 200; ++i) {
+    t.file("src/ALIKE/Document number " + std::to_string(i) + ".text", std::to_string(i));
+    if (i % 10 == 0) t.dir("src/ALIKE/Directory number " + std::to_string(i));
+  }
   map_c(t);
   copy_tree("C:\\SRC", "C:\\DST");
   EXPECT_EQ(t.names("dst"), t.names("src"));
+  EXPECT_EQ(t.names("dst/ALIKE"), t.names("src/ALIKE"));
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(t.read("dst/ALIKE/Document number " + std::to_string(i) + ".text"), std::to_string(i));
   EXPECT_EQ(t.names("dst/Sub Directory"), t.names("src/Sub Directory"));
   EXPECT_EQ(t.names("dst/CAPS"), t.names("src/CAPS"));
   for (auto& n : files) EXPECT_EQ(t.read("dst/" + n), "content of " + n) << n;

@@ -111,9 +111,10 @@ bool copy_data(int in, int out, uint64_t length, const char* dest) {
   }
 }
 
-void copy_file(const char* source, FileEntry& entry, const char* destination, Path& dest, bool top) {
+void copy_file(const char* source, DosFoundRef found, FileEntry& entry, const char* destination,
+               Path& dest, bool top) {
   disk_error_clear();
-  int in = dos_open(source, DOS_OPEN_READ);
+  int in = dos_open_found(found, source);
   uint16_t date = 0, time = 0;
   int64_t length = -1;
   if (in >= 0) {
@@ -155,9 +156,9 @@ void copy_file(const char* source, FileEntry& entry, const char* destination, Pa
   if (copy_escape_pressed()) copy_flags |= CF_SKIP;
 }
 
-}  // namespace
-
-void qx_copmov(const char* source_dir, FileEntry& entry, const char* destination, bool top) {
+// The entry of source_dir into destination; `found` is where a listing of source_dir found it.
+void copy_entry(const char* source_dir, FileEntry& entry, const char* destination, bool top,
+                DosFoundRef found) {
   if (stopped() || source_dir[0] == '.') return;
   Path source, dest;
   std::snprintf(source, sizeof source, "%s", source_dir);
@@ -206,9 +207,15 @@ void qx_copmov(const char* source_dir, FileEntry& entry, const char* destination
       }
       trace("    goto TRY_MOVE");
     }
-    copy_file(source, entry, destination, dest, top);
+    copy_file(source, found, entry, destination, dest, top);
   }
   if (!stopped()) entry.flags &= static_cast<uint8_t>(~FE_MARKED);
+}
+
+}  // namespace
+
+void qx_copmov(const char* source_dir, FileEntry& entry, const char* destination, bool top) {
+  copy_entry(source_dir, entry, destination, top, DosFoundRef{});
 }
 
 void copy_dir_contents(const char* source_dir) {
@@ -219,6 +226,7 @@ void copy_dir_contents(const char* source_dir) {
   if (path_append(pattern, "*.*") != 0) return fail(133);
   // The whole listing first: what the copy (or a move's renames) changes is not met again.
   std::vector<FileEntry> entries;
+  std::vector<DosFoundRef> found;
   DosFind f;
   for (int r = dos_find_first(pattern, DOS_A_ALL, f); r == 0; r = dos_find_next(f)) {
     if ((f.attr & DOS_A_VOLUME) || f.name[0] == '.') continue;
@@ -238,9 +246,10 @@ void copy_dir_contents(const char* source_dir) {
       e.name[i] = static_cast<char>(dir ? std::toupper(c) : std::tolower(c));
     }
     entries.push_back(e);
+    found.push_back(dos_found_ref(f));
   }
-  for (FileEntry& e : entries) {
+  for (size_t i = 0; i < entries.size(); ++i) {
     if (stopped()) return;
-    qx_copmov(source_dir, e, into, false);
+    copy_entry(source_dir, entries[i], into, false, found[i]);
   }
 }

@@ -47,15 +47,30 @@ void bar(int row, uint64_t part, uint64_t whole) {
   Shown& was = g_shown[row == 8];
   const int percent = share(part, whole, 100);
   if (was.blocks == n && was.percent == percent) return;
+  // Only the cells that change: a file bar is drawn three times for every small file.
+  if (was.blocks < 0) {
+    win_fill(&win(), row, 10, kBlock, win().body_bg, win().body_fg, n, 0);
+    win_fill(&win(), row, 10 + n, kShade, win().body_bg, win().body_fg, w - n, 0);
+  } else if (n > was.blocks) {
+    win_fill(&win(), row, 10 + was.blocks, kBlock, win().body_bg, win().body_fg, n - was.blocks, 0);
+  } else if (n < was.blocks) {
+    win_fill(&win(), row, 10 + n, kShade, win().body_bg, win().body_fg, was.blocks - n, 0);
+  }
+  const bool same_percent = was.percent == percent;
   was = {n, percent};
-  win_fill(&win(), row, 10, kBlock, win().body_bg, win().body_fg, n, 0);
-  win_fill(&win(), row, 10 + n, kShade, win().body_bg, win().body_fg, w - n, 0);
+  if (same_percent) return;
   char pct[8];
   std::snprintf(pct, sizeof pct, "%d%%", percent);
   text(row, w + 13, pct, 4 | TX_PAD);
 }
 
+// The name each of the two rows shows: a directory's files all go to the same place.
+std::string g_names[2];
+
 void centred(int row, const char* s) {
+  std::string& was = g_names[row == 4];
+  if (was == s) return;
+  was = s;
   const int room = inner_width() - kNameColumn + 1;
   win_fill(&win(), row, kNameColumn, ' ', win().body_bg, win().body_fg, room, 0);
   const int len = static_cast<int>(std::strlen(s));
@@ -85,6 +100,8 @@ void progress_open() {
   text(4, 1, message_text(128));
   text(6, 1, message_text(134));
   g_shown[0] = g_shown[1] = Shown{};
+  g_names[0].clear();
+  g_names[1].clear();
   bar(6, 0, 0);
   text(8, 1, message_text(127));
   bar(8, copy_op.done_bytes, copy_op.total_bytes);
@@ -117,7 +134,6 @@ void progress_names(const char* name, const char* destination) {
 void progress_start_file() {
   if (!copy_op.progress_open) return;
   text(6, 1, message_text(134));
-  g_shown[0] = Shown{};
   bar(6, 0, 1);
 }
 

@@ -142,6 +142,13 @@ static_assert(offsetof(DosFind, attr) == 92 && offsetof(DosFind, name) == 104);
 // needs no closing; the names are remembered for creating under them elsewhere.
 int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f);
 int dos_find_next(DosFind& f);
+// An entry a search gave, to be opened later as it was found (a copy lists a directory whole
+// before it copies anything).
+struct DosFoundRef {
+  uint32_t table = 0, index = 0;
+};
+// The entry the last successful find call gave; an empty ref for ".", ".." and the label.
+DosFoundRef dos_found_ref(const DosFind& f);
 // True when a walk may descend into the entry found: a directory that is no link, no other
 // file system and no pseudo file system.
 bool dos_walk_may_enter(const DosFind& f);
@@ -172,6 +179,9 @@ constexpr int DOS_SEEK_END = 2;
 
 // Opens an existing regular file; returns a handle (5 or more).
 int dos_open(std::string_view path, int mode);
+// Opens for reading the file `found` stands for (the search found it at `path`) under the host
+// name it was found by, no name looked up again; as dos_open of `path` when that is not known.
+int dos_open_found(DosFoundRef found, std::string_view path);
 // Creates a file or truncates an existing one, read/write; attr as for dos_set_attr (read-only
 // takes effect when the handle is closed).
 // With `only_new` an existing file is left alone: -DOS_E_FILE_EXISTS.

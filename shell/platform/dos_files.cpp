@@ -57,6 +57,16 @@ int new_handle(int fd, int drive, bool ro_at_close, const struct stat* st = null
 
 int sys(int r) { return r < 0 ? -errno : r; }
 
+// The handle of a file open for reading, with what a copy of it takes along.
+int read_handle(int fd, int drive, const struct stat& st, std::string_view host, std::string_view alias) {
+  int h = new_handle(fd, drive, false, &st);
+  if (Handle* opened = handle_of(h)) {
+    opened->host_name = host;
+    opened->alias = alias;
+  }
+  return h;
+}
+
 // Opens a regular file: a FIFO or a device would hang a copy, so the type is checked before
 // opening (unless the directory listed a regular file) and again on what was opened (into
 // `st`; a file made new needs no look).
@@ -129,12 +139,24 @@ int dos_open(std::string_view path, int mode) {
     return -DOS_E_ACCESS_DENIED;
   }
   if (mode != DOS_OPEN_READ) return new_handle(fd, r.drive, false);
-  int h = new_handle(fd, r.drive, false, &st);
-  if (Handle* opened = handle_of(h)) {
-    opened->host_name = r.leaf_host;
-    opened->alias = last_dos_name(r);
-  }
-  return h;
+  return read_handle(fd, r.drive, st, r.leaf_host, last_dos_name(r));
+}
+
+int dos_open_found(DosFoundRef found, std::string_view path) {
+  const NameTable* t = found.table ? name_table_by_id(found.table) : nullptr;
+  const int drive = path.size() >= 2 && path[1] == ':' ? cp866_upper(path[0]) - 'A' : -1;
+  if (!t || found.index >= t->entries.size() || t->entries[found.index].gone || !drive_info(drive))
+    return dos_open(path, DOS_OPEN_READ);
+  const NameEntry& e = t->entries[found.index];
+  Resolved r;
+  r.drive = drive;
+  r.host = host_join(t->dir, e.host);
+  r.type = e.type;
+  r.exists = true;
+  struct stat st;
+  const std::string host = e.host, alias = e.alias;  // the open may read the table again
+  int fd = open_regular(r, O_RDONLY, 0, false, st);
+  return fd < 0 ? fd : read_handle(fd, drive, st, host, alias);
 }
 
 namespace {

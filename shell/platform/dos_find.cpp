@@ -233,6 +233,11 @@ int dos_find_next(DosFind& f) {
   }
 }
 
+DosFoundRef dos_found_ref(const DosFind& f) {
+  if (f.search_phase != PHASE_ENTRIES || f.search_next == 0) return {};
+  return {f.search_table, f.search_next - 1};
+}
+
 bool dos_walk_may_enter(const DosFind& f) {
   return (f.attr & DOS_A_DIR) &&
          !(f.host & (DOS_HOST_LINK | DOS_HOST_MOUNT | DOS_HOST_PSEUDO | DOS_HOST_DANGLING));

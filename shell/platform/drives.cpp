@@ -217,7 +217,7 @@ namespace {
 // not one per directory from the root).
 struct DirMemo {
   std::string key;  // the drive letter and the names in capitals: "C\\MANY\\SUB"
-  std::vector<Step> steps;
+  std::string host, dos;  // the directory's host and DOS paths
 };
 std::array<DirMemo, 8> g_memo;
 size_t g_memo_next = 0;
@@ -232,6 +232,37 @@ std::string memo_key(int drive, std::string_view path, const std::vector<std::st
   }
   return key;
 }
+
+// The last name of a path, in the directory whose table is t: the entry it names, or the host
+// and short names a new entry of that name would take.
+int leaf_step(const NameTable& t, std::string_view comp, int naming, const NameWish* wish,
+              Resolved& r, Step& out) {
+  if (!valid_component(comp)) return -DOS_E_FILE_NOT_FOUND;
+  const std::string upper = cp866_upper(comp);
+  const bool wished = wish && naming == DOS_NAME_KNOWN && upper == cp866_upper(wish->alias);
+  const NameEntry* e = wished ? t.find_host(wish->host) : t.find_alias(upper);
+  std::string as_host = wished ? std::string(wish->host) : cp866_to_utf8(comp);
+  if (!e && !wished) e = t.find_host(as_host);
+  if (e) {
+    out = {e->host, e->alias};
+    r.exists = true;
+    r.type = e->type;
+    return 0;
+  }
+  // A new name: the host name seen under it elsewhere, unless typed or already taken here.
+  std::string host = std::move(as_host);
+  if (naming != DOS_NAME_TYPED && !wished) {
+    const std::string* known = names_recall(upper);
+    if (known && !t.find_host(*known)) host = *known;
+  }
+  if (host.size() > 255) return -DOS_E_PATH_NOT_FOUND;
+  std::string alias = short_name_direct(host);
+  if (alias.empty()) alias = short_name_alias(host, 0);
+  out = {std::move(host), std::move(alias)};
+  return 0;
+}
+
+bool plain_name(std::string_view comp) { return comp != "." && comp != ".."; }
 
 }  // namespace
 
@@ -271,21 +302,26 @@ int resolve(std::string_view path, int naming, Resolved& r, const NameWish* wish
   }
 
   const std::string key = memo_key(drive, path, comps);
-  size_t first = 0;
-  NameTable* known = nullptr;  // the remembered directory's table, checked
-  if (!key.empty())
+  if (!key.empty() && plain_name(comps.back()))
     for (DirMemo& m : g_memo) {
       if (m.key != key) continue;
+      // A remembered directory, checked against the host: only its last name is looked up.
       int res;
-      if ((known = drive_table(drive, host_of(*d, m.steps), res))) {
-        steps = m.steps;
-        first = comps.size() - 1;
-      } else {
+      NameTable* t = drive_table(drive, m.host, res);
+      if (!t) {
         m = DirMemo{};
+        break;
       }
-      break;
+      Step leaf;
+      if (int e = leaf_step(*t, comps.back(), naming, wish, r, leaf)) return e;
+      r.dos = m.dos + '\\' + leaf.dos;
+      if (static_cast<int>(r.dos.size()) > DOS_PATH_MAX) return -DOS_E_PATH_TOO_LONG;
+      r.host = host_join(m.host, leaf.host);
+      r.dir_host = m.host;
+      r.leaf_host = std::move(leaf.host);
+      return 0;
     }
-  for (size_t c = first; c < comps.size(); ++c) {
+  for (size_t c = 0; c < comps.size(); ++c) {
     const bool last = c + 1 == comps.size();
     std::string_view comp = comps[c];
     if (comp == ".") {
@@ -299,50 +335,32 @@ int resolve(std::string_view path, int naming, Resolved& r, const NameWish* wish
       continue;
     }
     if (!valid_component(comp)) return last ? -DOS_E_FILE_NOT_FOUND : -DOS_E_PATH_NOT_FOUND;
-    std::string upper = cp866_upper(comp);
-    if (last && steps.empty() && upper == "TREEINFO.QXD") {
+    if (last && steps.empty() && cp866_upper(comp) == "TREEINFO.QXD") {
       r.cache = true;
       r.host = tree_cache_file(drive);
       r.dir_host = tree_cache_dir();
       r.leaf_host = r.host.substr(r.dir_host.size() + 1);
-      r.dos = dos_of(drive, {{r.leaf_host, upper}});
+      r.dos = dos_of(drive, {{r.leaf_host, "TREEINFO.QXD"}});
       struct stat st;
       r.exists = lstat(r.host.c_str(), &st) == 0;
       return 0;
     }
     int res;
-    NameTable* t = c == first && known ? known : drive_table(drive, host_of(*d, steps), res);
+    NameTable* t = drive_table(drive, host_of(*d, steps), res);
     if (!t) return res;
-    const bool wished = last && wish && naming == DOS_NAME_KNOWN && upper == cp866_upper(wish->alias);
-    const NameEntry* e = wished ? t->find_host(wish->host) : t->find_alias(upper);
-    std::string as_host = wished ? std::string(wish->host) : cp866_to_utf8(comp);
-    if (!e && !wished) e = t->find_host(as_host);
-    if (e) {
-      steps.push_back({e->host, e->alias});
-      if (last) {
-        r.exists = true;
-        r.type = e->type;
-      }
+    if (last) {
+      Step leaf;
+      if (int e = leaf_step(*t, comp, naming, wish, r, leaf)) return e;
+      steps.push_back(std::move(leaf));
       continue;
     }
-    if (!last) return -DOS_E_PATH_NOT_FOUND;
-    // A new name: the host name seen under it elsewhere, unless typed or already taken here.
-    std::string host = as_host;
-    if (naming != DOS_NAME_TYPED && !wished) {
-      const std::string* known = names_recall(upper);
-      if (known && !t->find_host(*known)) host = *known;
-    }
-    if (host.size() > 255) return -DOS_E_PATH_NOT_FOUND;
-    std::string alias = short_name_direct(host);
-    if (alias.empty()) alias = short_name_alias(host, 0);
-    steps.push_back({host, alias});
+    const NameEntry* e = t->find_alias(cp866_upper(comp));
+    if (!e) e = t->find_host(cp866_to_utf8(comp));
+    if (!e) return -DOS_E_PATH_NOT_FOUND;
+    steps.push_back({e->host, e->alias});
   }
 
-  if (!key.empty() && first == 0 && steps.size() == comps.size()) {
-    DirMemo& m = g_memo[g_memo_next++ % g_memo.size()];
-    m.key = key;
-    m.steps.assign(steps.begin(), steps.end() - 1);
-  }
+  const bool remember = !key.empty() && steps.size() == comps.size();
   r.root = steps.empty();
   // A drive alone ("C:") names its current directory.
   if (r.root || comps.empty()) r.exists = true;
@@ -354,6 +372,12 @@ int resolve(std::string_view path, int naming, Resolved& r, const NameWish* wish
     steps.pop_back();
   }
   r.dir_host = host_of(*d, steps);
+  if (remember) {
+    DirMemo& m = g_memo[g_memo_next++ % g_memo.size()];
+    m.key = key;
+    m.host = r.dir_host;
+    m.dos = r.dos.substr(0, r.dos.rfind('\\'));
+  }
   return 0;
 }
 

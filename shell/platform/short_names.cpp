@@ -83,7 +83,7 @@ void take_stat(NameTable& t, const struct stat& st) {
   t.ctime = st.st_ctim;
 }
 
-bool alias_free(const NameTable& t, const std::string& alias) {
+bool alias_free(const NameTable& t, std::string_view alias) {
   return t.by_alias.find(alias) == t.by_alias.end();
 }
 
@@ -93,10 +93,51 @@ void claim(NameTable& t, uint32_t i, const std::string& alias) {
   t.by_alias[alias] = i;
 }
 
+// What every alias of a host name shares; only the hash tag differs from one to the next.
+struct AliasParts {
+  std::string base, ext;
+  uint32_t hash;
+};
+
+AliasParts alias_parts(std::string_view host) {
+  std::string chars = alias_chars(host);
+  size_t lead = chars.find_first_not_of('.');
+  chars.erase(0, lead == std::string::npos ? chars.size() : lead);
+  size_t dot = chars.rfind('.');
+  AliasParts p{chars.substr(0, dot), dot == std::string::npos ? std::string() : chars.substr(dot + 1, 3),
+               fnv1a(host)};
+  std::erase(p.base, '.');
+  if (p.base.empty()) p.base = "_";
+  return p;
+}
+
+std::string alias_of(const AliasParts& p, int k) {
+  // Two hash characters first, then three; where many names share a base and an extension,
+  // longer hashes over a shorter base, so that every directory size finds free names.
+  const int digits = k == 0 ? 2 : std::min(6, 3 + (k - 1) / 4);
+  uint32_t h = p.hash;
+  if (k >= 2) {
+    char kb[4] = {static_cast<char>(k), static_cast<char>(k >> 8), static_cast<char>(k >> 16),
+                  static_cast<char>(k >> 24)};
+    h = fnv1a(std::string_view(kb, 4), h);
+  }
+  static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  char tag[8] = {'~'};
+  for (int i = digits; i >= 1; --i) {
+    tag[i] = kDigits[h % 36];
+    h /= 36;
+  }
+  std::string alias(p.base, 0, std::min<size_t>(p.base.size(), 7 - digits));
+  alias.append(tag, static_cast<size_t>(digits) + 1);
+  if (!p.ext.empty()) alias.append(1, '.').append(p.ext);
+  return alias;
+}
+
 // The first alias of the host name that is free in the table.
 std::string free_alias(const NameTable& t, std::string_view host) {
+  const AliasParts parts = alias_parts(host);
   for (int k = 0;; ++k) {
-    std::string a = short_name_alias(host, k);
+    std::string a = alias_of(parts, k);
     if (alias_free(t, a)) return a;
   }
 }
@@ -304,44 +345,16 @@ std::string short_name_direct(std::string_view host) {
   return cp866_upper(cp);
 }
 
-std::string short_name_alias(std::string_view host, int k) {
-  std::string chars = alias_chars(host);
-  size_t lead = chars.find_first_not_of('.');
-  chars.erase(0, lead == std::string::npos ? chars.size() : lead);
-  size_t dot = chars.rfind('.');
-  std::string base = chars.substr(0, dot);
-  std::string ext = dot == std::string::npos ? std::string() : chars.substr(dot + 1, 3);
-  std::erase(base, '.');
-  if (base.empty()) base = "_";
-  // Two hash characters first, then three; where many names share a base and an extension,
-  // longer hashes over a shorter base, so that every directory size finds free names.
-  const int digits = k == 0 ? 2 : std::min(6, 3 + (k - 1) / 4);
-  uint32_t h = fnv1a(host);
-  if (k >= 2) {
-    char kb[4] = {static_cast<char>(k), static_cast<char>(k >> 8), static_cast<char>(k >> 16),
-                  static_cast<char>(k >> 24)};
-    h = fnv1a(std::string_view(kb, 4), h);
-  }
-  static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  std::string tag = "~";
-  for (int i = 0; i < digits; ++i) {
-    tag.insert(1, 1, kDigits[h % 36]);
-    h /= 36;
-  }
-  base.resize(std::min<size_t>(base.size(), 8 - tag.size()));
-  std::string alias = base + tag;
-  if (!ext.empty()) alias += "." + ext;
-  return alias;
-}
+std::string short_name_alias(std::string_view host, int k) { return alias_of(alias_parts(host), k); }
 
 const NameEntry* NameTable::find_alias(std::string_view upper_alias) const {
-  auto it = by_alias.find(std::string(upper_alias));
+  auto it = by_alias.find(upper_alias);
   if (it == by_alias.end() || it->second == kReserved) return nullptr;
   return &entries[it->second];
 }
 
 const NameEntry* NameTable::find_host(std::string_view host) const {
-  auto it = by_host.find(std::string(host));
+  auto it = by_host.find(host);
   return it == by_host.end() ? nullptr : &entries[it->second];
 }
 
@@ -447,7 +460,7 @@ void name_table_removed(const std::string& dir, std::string_view host) {
   auto it = cache().by_dir.find(dir);
   if (it == cache().by_dir.end()) return;
   NameTable& t = *it->second;
-  auto h = t.by_host.find(std::string(host));
+  auto h = t.by_host.find(host);
   if (h != t.by_host.end()) {
     NameEntry& e = t.entries[h->second];
     t.by_alias.erase(e.alias);

@@ -33,6 +33,13 @@ struct NameEntry {
   uint8_t type = 0;  // the directory's word on its kind (DT_*; DT_UNKNOWN when it gave none)
 };
 
+// Lookups by string_view without making a string of it.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+using NameIndex = std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>>;
+
 struct NameTable {
   uint32_t id = 0;
   std::string dir;  // host path
@@ -46,8 +53,8 @@ struct NameTable {
   // What "." gives for the directory, kept while its inode is unchanged (self_holds).
   EntryFacts self;
   std::vector<NameEntry> entries;
-  std::unordered_map<std::string, uint32_t> by_alias;
-  std::unordered_map<std::string, uint32_t> by_host;
+  NameIndex by_alias;
+  NameIndex by_host;
   size_t gone = 0;
 
   const NameEntry* find_alias(std::string_view upper_alias) const;

@@ -32,6 +32,7 @@ void text(int row, int col, const char* s, int flags = 0) { win_text_own(&win(),
 int share(uint64_t part, uint64_t whole, int scale) {
   if (whole == 0) return part ? scale : 0;
   if (part >= whole) return scale;
+  if (part <= UINT64_MAX / static_cast<unsigned>(scale)) return static_cast<int>(part * scale / whole);
   return static_cast<int>(static_cast<unsigned __int128>(part) * scale / whole);
 }
 

@@ -20,7 +20,8 @@ constexpr uint8_t DOS_A_ARCHIVE = 0x20;
 constexpr uint8_t DOS_A_ALL = 0x3F;  // every kind, the volume label included
 // In a find's mask beside hidden and system: only sizes, dates and kinds are wanted, so the
 // stored bits (hidden, system, archive) are not read: attr holds the directory and
-// read-only bits, the hidden bit of a dot name and the archive bit of a file.
+// read-only bits, the hidden bit of a dot name and the archive bit of a file; nor are the
+// names remembered for creating under them elsewhere.
 constexpr uint8_t DOS_FIND_SIZES = 0x80;
 
 // --- DOS error numbers (results are their negatives) ---

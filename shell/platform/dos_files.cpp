@@ -178,7 +178,7 @@ int create_resolved(const Resolved& r, uint8_t attr, bool only_new) {
     fd = open_regular(r, O_RDWR | O_CREAT | O_EXCL, 0666, true, st);
     // Made by someone else since the directory was read.
     if (fd == -DOS_E_FILE_EXISTS && !only_new) fd = -DOS_E_ACCESS_DENIED;
-    if (fd >= 0 && !r.cache) name_table_added(r.dir_host, r.leaf_host, DT_REG);
+    if (fd >= 0 && !r.cache) name_table_added(r.dir_host, r.leaf_host, DT_REG, last_dos_name(r));
   }
   if (fd < 0) return fd;
   uint8_t plain = DOS_A_ARCHIVE | (r.leaf_host.starts_with('.') ? DOS_A_HIDDEN : 0);
@@ -396,7 +396,7 @@ int dos_rename(std::string_view from, std::string_view to, int naming) {
   });
   if (e < 0) return e;
   name_table_removed(rf.dir_host, rf.leaf_host);
-  name_table_added(rt.dir_host, rt.leaf_host, rf.type);
+  name_table_added(rt.dir_host, rt.leaf_host, rf.type, last_dos_name(rt));
   if (dir) resolve_forget_dirs();
   drives_moved(rf.host, rt.host);
   return 0;
@@ -408,7 +408,7 @@ int dos_mkdir(std::string_view path, int naming) {
   if (r.root || r.cache || r.exists) return -DOS_E_ACCESS_DENIED;
   if (int e = dos_guarded(r.drive, true, [&] { return sys(mkdir(r.host.c_str(), 0777)); }))
     return e;
-  name_table_added(r.dir_host, r.leaf_host, DT_DIR);
+  name_table_added(r.dir_host, r.leaf_host, DT_DIR, last_dos_name(r));
   return 0;
 }
 
@@ -432,7 +432,7 @@ int dos_mkdir_copy(char* path, int size, std::string_view source) {
   } else {
     if (int e = dos_guarded(r.drive, true, [&] { return sys(mkdir(r.host.c_str(), 0777)); }))
       return e;
-    name_table_added(r.dir_host, r.leaf_host, DT_DIR);
+    name_table_added(r.dir_host, r.leaf_host, DT_DIR, last_dos_name(r));
   }
   if (int e = rewrite_path(r, path, size)) return e;
   return made;

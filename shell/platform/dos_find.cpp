@@ -98,7 +98,8 @@ int entries_next(DosFind& f, NameTable& t) {
     if (stored && (facts.attr & DOS_A_DIR) && !(facts.host & DOS_HOST_DANGLING))
       name_table_hint(path, facts);
     fill(f, facts, e.alias);
-    names_remember(e.alias, e.host);
+    // A walk for sizes shows no names to take elsewhere.
+    if (stored) names_remember(e.alias, e.host);
     return 0;
   }
   f.search_phase = PHASE_DONE;

@@ -432,16 +432,21 @@ void name_tables_trim() {
   }
 }
 
-void name_table_added(const std::string& dir, std::string_view host, uint8_t type) {
+void name_table_added(const std::string& dir, std::string_view host, uint8_t type,
+                      std::string_view first_choice) {
   auto it = cache().by_dir.find(dir);
   if (it == cache().by_dir.end()) return;
   NameTable& t = *it->second;
   if (!t.find_host(host)) {
-    std::string direct = short_name_direct(host);
     auto i = static_cast<uint32_t>(t.entries.size());
     t.entries.push_back({std::string(host), {}, false, type});
     ++cache().entries;
-    claim(t, i, !direct.empty() && alias_free(t, direct) ? direct : free_alias(t, host));
+    if (!first_choice.empty() && alias_free(t, first_choice)) {
+      claim(t, i, std::string(first_choice));
+    } else {
+      std::string direct = short_name_direct(host);
+      claim(t, i, !direct.empty() && alias_free(t, direct) ? direct : free_alias(t, host));
+    }
     t.by_host[std::string(host)] = i;
   }
   changed_here(t);
@@ -487,7 +492,8 @@ void names_remember(std::string_view alias, std::string_view host) {
     c.memory[1] = std::move(c.memory[0]);
     c.memory[0].clear();
   }
-  c.memory[0][cp866_upper(alias)] = host;
+  std::string& kept = c.memory[0][cp866_upper(alias)];
+  if (kept != host) kept = host;
 }
 
 const std::string* names_recall(std::string_view alias) {

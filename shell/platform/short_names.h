@@ -78,7 +78,10 @@ NameTable* name_table_cached(const std::string& dir);
 // The directory's own attributes or time were changed here: its "." is asked again.
 void name_table_touched(const std::string& dir);
 // Keeps a cached table in step with an entry this process made (of the kind DT_*) or removed.
-void name_table_added(const std::string& dir, std::string_view host, uint8_t type = 0);
+// `first_choice` is the short name the host name takes first (its own 8.3 name, else its first
+// alias), when the caller has it already: it is taken when free.
+void name_table_added(const std::string& dir, std::string_view host, uint8_t type = 0,
+                      std::string_view first_choice = {});
 void name_table_removed(const std::string& dir, std::string_view host);
 // Forgets every table and remembered name.
 void names_forget_all();

@@ -81,10 +81,20 @@ int win_fill(const WindowSpec* spec, int row, int col, int ch, int bg, int fg, i
   count = std::min(count, vertical ? h - row + 1 : w - col + 1);
   uint8_t a = make_attr(bg, fg);
   int ar = in.top + row - 1, ac = in.left + col - 1, n = 0;
-  for (; n < count; ++n) {
-    int r = vertical ? ar + n : ar, c = vertical ? ac : ac + n;
-    if (!scr_cell(r, c)) break;
-    put_cell(r, c, static_cast<uint8_t>(ch), a);
+  if (!vertical) {
+    // A row's cells lie side by side: one look at where the screen ends.
+    if (uint8_t* p = scr_cell(ar, ac)) {
+      n = std::min(count, screen_info.columns - ac + 1);
+      for (int i = 0; i < n; ++i, p += 2) {
+        p[0] = static_cast<uint8_t>(ch);
+        if (a) p[1] = a;
+      }
+    }
+  } else {
+    for (; n < count; ++n) {
+      if (!scr_cell(ar + n, ac)) break;
+      put_cell(ar + n, ac, static_cast<uint8_t>(ch), a);
+    }
   }
   if (n) cur_move(vertical ? ar + n : ar, vertical ? ac : ac + n);
   return n;

@@ -51,7 +51,8 @@ constexpr int kPassedOver = -1000;
 // Makes the target, asking first when one is there (the exclusive create is the look): its
 // handle, kPassedOver when it is not to be written, or the negative error of the create.
 // `dest` becomes the path of the file made or found, under its name there.
-int create_target(const FileEntry& entry, int in, const char* source, Path& dest, uint8_t attr) {
+int create_target(const FileEntry& entry, uint64_t size, int in, const char* source, Path& dest,
+                  uint8_t attr) {
   trace("    before _getfileattr");
   int out = dos_create_copy(dest, sizeof dest, in, attr);
   if (out != -DOS_E_FILE_EXISTS) {
@@ -66,7 +67,7 @@ int create_target(const FileEntry& entry, int in, const char* source, Path& dest
   if (a == 1) copy_flags |= CF_OVERWRITE_ALL;
   if (a == 0 || a == 1) return dos_create(dest, attr);
   copy_flags |= CF_SKIP;
-  copy_op.total_bytes -= std::min(copy_op.total_bytes, entry.size);
+  copy_op.total_bytes -= std::min(copy_op.total_bytes, size);
   return kPassedOver;
 }
 
@@ -127,14 +128,20 @@ void copy_file(const char* source, DosFoundRef found, FileEntry& entry, const ch
     fail(disk_error_happened() ? 0 : 133);
     return;
   }
-  // The attributes as listed: the source was just found with them.
-  const uint8_t attr = static_cast<uint8_t>(entry.attr & ~DOS_A_DIR & ~DOS_A_VOLUME);
-  int out = create_target(entry, in, source, dest, attr);
+  // The attributes the source has now (a directory's listing gives only names and kinds).
+  const int attr = dos_handle_attr(in);
+  if (attr < 0) {
+    dos_close(in);
+    fail(disk_error_happened() ? 0 : 133);
+    return;
+  }
+  const auto size = static_cast<uint64_t>(length);
+  int out = create_target(entry, size, in, source, dest, static_cast<uint8_t>(attr));
   if (out < 0 && out != kPassedOver && !disk_error_happened() && top &&
       (out == -DOS_E_PATH_NOT_FOUND || out == -DOS_E_FILE_NOT_FOUND)) {
     // No such directory: the target is the new name of the file. It may exist as well.
     std::snprintf(dest, sizeof dest, "%s", destination);
-    out = create_target(entry, in, source, dest, attr);
+    out = create_target(entry, size, in, source, dest, static_cast<uint8_t>(attr));
   }
   if (out < 0) {
     dos_close(in);
@@ -228,7 +235,7 @@ void copy_dir_contents(const char* source_dir) {
   std::vector<FileEntry> entries;
   std::vector<DosFoundRef> found;
   DosFind f;
-  for (int r = dos_find_first(pattern, DOS_A_ALL, f); r == 0; r = dos_find_next(f)) {
+  for (int r = dos_find_first(pattern, DOS_A_ALL | DOS_FIND_NAMES, f); r == 0; r = dos_find_next(f)) {
     if ((f.attr & DOS_A_VOLUME) || f.name[0] == '.') continue;
     // Devices, broken links and links to directories are not copied (a link may lead back up
     // the tree); a move then keeps its source.
@@ -239,7 +246,6 @@ void copy_dir_contents(const char* source_dir) {
     }
     FileEntry e{};
     e.attr = f.attr;
-    e.size = f.size64;
     const bool dir = f.attr & DOS_A_DIR;
     for (int i = 0; i < 12 && f.name[i]; ++i) {
       unsigned char c = static_cast<unsigned char>(f.name[i]);

@@ -23,6 +23,10 @@ constexpr uint8_t DOS_A_ALL = 0x3F;  // every kind, the volume label included
 // read-only bits, the hidden bit of a dot name and the archive bit of a file; nor are the
 // names remembered for creating under them elsewhere.
 constexpr uint8_t DOS_FIND_SIZES = 0x80;
+// In a find's mask: an entry its directory lists as a regular file is given by its name
+// alone, as a file with the archive bit (and the hidden bit of a dot name), no size and no
+// date; the host is not asked about it. For a copy, which takes them from the open file.
+constexpr uint8_t DOS_FIND_NAMES = 0x40;
 
 // --- DOS error numbers (results are their negatives) ---
 constexpr int DOS_E_FUNCTION = 1;  // invalid function or argument
@@ -183,6 +187,8 @@ int dos_open(std::string_view path, int mode);
 // Opens for reading the file `found` stands for (the search found it at `path`) under the host
 // name it was found by, no name looked up again; as dos_open of `path` when that is not known.
 int dos_open_found(DosFoundRef found, std::string_view path);
+// The attributes of a file open for reading as its entry has them now.
+int dos_handle_attr(int handle);
 // Creates a file or truncates an existing one, read/write; attr as for dos_set_attr (read-only
 // takes effect when the handle is closed).
 // With `only_new` an existing file is left alone: -DOS_E_FILE_EXISTS.

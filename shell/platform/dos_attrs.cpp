@@ -35,14 +35,15 @@ int hex_digit(char c) {
 
 bool xattr_unsupported(int err) { return err == ENOTSUP || err == EOPNOTSUPP; }
 
-// 1 with the bits, 0 when there is no such xattr, -errno.
-int get_dosattrib(const std::string& path, uint8_t& bits) {
+// 1 with the bits, 0 when there is no such xattr, -errno; get(buffer, size) reads the xattr.
+template <class Get>
+int parse_dosattrib(Get get, uint8_t& bits) {
   std::string buf(64, '\0');
-  ssize_t n = getxattr(path.c_str(), kXattr, buf.data(), buf.size());
+  ssize_t n = get(buf.data(), buf.size());
   if (n < 0 && errno == ERANGE) {
     // A binary blob: its leading text is all that is read.
     buf.resize(65536);
-    n = getxattr(path.c_str(), kXattr, buf.data(), buf.size());
+    n = get(buf.data(), buf.size());
   }
   if (n < 0) return errno == ENODATA ? 0 : -errno;
   buf.resize(n);
@@ -52,6 +53,20 @@ int get_dosattrib(const std::string& path, uint8_t& bits) {
     v = v * 16 + hex_digit(buf[i]);
   bits = static_cast<uint8_t>(v);
   return 1;
+}
+
+int get_dosattrib(const std::string& path, uint8_t& bits) {
+  return parse_dosattrib([&](char* b, size_t n) { return getxattr(path.c_str(), kXattr, b, n); }, bits);
+}
+
+// The stored bits of a file on the device dev, read by `get`: 1, 0 when there are none, or
+// -errno; a file system that keeps no xattrs is not asked again.
+template <class Get>
+int stored_bits_of(dev_t dev, Get get, uint8_t& bits) {
+  if (no_xattr().count(dev)) return 0;
+  int found = parse_dosattrib(get, bits);
+  if (found < 0 && xattr_unsupported(-found)) no_xattr().insert(dev);
+  return found;
 }
 
 }  // namespace
@@ -175,10 +190,9 @@ int entry_facts(const std::string& path, std::string_view name, dev_t dir_dev, b
   if (!name.empty() && name[0] == '.') f.attr |= DOS_A_HIDDEN;
   uint8_t bits = 0;
   int found = 0;
-  if (stored_bits && !dangling && !(f.host & DOS_HOST_SPECIAL) && !no_xattr().count(st.st_dev)) {
-    found = get_dosattrib(path, bits);
-    if (found < 0 && xattr_unsupported(-found)) no_xattr().insert(st.st_dev);
-  }
+  if (stored_bits && !dangling && !(f.host & DOS_HOST_SPECIAL))
+    found = stored_bits_of(
+        st.st_dev, [&](char* b, size_t n) { return getxattr(path.c_str(), kXattr, b, n); }, bits);
   if (found > 0) {
     f.stored = bits & (DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCHIVE);
     f.attr |= f.stored;
@@ -195,6 +209,16 @@ int entry_facts(const std::string& path, std::string_view name, dev_t dir_dev, b
   f.ino = st.st_ino;
   f.ctime = st.st_ctim;
   return 0;
+}
+
+uint8_t open_file_attr(int fd, const struct stat& st, std::string_view name) {
+  uint8_t bits = 0;
+  const int found =
+      stored_bits_of(st.st_dev, [&](char* b, size_t n) { return fgetxattr(fd, kXattr, b, n); }, bits);
+  uint8_t attr = found > 0 ? bits & (DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCHIVE) : DOS_A_ARCHIVE;
+  if (!(st.st_mode & S_IWUSR)) attr |= DOS_A_RDONLY;
+  if (!name.empty() && name[0] == '.') attr |= DOS_A_HIDDEN;
+  return attr;
 }
 
 bool same_inode(const EntryFacts& f, dev_t dev, ino_t ino, const struct timespec& ctime) {

@@ -1,5 +1,6 @@
 // DOS attributes, dates and host facts of host entries. Internal to the disk services.
 #pragma once
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -33,6 +34,8 @@ bool settled(const EntryFacts& f);
 // Without `stored_bits` the xattr is not read (f.stored stays 0). Returns 0 or -errno.
 int entry_facts(const std::string& path, std::string_view name, dev_t dir_dev, bool dir_pseudo,
                 EntryFacts& f, bool stored_bits = true);
+// The attributes of an open regular file with its stat and host name, as entry_facts gives them.
+uint8_t open_file_attr(int fd, const struct stat& st, std::string_view name);
 // True for a directory on a pseudo file system (proc, sysfs, cgroup, ...).
 bool pseudo_fs(const std::string& dir);
 

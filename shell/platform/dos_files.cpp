@@ -159,6 +159,14 @@ int dos_open_found(DosFoundRef found, std::string_view path) {
   return fd < 0 ? fd : read_handle(fd, drive, st, host, alias);
 }
 
+int dos_handle_attr(int handle) {
+  Handle* h = handle_of(handle);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  struct stat st = h->st;
+  if (!h->stat_valid && fstat(h->fd, &st) != 0) return -dos_error_number(errno);
+  return open_file_attr(h->fd, st, h->host_name);
+}
+
 namespace {
 
 // Makes the resolved file, or truncates the one there unless only_new.

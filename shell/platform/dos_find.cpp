@@ -1,4 +1,5 @@
 // find first / find next over the name tables.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -89,6 +90,13 @@ int entries_next(DosFind& f, NameTable& t) {
     const NameEntry& e = t.entries[f.search_next++];
     if (e.gone || !form_match(f.search_name, e.alias)) continue;
     EntryFacts facts;
+    if ((f.search_mask & DOS_FIND_NAMES) && e.type == DT_REG) {
+      facts.attr = DOS_A_ARCHIVE | (e.host[0] == '.' ? DOS_A_HIDDEN : 0);
+      if (!mask_passes(facts.attr, f.search_mask)) continue;
+      fill(f, facts, e.alias);
+      names_remember(e.alias, e.host);
+      return 0;
+    }
     // An entry that vanished since the directory was read is passed over.
     std::string path = host_join(t.dir, e.host);
     const bool stored = !(f.search_mask & DOS_FIND_SIZES);

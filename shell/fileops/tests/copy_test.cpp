@@ -166,6 +166,26 @@ TEST_F(Copy, FilesAndTreesArriveWithTheirContentsDatesAndHostNames) {
     EXPECT_FALSE(panel_files(panel(1))[i].flags & FE_MARKED) << panel_files(panel(1))[i].name;
 }
 
+TEST_F(Copy, FilesInATreeKeepTheirAttributes) {
+  dir("SUB");
+  for (const char* n : {"plain.txt", "ro.txt", "hs.txt", ".dot"}) write(c(std::string("SUB/") + n), n);
+  ASSERT_EQ(dos_set_attr("C:\\SUB\\RO.TXT", DOS_A_RDONLY | DOS_A_ARCHIVE), 0);
+  ASSERT_EQ(dos_set_attr("C:\\SUB\\HS.TXT", DOS_A_HIDDEN | DOS_A_SYSTEM), 0);
+  ASSERT_EQ(dos_set_attr("C:\\SUB\\PLAIN.TXT", 0), 0);
+  const std::string dot = aliases_in("C:\\SUB").at(".dot");
+  draw_all();
+  cursor_on("SUB");
+  accept();
+  copy_or_move(CM_COPY);
+  for (const std::string n : {"PLAIN.TXT", "RO.TXT", "HS.TXT", dot.c_str()}) {
+    const int was = dos_get_attr("C:\\SUB\\" + n);
+    EXPECT_GE(was, 0) << n;
+    EXPECT_EQ(dos_get_attr("D:\\SUB\\" + n), was) << n;
+  }
+  EXPECT_EQ(dos_get_attr("D:\\SUB\\RO.TXT") & DOS_A_RDONLY, DOS_A_RDONLY);
+  EXPECT_EQ(dos_get_attr("D:\\SUB\\" + dot) & DOS_A_HIDDEN, DOS_A_HIDDEN);
+}
+
 TEST_F(Copy, LongNamesSurviveADirectoryWithTheSameShortNames) {
   // A long name at the root and one in SUB that come out under the same short name; SUB is
   // copied first and sees its own long name under it.

@@ -124,6 +124,50 @@ TEST_F(FindTest, ASizesOnlySearchFindsTheSameWithoutTheStoredBits) {
   EXPECT_EQ(f.attr, DOS_A_DIR);
 }
 
+TEST_F(FindTest, ANamesSearchGivesFilesUnaskedAndTheirOpenFileTellsTheAttributes) {
+  DosFind f;
+  ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL | DOS_FIND_NAMES, f, "SYS.BIN"));
+  EXPECT_EQ(f.attr, DOS_A_ARCHIVE);
+  EXPECT_EQ(f.size64, 0u);
+  int h = dos_open_found(dos_found_ref(f), "C:\\SYS.BIN");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(dos_handle_attr(h), DOS_A_SYSTEM);
+  dos_close(h);
+  ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL | DOS_FIND_NAMES, f, "RO.TXT"));
+  h = dos_open_found(dos_found_ref(f), "C:\\RO.TXT");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(dos_handle_attr(h), DOS_A_RDONLY | DOS_A_ARCHIVE);
+  dos_close(h);
+  // Directories, links and devices are asked as ever.
+  ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL | DOS_FIND_NAMES, f, "DIR1"));
+  EXPECT_EQ(f.attr, DOS_A_DIR);
+  ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL | DOS_FIND_NAMES, f, "FIFO"));
+  EXPECT_EQ(f.host, DOS_HOST_SPECIAL);
+}
+
+TEST_F(FindTest, AFoundFileOpensAsFoundOrThroughItsPath) {
+  DosFind f;
+  ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL, f, "FILE.TXT"));
+  const DosFoundRef ref = dos_found_ref(f);
+  char buf[8] = {};
+  int h = dos_open_found(ref, "C:\\FILE.TXT");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(dos_read(h, buf, sizeof buf), 5);
+  dos_close(h);
+  // The tables forgotten: the path is opened.
+  dos_init_drives("C=" + t.root(), "", t.root());
+  h = dos_open_found(ref, "C:\\FILE.TXT");
+  EXPECT_GE(h, 0);
+  dos_close(h);
+  // Gone since it was found: so is its copy.
+  ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL, f, "FILE.TXT"));
+  const DosFoundRef again = dos_found_ref(f);
+  ASSERT_EQ(dos_delete("C:\\FILE.TXT"), 0);
+  EXPECT_EQ(dos_open_found(again, "C:\\FILE.TXT"), -DOS_E_FILE_NOT_FOUND);
+  ASSERT_TRUE(found("C:\\DIR1\\*.*", DOS_A_ALL, f, ".."));
+  EXPECT_EQ(dos_found_ref(f).table, 0u) << "no entry to open";
+}
+
 TEST_F(FindTest, LinksAreReportedSoThatWalksStayOut) {
   DosFind f;
   ASSERT_TRUE(found("C:\\*.*", DOS_A_ALL, f, "LINKDIR"));

@@ -2,8 +2,8 @@
 //
 //   build/bench/copy_bench [MIB [FILES]]      (default 1024 MiB and 10000 files of 4 KiB)
 //
-// The data is made under $TMPDIR (else /tmp) and removed afterwards. Each side runs five
-// times after a warm-up; the best time counts.
+// The data is made under $TMPDIR (else /tmp) and removed afterwards. Each side runs seven
+// times, turn about, after a warm-up; the best time counts (writeback makes single runs noisy).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -63,6 +63,7 @@ int count_entries(const std::string& dir) {
   return n;
 }
 
+constexpr int kRuns = 7;
 double g_user_ms = 0, g_sys_ms = 0;
 
 // F5 of the entry `name` of C:\ to D:\, Enter on the prompt.
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
     double cp = 1e18, qx = 1e18;
     run_cp(c.cp_args);  // warm-up: both read from the page cache
     clear_dir(dst);
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < kRuns; ++run) {
       cp = std::min(cp, run_cp(c.cp_args));
       clear_dir(dst);
       sync();

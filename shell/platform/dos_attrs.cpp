@@ -100,6 +100,14 @@ bool pseudo_fs(const std::string& dir) {
 }
 
 void dos_datetime(time_t t, uint16_t& date, uint16_t& time) {
+  // Files listed or copied together were mostly written in the same second.
+  static time_t last = -1;
+  static uint16_t last_date = 0, last_time = 0;
+  if (t == last && t != -1) {
+    date = last_date;
+    time = last_time;
+    return;
+  }
   struct tm tm;
   if (!localtime_r(&t, &tm) || tm.tm_year < 80) {
     date = dos_pack_date(1980, 1, 1);
@@ -113,9 +121,22 @@ void dos_datetime(time_t t, uint16_t& date, uint16_t& time) {
   }
   date = dos_pack_date(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
   time = dos_pack_time(tm.tm_hour, tm.tm_min, tm.tm_sec);
+  last = t;
+  last_date = date;
+  last_time = time;
 }
 
 time_t dos_to_time(uint16_t date, uint16_t time) {
+  // The files of a copy mostly share their dates.
+  static uint32_t last_stamp = 0;
+  static time_t last_result = -1;
+  const uint32_t stamp = static_cast<uint32_t>(date) << 16 | time;
+  if (stamp == last_stamp && last_result != -1) return last_result;
+  auto keep = [&](time_t t) {
+    last_stamp = stamp;
+    last_result = t;
+    return t;
+  };
   struct tm tm = {};
   tm.tm_year = 80 + (date >> 9);
   tm.tm_mon = ((date >> 5) & 15) - 1;
@@ -136,7 +157,7 @@ time_t dos_to_time(uint16_t date, uint16_t time) {
     if (localtime_r(&guess, &back) && back.tm_year == tm.tm_year && back.tm_mon == tm.tm_mon &&
         back.tm_mday == tm.tm_mday && back.tm_hour == tm.tm_hour && back.tm_min == tm.tm_min &&
         back.tm_sec == tm.tm_sec)
-      return guess;
+      return keep(guess);
   }
   const time_t t = mktime(&tm);
   struct tm local;
@@ -144,7 +165,7 @@ time_t dos_to_time(uint16_t date, uint16_t time) {
     offset = local.tm_gmtoff;
     known = true;
   }
-  return t;
+  return keep(t);
 }
 
 uint16_t dos_pack_date(int year, int month, int day) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -31,9 +32,29 @@ uint32_t fnv1a(std::string_view s, uint32_t h = 2166136261u) {
 
 // The host name in code page 866 capitals for an alias: spaces dropped, what has no place in
 // it becomes '_', dots kept.
+// What alias_chars makes of each ASCII byte: itself in capitals, '_', or 0 for a space.
+const std::array<char, 128>& ascii_alias_chars() {
+  static const std::array<char, 128> table = [] {
+    std::array<char, 128> t{};
+    for (int b = 0; b < 128; ++b) {
+      const char ch = static_cast<char>(b);
+      const bool ok = b >= 32 && b != 127 && dos_name_char(ch) && !std::strchr("'`$&(){}!#~", ch);
+      t[b] = b == ' ' ? 0 : b == '.' ? '.' : ok ? cp866_upper(ch) : '_';
+    }
+    return t;
+  }();
+  return table;
+}
+
 std::string alias_chars(std::string_view host) {
   std::string out;
+  out.reserve(host.size());
   while (!host.empty()) {
+    if (const auto b = static_cast<unsigned char>(host[0]); b < 128) {
+      if (const char ch = ascii_alias_chars()[b]) out += ch;
+      host.remove_prefix(1);
+      continue;
+    }
     char32_t c;
     int n = utf8_decode(host, c);
     if (n <= 0) {
@@ -339,6 +360,8 @@ bool dos_valid_83(std::string_view name) {
 }
 
 std::string short_name_direct(std::string_view host) {
+  // Most long names show it at once: a space, or more bytes than any 8.3 name can take.
+  if (host.size() > 36 || host.find(' ') != std::string_view::npos) return {};
   if (!utf8_fits_cp866(host)) return {};
   std::string cp = utf8_to_cp866(host);
   if (!dos_valid_83(cp)) return {};

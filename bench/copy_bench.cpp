@@ -2,7 +2,7 @@
 //
 //   build/bench/copy_bench [MIB [FILES]]      (default 1024 MiB and 10000 files of 4 KiB)
 //
-// The data is made under $TMPDIR (else /tmp) and removed afterwards. Each side runs seven
+// The data is made under $TMPDIR (else /tmp) and removed afterwards. Each side runs eleven
 // times, turn about, after a warm-up; the best time counts (writeback makes single runs noisy).
 #include <dirent.h>
 #include <fcntl.h>
@@ -63,7 +63,7 @@ int count_entries(const std::string& dir) {
   return n;
 }
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 11;
 double g_user_ms = 0, g_sys_ms = 0;
 
 // F5 of the entry `name` of C:\ to D:\, Enter on the prompt.

@@ -185,6 +185,7 @@ int create_resolved(const Resolved& r, uint8_t attr, bool only_new) {
   } else {
     fd = open_regular(r, O_RDWR | O_CREAT | O_EXCL, 0666, true, st);
     // Made by someone else since the directory was read.
+    if (fd == -DOS_E_FILE_EXISTS && !r.cache) name_table_stale(r.dir_host);
     if (fd == -DOS_E_FILE_EXISTS && !only_new) fd = -DOS_E_ACCESS_DENIED;
     if (fd >= 0 && !r.cache) name_table_added(r.dir_host, r.leaf_host, DT_REG, last_dos_name(r));
   }
@@ -216,8 +217,15 @@ int dos_create_copy(char* path, int size, int source, uint8_t attr) {
   if (!path || size <= 0) return -DOS_E_FUNCTION;
   const NameWish wish{h->alias, h->host_name};
   Resolved r;
-  if (int e = resolve(text_in(path, size), DOS_NAME_KNOWN, r, &wish)) return e;
-  int fd = create_resolved(r, attr, true);
+  int fd = -DOS_E_FILE_EXISTS;
+  // A file made by someone else since the directory was read is looked up again: the path
+  // given back must name it as the directory does now, not by a short name that may stand
+  // for another file there.
+  for (int look = 0; look < 2 && fd == -DOS_E_FILE_EXISTS && !r.exists; ++look) {
+    if (int e = resolve(text_in(path, size), DOS_NAME_KNOWN, r, &wish)) return e;
+    fd = create_resolved(r, attr, true);
+  }
+  if (fd == -DOS_E_FILE_EXISTS && !r.exists) return -DOS_E_ACCESS_DENIED;
   if (fd < 0 && fd != -DOS_E_FILE_EXISTS) return fd;
   if (int e = rewrite_path(r, path, size)) {
     if (fd >= 0) {

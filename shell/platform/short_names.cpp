@@ -128,7 +128,7 @@ AliasParts alias_parts(std::string_view host) {
   AliasParts p{chars.substr(0, dot), dot == std::string::npos ? std::string() : chars.substr(dot + 1, 3),
                fnv1a(host)};
   std::erase(p.base, '.');
-  if (p.base.empty()) p.base = "_";
+  if (p.base.empty()) p.base.push_back('_');
   return p;
 }
 
@@ -482,6 +482,10 @@ NameTable* name_table_cached(const std::string& dir) {
 
 void name_table_touched(const std::string& dir) {
   if (NameTable* t = name_table_cached(dir)) changed_here(*t);
+}
+
+void name_table_stale(const std::string& dir) {
+  if (NameTable* t = name_table_cached(dir)) t->ino = 0;  // no stat matches it now
 }
 
 void name_table_removed(const std::string& dir, std::string_view host) {

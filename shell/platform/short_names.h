@@ -83,6 +83,9 @@ void name_table_touched(const std::string& dir);
 void name_table_added(const std::string& dir, std::string_view host, uint8_t type = 0,
                       std::string_view first_choice = {});
 void name_table_removed(const std::string& dir, std::string_view host);
+// The directory holds what its table does not know (found out by a create that met a file):
+// the table is read again when next asked for.
+void name_table_stale(const std::string& dir);
 // Forgets every table and remembered name.
 void names_forget_all();
 

@@ -207,6 +207,35 @@ TEST(ShortNames, CopyKeepsHostNames) {
   EXPECT_EQ(a.st_mtime / 2, b.st_mtime / 2);
 }
 
+// Someone else makes the file just before the copy does, unseen by the target's table; in the
+// target the short name the copy would take is a file of its own.
+TEST(ShortNames, CopyMeetingAFileMadeMeanwhileNamesThatFile) {
+  TempTree t;
+  t.dir("src");
+  t.dir("dst");
+  const std::string host = "Long name one.txt", alias = short_name_alias(host, 0);
+  t.file("src/" + host, "copy");
+  t.file("dst/" + alias, "keep");
+  map_c(t);
+  ASSERT_EQ(find_all("C:\\SRC\\*.*", 0), alias);
+  ASSERT_EQ(find_all("C:\\DST\\*.*", 0), alias);
+  t.file("dst/" + host, "theirs");
+  name_table_touched(t.path("dst"));  // the change is missed, as when it fell in one tick
+  int in = dos_open("C:\\SRC\\" + alias, DOS_OPEN_READ);
+  ASSERT_GE(in, 5);
+  char dst[80];
+  std::snprintf(dst, sizeof dst, "C:\\DST\\%s", alias.c_str());
+  EXPECT_EQ(dos_create_copy(dst, sizeof dst, in, 0x20), -DOS_E_FILE_EXISTS);
+  dos_close(in);
+  // The path given back is the file in the way, so an overwrite replaces that one only.
+  int out = dos_create(dst, 0x20);
+  ASSERT_GE(out, 5) << dst;
+  EXPECT_EQ(dos_write(out, "copy", 4), 4);
+  dos_close(out);
+  EXPECT_EQ(t.read("dst/" + host), "copy");
+  EXPECT_EQ(t.read("dst/" + alias), "keep");
+}
+
 TEST(ShortNames, TypedNamesAreCreatedAsTyped) {
   TempTree t;
   t.dir("a");

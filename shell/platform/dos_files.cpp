@@ -217,15 +217,16 @@ int dos_create_copy(char* path, int size, int source, uint8_t attr) {
   if (!path || size <= 0) return -DOS_E_FUNCTION;
   const NameWish wish{h->alias, h->host_name};
   Resolved r;
-  int fd = -DOS_E_FILE_EXISTS;
-  // A file made by someone else since the directory was read is looked up again: the path
-  // given back must name it as the directory does now, not by a short name that may stand
-  // for another file there.
-  for (int look = 0; look < 2 && fd == -DOS_E_FILE_EXISTS && !r.exists; ++look) {
+  if (int e = resolve(text_in(path, size), DOS_NAME_KNOWN, r, &wish)) return e;
+  int fd = create_resolved(r, attr, true);
+  // Made by someone else since the directory was read: look again, so that the path given
+  // back names that file as the directory does now, not by a short name that may stand for
+  // another file there.
+  if (fd == -DOS_E_FILE_EXISTS && !r.exists) {
     if (int e = resolve(text_in(path, size), DOS_NAME_KNOWN, r, &wish)) return e;
     fd = create_resolved(r, attr, true);
+    if (fd == -DOS_E_FILE_EXISTS && !r.exists) return -DOS_E_ACCESS_DENIED;
   }
-  if (fd == -DOS_E_FILE_EXISTS && !r.exists) return -DOS_E_ACCESS_DENIED;
   if (fd < 0 && fd != -DOS_E_FILE_EXISTS) return fd;
   if (int e = rewrite_path(r, path, size)) {
     if (fd >= 0) {

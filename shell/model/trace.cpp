@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+#include "host_files.h"
+#include "settings.h"
 
-constexpr uint32_t kTraceBit = 0x2000;  // ST_TRACE of the state word
+namespace {
 
 const uint32_t* g_state = nullptr;
 std::string g_dir;
@@ -22,26 +23,25 @@ void trace_set_dir(const char* host_dir) { g_dir = host_dir != nullptr ? host_di
 void trace_set_path_source(const char* (*active_path)()) { g_path_source = active_path; }
 
 void trace(const char* name) {
-  if (g_state == nullptr || (*g_state & kTraceBit) == 0) {
+  if (g_state == nullptr || (*g_state & ST_TRACE) == 0) {
     g_restart = true;
     return;
   }
-  std::FILE* f = nullptr;
+  std::string text;
   if (g_restart) {
     // A log that could not be started stays due, so the next entry tries again.
     if (g_dir.empty()) return;
     g_log = g_dir;
     if (g_log.back() != '/') g_log += '/';
     g_log += "QX.TRC";
-    f = std::fopen(g_log.c_str(), "w");
-    if (f == nullptr) return;
-    std::fputs("--- TRACE Started ---", f);
-  } else {
-    f = std::fopen(g_log.c_str(), "a");
-    if (f == nullptr) return;
+    text = "--- TRACE Started ---";
   }
   const char* path = g_path_source != nullptr ? g_path_source() : nullptr;
-  std::fprintf(f, "\n%s  (path=%s)", name != nullptr ? name : "", path != nullptr ? path : "");
-  std::fclose(f);
+  text += "\n";
+  text += name != nullptr ? name : "";
+  text += "  (path=";
+  text += path != nullptr ? path : "";
+  text += ")";
+  if (host_write_text(g_log.c_str(), text, !g_restart) != 0) return;
   g_restart = false;
 }

@@ -1,5 +1,5 @@
-// QX.INI on the host file system.
-#include "setup_file.h"
+// The program's own files on the host file system.
+#include "host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
-
-SetupFileAccess setup_file_access{host_setup_read, host_setup_replace, host_program_file};
 
 namespace {
 
@@ -90,3 +90,12 @@ int host_program_file(char* out, size_t size) {
   out[n] = 0;
   return static_cast<size_t>(n) < size - 1 ? 0 : -1;
 }
+
+int host_write_text(const char* path, std::string_view text, bool append) {
+  std::FILE* f = std::fopen(path, append ? "ae" : "we");
+  if (f == nullptr) return -1;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok ? 0 : -1;
+}
+
+const char* host_env(const char* name) { return std::getenv(name); }

@@ -35,6 +35,9 @@ uint64_t dir_tree_size(const char* path);
 // The size of one directory entry `name` of the directory `dir`, with its line in the status
 // window, which is opened on the first call (`window_open` tells; the caller closes it).
 uint64_t calc_dir_size(const char* dir, const char* name, bool& window_open);
+// The sizes of a panel's directory entries (only `only`, when given); from now on the panel
+// shows them in place of the directory label. Names beginning with '.' get 0.
+void calc_dir_sizes(Panel& p, FileEntry* only);
 
 // --- critical disk errors ---
 // On: the shell's handler answers critical errors and OPT_ERROR_BOX is set; off: the handler

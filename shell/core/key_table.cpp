@@ -9,6 +9,7 @@
 #include "panels.h"
 #include "fileops.h"
 #include "tree.h"
+#include "quick.h"
 #include "panel.h"
 #include "input.h"
 #include "messages.h"
@@ -195,6 +196,11 @@ bool key_dispatch() {
       k.run();
       return true;
     }
+  // Alt with a letter or '.' looks for a name in the active panel.
+  if (starts_quick_search(code)) {
+    quick_search(code);
+    return true;
+  }
   // A plain character with no command of its own is typed into the command line.
   if (settings.event.kind == KIND_CHAR && code > 0 && code < 256) {
     cmd_insert(static_cast<uint8_t>(code));

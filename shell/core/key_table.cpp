@@ -47,6 +47,7 @@ void history_previous() { history_step(HISTORY_PREVIOUS); }
 void history_next() { history_step(HISTORY_NEXT); }
 
 void make_dir() { make_directory(active_panel()); }
+void file_attributes() { edit_attributes(active_panel()); }
 void copy_files() { copy_or_move(CM_COPY); }
 void move_files() { copy_or_move(CM_RENAME); }
 
@@ -128,6 +129,8 @@ constexpr KeyCommand kTable[] = {
     {EV_F6, move_files},
     {EV_CTRL + EV_F6, rename_in_place},
     {EV_F7, make_dir},
+    {ctrl('A'), file_attributes},
+    {ctrl_small('A'), file_attributes},
     {EV_F8, cmd_delete_files},
     {EV_SHIFT + EV_F8, cmd_delete_by_name},
     {EV_CTRL + EV_F8, cmd_dir_sizes},

@@ -44,6 +44,7 @@ constexpr int DOS_E_NOT_SAME_DEVICE = 17;  // rename across drives or file syste
 constexpr int DOS_E_NO_MORE_FILES = 18;
 constexpr int DOS_E_CRITICAL_BASE = 19;  // + critical code: failed with no hook installed
 constexpr int DOS_E_DISK_FULL = 39;
+constexpr int DOS_E_NOT_SUPPORTED = 50;  // the file system cannot keep what was asked
 constexpr int DOS_E_FILE_EXISTS = 80;
 constexpr int DOS_E_FAIL_CRITICAL = 83;  // the critical-error hook answered fail (or abort)
 constexpr int DOS_E_DIR_NOT_EMPTY = 145;
@@ -163,7 +164,9 @@ int dos_host_flags(std::string_view path);
 // --- attributes, dates ---
 // The attribute byte; a drive root has none (-DOS_E_PATH_NOT_FOUND).
 int dos_get_attr(std::string_view path);
-// Writes read-only (owner write bit), hidden, system and archive (user.DOSATTRIB).
+// Writes read-only (owner write bit), hidden, system and archive (user.DOSATTRIB). On a file
+// system that keeps no xattrs read-only is still written, and asking for hidden, system or
+// archive other than the entry has them by itself gives -DOS_E_NOT_SUPPORTED.
 int dos_set_attr(std::string_view path, uint8_t attr);
 uint16_t dos_pack_date(int year, int month, int day);
 uint16_t dos_pack_time(int hour, int minute, int second);
@@ -223,6 +226,9 @@ int dos_delete(std::string_view path);
 // Never replaces an existing target (-DOS_E_ACCESS_DENIED); across drives or file systems
 // -DOS_E_NOT_SAME_DEVICE.
 int dos_rename(std::string_view from, std::string_view to, int naming = DOS_NAME_KNOWN);
+// Puts the file `from` in place of `to` in one step, replacing a file (or a link, not what
+// it points to) there; both on one drive. A directory on either side: -DOS_E_ACCESS_DENIED.
+int dos_replace(std::string_view from, std::string_view to);
 int dos_mkdir(std::string_view path, int naming = DOS_NAME_KNOWN);
 // The directory for a copy of the directory `source`, named as dos_create_copy names files:
 // 0 when made, 1 when a directory of that host name is there already (it is used as it is), or

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -89,13 +88,6 @@ int host_program_file(char* out, size_t size) {
   if (n <= 0) return -1;
   out[n] = 0;
   return static_cast<size_t>(n) < size - 1 ? 0 : -1;
-}
-
-int host_write_text(const char* path, std::string_view text, bool append) {
-  std::FILE* f = std::fopen(path, append ? "ae" : "we");
-  if (f == nullptr) return -1;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok ? 0 : -1;
 }
 
 const char* host_env(const char* name) { return std::getenv(name); }

@@ -1,9 +1,8 @@
-// The program's own files on the host, outside the DOS drives: the setup files and the trace
-// log in their host directories, the program file, and the environment.
+// The program's own files on the host, outside the DOS drives: the setup files in their host
+// directory, the program file, and the environment.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 // Reads at most `size` bytes of the file `name` in the host directory `dir`: the count, or -1
 // when it is not a regular file that can be opened (a FIFO in its place cannot hang the read).
@@ -15,9 +14,6 @@ long host_setup_read(const char* dir, const char* name, uint8_t* buf, size_t siz
 int host_setup_replace(const char* dir, const char* name, const uint8_t* buf, size_t size);
 // The path of the running program file into `out`; 0 or -1.
 int host_program_file(char* out, size_t size);
-
-// Writes `text` into the file at `path`, a new file or appended to it; 0 or -1.
-int host_write_text(const char* path, std::string_view text, bool append);
 
 // The value of an environment variable, or null.
 const char* host_env(const char* name);

@@ -9,6 +9,7 @@
 #include "panels.h"
 #include "fileops.h"
 #include "tree.h"
+#include "quick.h"
 #include "panel.h"
 #include "input.h"
 #include "messages.h"
@@ -45,6 +46,7 @@ void history_previous() { history_step(HISTORY_PREVIOUS); }
 void history_next() { history_step(HISTORY_NEXT); }
 
 void make_dir() { make_directory(active_panel()); }
+void file_attributes() { edit_attributes(active_panel()); }
 void copy_files() { copy_or_move(CM_COPY); }
 void move_files() { copy_or_move(CM_RENAME); }
 
@@ -124,6 +126,8 @@ constexpr KeyCommand kTable[] = {
     {EV_F6, move_files},
     {EV_CTRL + EV_F6, rename_in_place},
     {EV_F7, make_dir},
+    {ctrl('A'), file_attributes},
+    {ctrl_small('A'), file_attributes},
     {EV_F8, cmd_delete_files},
     {EV_SHIFT + EV_F8, cmd_delete_by_name},
     {EV_CTRL + EV_F8, cmd_dir_sizes},
@@ -192,6 +196,11 @@ bool key_dispatch() {
       k.run();
       return true;
     }
+  // Alt with a letter or '.' looks for a name in the active panel.
+  if (starts_quick_search(code)) {
+    quick_search(code);
+    return true;
+  }
   // A plain character with no command of its own is typed into the command line.
   if (settings.event.kind == KIND_CHAR && code > 0 && code < 256) {
     cmd_insert(static_cast<uint8_t>(code));

@@ -5,14 +5,13 @@
 // Tracing follows the ST_TRACE bit of the settings' state word; unbound (null), it is off.
 void trace_bind(const uint32_t* state);
 
-// The host directory of the log. It is read when a log starts, that is at the first entry
-// after the program started or after tracing was found off; unset, no log is written.
-void trace_set_dir(const char* host_dir);
-
-// Gives the active panel's current directory, shown in every entry; unset, nothing is shown.
+// Gives the active panel's current directory (a DOS path). Every entry shows it, and a new log
+// is made in it; unset, no log is written.
 void trace_set_path_source(const char* (*active_path)());
 
-// Appends "\n<name>  (path=<directory>)" to the log while tracing is on. A new log replaces
-// the old file and begins with "--- TRACE Started ---". The file is opened and closed for
-// every entry, so it holds everything up to a crash.
+// Appends "\n<name>  (path=<directory>)" to the log while tracing is on. A log starts at the
+// first entry after the program started or after tracing was found off: it replaces QX.TRC in
+// the active panel's directory and begins with "--- TRACE Started ---"; later entries go to
+// that file wherever the panel has moved. The file is opened and closed for every entry, so it
+// holds everything up to a crash.
 void trace(const char* name);

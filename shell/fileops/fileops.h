@@ -35,6 +35,9 @@ uint64_t dir_tree_size(const char* path);
 // The size of one directory entry `name` of the directory `dir`, with its line in the status
 // window, which is opened on the first call (`window_open` tells; the caller closes it).
 uint64_t calc_dir_size(const char* dir, const char* name, bool& window_open);
+// The sizes of a panel's directory entries (only `only`, when given); from now on the panel
+// shows them in place of the directory label. Names beginning with '.' get 0.
+void calc_dir_sizes(Panel& p, FileEntry* only);
 
 // --- critical disk errors ---
 // On: the shell's handler answers critical errors and OPT_ERROR_BOX is set; off: the handler
@@ -134,3 +137,13 @@ void qx_copmov(const char* source_dir, FileEntry& entry, const char* destination
 void copy_dir_contents(const char* source_dir);
 // Ctrl-F6: renames the current entry by editing its name where it stands.
 void rename_in_place();
+
+// --- attributes ---
+// Sets the bits `set` and clears the bits `clear` of the file `entry` names in `dir`; the entry
+// takes the attributes the file has afterwards, whatever the write managed. 0 or the error.
+int change_attributes(const char* dir, FileEntry& entry, uint8_t set, uint8_t clear);
+// Ctrl-A: the attribute boxes for the current file, or for the marked files (directories are
+// passed over; a group shows the bits all its files have and changes only the boxes the user
+// changed), written back with a message for what could not be written. 1 when the user chose
+// Set (the panel is re-sorted and redrawn), 0 when nothing was done.
+int edit_attributes(Panel* panel);

@@ -3,7 +3,7 @@
 //
 // Symbolic links are names, not doors: every call that changes something (attributes, create,
 // truncate, delete, rename, the tree cache's replace and drop) acts on the link itself and never
-// on what it points to. Only reading (open, find, attributes got) goes through a link.
+// on what it points to. Opening an existing file, finding and reading attributes go through one.
 //
 // Paths are DOS paths in code page 866: an optional drive ("C:"), backslashes ('/' is taken as
 // well), at most 64 characters after the drive. Results: 0 or a count on success; a negative
@@ -48,6 +48,7 @@ constexpr int DOS_E_NOT_SAME_DEVICE = 17;  // rename across drives or file syste
 constexpr int DOS_E_NO_MORE_FILES = 18;
 constexpr int DOS_E_CRITICAL_BASE = 19;  // + critical code: failed with no hook installed
 constexpr int DOS_E_DISK_FULL = 39;
+constexpr int DOS_E_NOT_SUPPORTED = 50;  // the file system cannot keep what was asked
 constexpr int DOS_E_FILE_EXISTS = 80;
 constexpr int DOS_E_FAIL_CRITICAL = 83;  // the critical-error hook answered fail (or abort)
 constexpr int DOS_E_DIR_NOT_EMPTY = 145;
@@ -167,8 +168,10 @@ int dos_host_flags(std::string_view path);
 // --- attributes, dates ---
 // The attribute byte; a drive root has none (-DOS_E_PATH_NOT_FOUND).
 int dos_get_attr(std::string_view path);
-// Writes read-only (owner write bit), hidden, system and archive (user.DOSATTRIB). A link has
-// none of its own: any change asked of one is -DOS_E_ACCESS_DENIED.
+// Writes read-only (owner write bit), hidden, system and archive (user.DOSATTRIB). On a file
+// system that keeps no xattrs read-only is still written, and asking for hidden, system or
+// archive other than the entry has them by itself gives -DOS_E_NOT_SUPPORTED. A link has none of
+// its own: any change asked of one is -DOS_E_ACCESS_DENIED.
 int dos_set_attr(std::string_view path, uint8_t attr);
 uint16_t dos_pack_date(int year, int month, int day);
 uint16_t dos_pack_time(int hour, int minute, int second);

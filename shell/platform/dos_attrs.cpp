@@ -298,6 +298,8 @@ int dos_set_attr(std::string_view path, uint8_t attr) {
   uint8_t old = 0;
   if (e == 0 && (read_dosattrib(r.host, old) > 0 || want != plain))
     e = dos_guarded(r.drive, true, [&] { return write_dosattrib(r.host, attr); });
+  // Without xattrs the write above keeps nothing: say so instead of pretending.
+  if (e == 0 && want != plain && read_dosattrib(r.host, old) <= 0) e = -DOS_E_NOT_SUPPORTED;
   if (f.attr & DOS_A_DIR) name_table_touched(r.host);  // its "." changed
   return e;
 }

@@ -544,7 +544,6 @@ TEST_F(Copy, TheStepsAreTraced) {
   write(c("y.txt"), "y");
   begin("C:\\DEST");
   settings.state |= ST_TRACE;
-  trace_set_dir(root.c_str());
   mark("x.txt");
   accept();
   answer({"\"x.txt\""}, K_O);

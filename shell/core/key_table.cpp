@@ -9,6 +9,7 @@
 #include "panels.h"
 #include "fileops.h"
 #include "tree.h"
+#include "panel_lists.h"
 #include "quick.h"
 #include "panel.h"
 #include "input.h"
@@ -63,6 +64,8 @@ void switch_next_panel() {
 }
 void info_view() { panel_other_view(VIEW_INFO); }
 void tree_view() { panel_other_view(VIEW_TREE); }
+void quick_view_other() { panel_other_view(VIEW_QUICK); }
+void marked_names() { list_marked_names(); }
 void dir_history() { dir_history_pick(); }
 
 // Cursor moves and marking on the active panel.
@@ -150,6 +153,9 @@ constexpr KeyCommand kTable[] = {
     {ctrl_small('L'), info_view},
     {ctrl('T'), tree_view},
     {ctrl_small('T'), tree_view},
+    {ctrl('Q'), quick_view_other},
+    {ctrl_small('Q'), quick_view_other},
+    {EV_SHIFT + EV_INS, marked_names},
     {ctrl('R'), cmd_reread},
     {ctrl_small('R'), cmd_reread},
     {ctrl('U'), qx_swap_window},

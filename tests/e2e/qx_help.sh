@@ -4,7 +4,7 @@
 # QX.HLP beside it (and none installed) shows nothing on F1 and goes on.
 source "$(dirname "$0")/lib/tmux.sh"
 build=${1:-build}
-qx="$(cd "$build" && pwd)/shell/core/qx"
+qx="$(cd "$build" && pwd)/shell/app/qx"
 export QX="$HOME/qxhome"
 c="$TM_TMP/c"
 mkdir -p "$QX" "$c"

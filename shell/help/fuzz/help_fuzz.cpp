@@ -1,6 +1,5 @@
 // libFuzzer target: any bytes as a help file, every topic read, laid out and searched.
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,7 +11,7 @@ namespace {
 
 const std::string& scratch() {
   static const std::string path =
-      (std::filesystem::temp_directory_path() / ("qx-help-fuzz-" + std::to_string(getpid()))).string();
+      (std::filesystem::temp_directory_path() / ("qx-help-fuzz-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))).string();
   return path;
 }
 

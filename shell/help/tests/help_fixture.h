@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../ui/tests/widget_fixture.h"
+#include "widget_fixture.h"
 #include "help.h"
 #include "help_compile.h"
 #include "help_file.h"

@@ -294,3 +294,20 @@ struct DosMemory {
   uint32_t free_bytes;   // available memory, clamped
 };
 DosMemory dos_memory();
+
+// --- replacing a file whole ---
+// Opens a new version of the file `path` for writing: a temporary file beside it (beside the
+// file a symbolic link names) that takes the file's place only at dos_replace_commit, so the
+// old file stays whole until the new one is. `create` allows a missing file; `only_new`
+// refuses an existing one (-DOS_E_FILE_EXISTS). A missing file without `create` gives
+// -DOS_E_FILE_NOT_FOUND; a read-only file or directory, or no regular file,
+// -DOS_E_ACCESS_DENIED.
+int dos_replace_open(std::string_view path, bool create, bool only_new,
+                     int naming = DOS_NAME_TYPED);
+// Flushes the new version to the disk and puts it in the old one's place with its permissions,
+// owner and attributes. On any failure the temporary file is removed and the old file stays.
+// The handle is closed either way.
+int dos_replace_commit(int handle);
+// Drops the new version: the handle is closed and the temporary file removed (dos_close of an
+// uncommitted version does the same).
+void dos_replace_discard(int handle);

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +30,10 @@ struct Handle {
   bool stat_valid = false;          // `st` is the file as opened, and nothing was written since
   struct stat st {};
   std::string host_name, alias;  // of a file opened for reading: what a copy of it takes along
+  // A new version of a file, written into `replace_temp` until it takes the place of
+  // `replace_target` (see dos_replace_open).
+  std::string replace_temp, replace_target, replace_dir, replace_alias;
+  bool replace_exists = false, replace_only_new = false;
 };
 std::array<Handle, 64> g_handles;
 
@@ -317,6 +323,11 @@ int64_t dos_seek(int handle, int64_t offset, int whence) {
 int dos_close(int handle) {
   Handle* h = handle_of(handle);
   if (!h) return -DOS_E_INVALID_HANDLE;
+  // A new version that was never committed is dropped: the old file stays as it was.
+  if (!h->replace_temp.empty()) {
+    dos_replace_discard(handle);
+    return 0;
+  }
   if (h->read_only_at_close) {
     struct stat st;
     if (fstat(h->fd, &st) == 0) fchmod(h->fd, st.st_mode & 07777 & ~0222);
@@ -480,4 +491,109 @@ int dos_rmdir(std::string_view path) {
   name_table_removed(r.dir_host, r.leaf_host);
   resolve_forget_dirs();
   return 0;
+}
+
+// --- replacing a file whole ---
+
+int dos_replace_open(std::string_view path, bool create, bool only_new, int naming) {
+  Resolved r;
+  if (int e = resolve(path, naming, r)) return e;
+  if (r.root || r.cache) return -DOS_E_ACCESS_DENIED;
+  std::string target = r.host;
+  struct stat st {};
+  if (r.exists) {
+    // An edit of a link's file saves into the file the link names, not over the link.
+    struct stat ls;
+    if (lstat(target.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode)) {
+      char* real = realpath(target.c_str(), nullptr);
+      if (!real) return -DOS_E_ACCESS_DENIED;
+      target = real;
+      std::free(real);
+    }
+    if (int e = dos_guarded(r.drive, false, [&] { return sys(stat(target.c_str(), &st)); }))
+      return e;
+    if (!S_ISREG(st.st_mode)) return -DOS_E_ACCESS_DENIED;
+    if (only_new) return -DOS_E_FILE_EXISTS;
+    // Permission bits stop nothing for root: a read-only file is refused here.
+    if (!(st.st_mode & S_IWUSR)) return -DOS_E_ACCESS_DENIED;
+  } else if (!create) {
+    return -DOS_E_FILE_NOT_FOUND;
+  }
+  const std::string dir = target.substr(0, std::max<size_t>(1, target.rfind('/')));
+  struct stat ds;
+  if (int e = dos_guarded(r.drive, false, [&] { return sys(stat(dir.c_str(), &ds)); })) return e;
+  if (geteuid() == 0 && !(ds.st_mode & 0222)) return -DOS_E_ACCESS_DENIED;
+  std::string temp = dir + "/.qx-save-XXXXXX";
+  int fd = dos_guarded(r.drive, true, [&] { return sys(mkostemp(temp.data(), O_CLOEXEC)); });
+  if (fd < 0) return fd;
+  mode_t mode = st.st_mode & 07777;
+  if (!r.exists) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  // The owner where allowed (root, or a group of ours); failing that the saver owns it.
+  if (r.exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
+    [[maybe_unused]] int ignored = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+  }
+  // After the owner: a change of owner clears the set-id bits.
+  fchmod(fd, mode);
+  int h = new_handle(fd, r.drive, false);
+  if (h < 0) {
+    unlink(temp.c_str());
+    return h;
+  }
+  Handle& n = *handle_of(h);
+  n.replace_temp = temp;
+  n.replace_target = target;
+  n.replace_dir = r.dir_host;
+  n.host_name = r.leaf_host;
+  n.replace_alias = last_dos_name(r);
+  n.replace_exists = r.exists;
+  n.replace_only_new = only_new || !r.exists;
+  return h;
+}
+
+void dos_replace_discard(int handle) {
+  Handle* h = handle_of(handle);
+  if (!h) return;
+  close(h->fd);
+  h->fd = -1;
+  if (!h->replace_temp.empty()) unlink(h->replace_temp.c_str());
+  h->replace_temp.clear();
+}
+
+int dos_replace_commit(int handle) {
+  Handle* h = handle_of(handle);
+  if (!h || h->replace_temp.empty()) return -DOS_E_INVALID_HANDLE;
+  auto fail = [&](int e) {
+    dos_replace_discard(handle);
+    return e;
+  };
+  if (int e = dos_guarded(h->drive, true, [&] { return sys(fsync(h->fd)); })) return fail(e);
+  if (h->replace_exists) {
+    uint8_t bits = 0;
+    if (read_dosattrib(h->replace_target, bits) == 1) write_dosattrib(h->replace_temp, bits);
+  }
+  const std::string from = h->replace_temp, to = h->replace_target;
+  int e = dos_guarded(h->drive, true, [&] {
+    if (!h->replace_only_new) return sys(rename(from.c_str(), to.c_str()));
+    // A file made meanwhile under the new name is not written over.
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -errno;
+    return rename_fallback(from, to, false);
+  }, [](int err) { return err == EEXIST ? DOS_E_FILE_EXISTS : dos_error_number(err); });
+  if (e < 0) return fail(e);
+  h->replace_temp.clear();
+  int r = close(h->fd);
+  h->fd = -1;
+  // The directory entry itself, so that the new version survives a crash under its name.
+  const std::string dir = to.substr(0, std::max<size_t>(1, to.rfind('/')));
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  if (!h->replace_exists) name_table_added(h->replace_dir, h->host_name, DT_REG, h->replace_alias);
+  return r == 0 || errno == EINTR ? 0 : -dos_error_number(errno);
 }

@@ -179,27 +179,31 @@ int text_load(Editor& e, const char* path) {
 }
 
 int text_save(Editor& e, const char* path, uint16_t save_mode) {
-  const int h = dos_replace_open(path ? path : "", save_mode & SAVE_CREATE, save_mode & SAVE_NEW_ONLY);
+  const std::string_view name = path ? path : "";
+  // The attributes of a file that is there go to its new version.
+  const int attr = dos_get_attr(name);
+  if (attr < 0 && attr != -DOS_E_FILE_NOT_FOUND && attr != -DOS_E_PATH_NOT_FOUND) return map_error(attr);
+  if (attr >= 0 && (attr & DOS_A_DIR)) return ED_DENIED;
+  if (attr < 0 && !(save_mode & SAVE_CREATE)) return ED_NOT_FOUND;
+  const uint8_t keep = attr >= 0 ? static_cast<uint8_t>(attr & ~DOS_A_RDONLY) : DOS_A_ARCHIVE;
+  const int h = dos_create(name, keep, DOS_NAME_TYPED, save_mode & SAVE_NEW_ONLY);
   if (h < 0) return map_error(h);
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kWriteBuffer]);
-  if (!buffer) {
-    dos_replace_discard(h);
-    return ED_NO_MEMORY;
-  }
+  auto fail = [&](int r) {
+    dos_discard(h);
+    return r;
+  };
+  if (!buffer) return fail(ED_NO_MEMORY);
+  if (attr >= 0 && dos_keep_mode(h) != 0) return fail(ED_DENIED);
   Writer out(h, buffer.get());
   static constexpr char kCrLf[] = "\r\n";
   const char* end = e.s.line_end == LINE_END_LF ? kCrLf + 1 : kCrLf;
   const int end_length = e.s.binary ? 0 : e.s.line_end == LINE_END_LF ? 1 : 2;
   LineRef r = first_line(e);
   for (int i = 0; i + 1 < e.s.line_count; ++i, r = node_next(e, r))
-    if (!out.put(node_text(e, r), node_length(e, r)) || !out.put(end, end_length)) {
-      dos_replace_discard(h);
-      return ED_IO_ERROR;
-    }
-  if (!out.flush()) {
-    dos_replace_discard(h);
-    return ED_IO_ERROR;
-  }
-  const int c = dos_replace_commit(h);
+    if (!out.put(node_text(e, r), node_length(e, r)) || !out.put(end, end_length))
+      return fail(ED_IO_ERROR);
+  if (!out.flush() || dos_commit(h) != 0) return fail(ED_IO_ERROR);
+  const int c = dos_close(h);
   return c < 0 ? map_error(c) : 0;
 }

@@ -100,6 +100,18 @@ void draw_title(const WindowSpec& w) {
   scr_text(w.top, col, t, w.title_bg, w.title_fg, n);
 }
 
+// The inner lines of the panel's view mode.
+std::vector<InnerLine> view_lines(const Panel& p) {
+  switch (p.view_mode) {
+    case VIEW_BRIEF:
+    case VIEW_FULL: return list_lines(p);
+    case VIEW_INFO: return info_lines(p);
+    default:
+      if (!(settings.options & OPT_MINI_STATUS)) return {};
+      return {{LINE_SINGLE, false, p.window.bottom - p.window.top - 2, 0}};
+  }
+}
+
 void draw_window_items(const Panel& p, const WindowSpec& w) {
   if (!(settings.options & OPT_WINDOW_ITEMS) || inner_width(p) <= 7) return;
   scr_text(w.top, w.left + 1, "[\xFE]", w.title_bg, w.title_fg, 0);
@@ -176,6 +188,7 @@ void qx_drawwindow(Panel& p) {
   else if (!w.fill_char) w.fill_char = ' ';
   win_open(p.flags & PF_MOVING ? SAVE_WHOLE : SAVE_NONE, &w);
   if (redraw || p.view_mode == VIEW_TREE) qx_drawcont(p);
+  else draw_inner_lines(p.window, view_lines(p), true);  // their junctions on the new frame
   draw_title(w);
   draw_window_items(p, w);
   // The bottom frame line was drawn anew, so the disk line goes on it again.
@@ -185,15 +198,8 @@ void qx_drawwindow(Panel& p) {
 
 void qx_drawcont(Panel& p) {
   trace("qx_drawcont");
-  const bool list = p.view_mode == VIEW_BRIEF || p.view_mode == VIEW_FULL;
-  if (list) {
-    draw_list_frame(p);
-  } else if (p.view_mode == VIEW_INFO) {
-    draw_info_lines(p);
-  } else if (settings.options & OPT_MINI_STATUS) {
-    const InnerLine line{LINE_SINGLE, false, p.window.bottom - p.window.top - 2, 0};
-    draw_inner_lines(p.window, {&line, 1});
-  }
+  draw_inner_lines(p.window, view_lines(p));
+  if (p.view_mode == VIEW_BRIEF || p.view_mode == VIEW_FULL) draw_list_headers(p);
   qx_readwindow(p);
   if (p.view_mode == VIEW_BRIEF) {
     qx_drawbrif_file(p);

@@ -126,7 +126,7 @@ EntryColours entry_colours(const Panel& p, const FileEntry& e, bool cursor) {
   return c;
 }
 
-void draw_list_frame(Panel& p) {
+std::vector<InnerLine> list_lines(const Panel& p) {
   const int sep = separator_row(p);
   const int end = sep ? sep : 0;
   std::vector<InnerLine> lines;
@@ -136,7 +136,10 @@ void draw_list_frame(Panel& p) {
     for (int k = 1; k < brief_columns(p); ++k) lines.push_back({LINE_SINGLE, true, 13 * k, end});
   }
   if (sep) lines.push_back({LINE_SINGLE, false, sep, 0});
-  draw_inner_lines(p.window, lines);
+  return lines;
+}
+
+void draw_list_headers(const Panel& p) {
   const WindowSpec& w = p.window;
   if (p.view_mode == VIEW_FULL) {
     win_text(&w, 1, 5, message_text(25), w.body_bg, p.marked_fg, 0);

@@ -67,9 +67,10 @@ void draw_centred(const Panel& p, int row, std::string_view text) {
   win_text(&p.window, row, col, s.c_str(), p.window.body_bg, p.window.body_fg, 0);
 }
 
-void draw_info_lines(Panel& p) {
-  InnerLine lines[2] = {{LINE_SINGLE, false, 3, 0}, {LINE_SINGLE, false, 10, 0}};
-  draw_inner_lines(p.window, {lines, p.window.bottom - p.window.top > 11 ? 2u : 1u});
+std::vector<InnerLine> info_lines(const Panel& p) {
+  std::vector<InnerLine> lines{{LINE_SINGLE, false, 3, 0}};
+  if (p.window.bottom - p.window.top > 11) lines.push_back({LINE_SINGLE, false, 10, 0});
+  return lines;
 }
 
 void draw_info(Panel& p) {

@@ -48,7 +48,7 @@ uint8_t glyph_of(Arms a) {
 
 }  // namespace
 
-void draw_inner_lines(const WindowSpec& box, std::span<const InnerLine> lines) {
+void draw_inner_lines(const WindowSpec& box, std::span<const InnerLine> lines, bool frame_cells_only) {
   const int top = box.top, left = box.left, bottom = box.bottom, right = box.right;
   const int h = bottom - top + 1, w = right - left + 1;
   if (h < 3 || w < 3) return;
@@ -98,6 +98,8 @@ void draw_inner_lines(const WindowSpec& box, std::span<const InnerLine> lines) {
   for (const Span& s : spans)
     for (int i = s.from; i <= s.to; ++i) {
       const int row = s.vertical ? i : s.fixed, col = s.vertical ? s.fixed : i;
+      const bool on_frame = row == top || row == bottom || col == left || col == right;
+      if (frame_cells_only && !on_frame) continue;
       scr_fill(row, col, glyph_of(at(row, col)), box.frame_bg, box.frame_fg, 1, 0);
     }
 }

@@ -16,5 +16,7 @@ struct InnerLine {
 };
 
 // Draws the lines in the frame colours: a vertical line runs down from the top frame line, a
-// horizontal one right from the left frame line.
-void draw_inner_lines(const WindowSpec& box, std::span<const InnerLine> lines);
+// horizontal one right from the left frame line. With `frame_cells_only` only the junctions on
+// the frame lines are drawn, for a frame drawn again over an interior that stays.
+void draw_inner_lines(const WindowSpec& box, std::span<const InnerLine> lines,
+                      bool frame_cells_only = false);

@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "inner_lines.h"
 
 #include "panels.h"
 
@@ -41,10 +44,11 @@ struct EntryColours {
 EntryColours entry_colours(const Panel& p, const FileEntry& e, bool cursor);
 // Writes a text centred on an interior row of the panel, in the window colours.
 void draw_centred(const Panel& p, int row, std::string_view text);
-// The mini status separator and the full and brief views' inner lines and headers.
-void draw_list_frame(Panel& p);
+// The full and brief views' inner lines (with the mini status separator) and headers.
+std::vector<InnerLine> list_lines(const Panel& p);
+void draw_list_headers(const Panel& p);
 // The info view's lines and contents.
-void draw_info_lines(Panel& p);
+std::vector<InnerLine> info_lines(const Panel& p);
 void draw_info(Panel& p);
 // The command line row without the commands' own drawing: the active path, ">" and the text.
 void plain_command_line(bool full);

@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,10 +28,10 @@ struct Handle {
   bool stat_valid = false;          // `st` is the file as opened, and nothing was written since
   struct stat st {};
   std::string host_name, alias;  // of a file opened for reading: what a copy of it takes along
-  // A new version of a file, written into `replace_temp` until it takes the place of
-  // `replace_target` (see dos_replace_open).
-  std::string replace_temp, replace_target, replace_dir, replace_alias;
-  bool replace_exists = false, replace_only_new = false;
+  // Of a file made by dos_create: its host path, and while it replaces a file there, the new
+  // file beside it that the close renames over that name.
+  std::string made, replacing;
+  bool cache = false;  // the file is the tree cache: no name table lists it
 };
 std::array<Handle, 64> g_handles;
 
@@ -77,8 +75,12 @@ int read_handle(int fd, int drive, const struct stat& st, std::string_view host,
 // opening (unless the directory listed a regular file) and again on what was opened (into
 // `st`; a file made new needs no look).
 int open_regular(const Resolved& r, int flags, mode_t mode, bool writing, struct stat& st) {
+  // The tree cache is ours: a link in its place is someone else's and is never followed.
+  if (r.cache) flags |= O_NOFOLLOW;
   if (!(flags & O_EXCL) && r.type != DT_REG) {
-    if (int e = dos_guarded(r.drive, false, [&] { return sys(stat(r.host.c_str(), &st)); }))
+    if (int e = dos_guarded(r.drive, false, [&] {
+          return sys(r.cache ? lstat(r.host.c_str(), &st) : stat(r.host.c_str(), &st));
+        }))
       return e;
     if (!S_ISREG(st.st_mode)) return -DOS_E_ACCESS_DENIED;
   }
@@ -175,20 +177,61 @@ int dos_handle_attr(int handle) {
 
 namespace {
 
-// Makes the resolved file, or truncates the one there unless only_new.
+// Permission bits stop nothing for root: a directory without write bits takes no new file,
+// as it would refuse anyone else.
+bool dir_writable(const Resolved& r) {
+  struct stat ds;
+  if (geteuid() != 0 || stat(r.dir_host.c_str(), &ds) != 0) return true;
+  return (ds.st_mode & 0222) != 0;
+}
+
+// A new file beside `host` for replacing it: hidden, and never one that is there already.
+int open_beside(const Resolved& r, std::string& temp) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char tag[32];
+    std::snprintf(tag, sizeof tag, ".qx~%05x%04x", static_cast<unsigned>(getpid()) & 0xFFFFF,
+                  (counter++ * 40503u + static_cast<unsigned>(attempt)) & 0xFFFF);
+    temp = host_join(r.dir_host, tag);
+    int fd = dos_guarded(
+        r.drive, true,
+        [&] {
+          return sys(open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        },
+        [](int err) { return err == EEXIST ? DOS_E_FILE_EXISTS : dos_error_number(err); });
+    if (fd != -DOS_E_FILE_EXISTS) return fd;
+  }
+  return -DOS_E_ACCESS_DENIED;
+}
+
+// Makes the resolved file, or replaces the one there unless only_new. A replaced file is
+// written as a new file beside it and renamed over its name at the close, so a link there is
+// replaced, not written through, and a copy given up leaves the old file as it was.
 int create_resolved(const Resolved& r, uint8_t attr, bool only_new) {
   if (r.root) return -DOS_E_ACCESS_DENIED;
   if (r.exists && only_new) return -DOS_E_FILE_EXISTS;
-  if (r.cache)
+  if (r.cache) {
+    if (r.host.empty()) return -DOS_E_ACCESS_DENIED;
     if (int e = make_dirs(r.dir_host)) return -dos_error_number(-e);
+    if (!cache_dir_usable(r.dir_host)) return -DOS_E_ACCESS_DENIED;
+  }
   int fd;
-  struct stat st;
+  std::string temp;
   if (r.exists) {
-    if (int e = dos_guarded(r.drive, false, [&] { return sys(stat(r.host.c_str(), &st)); }))
+    // Refused as the listing shows it: what a link stands for must be a writable file.
+    struct stat st;
+    if (int e = dos_guarded(r.drive, false, [&] {
+          return sys(r.cache ? lstat(r.host.c_str(), &st) : stat(r.host.c_str(), &st));
+        }))
       return e;
-    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return -DOS_E_ACCESS_DENIED;
-    fd = open_regular(r, O_RDWR | O_TRUNC, 0, true, st);
+    // A link in the cache's place is someone else's doing: it is simply replaced.
+    const bool foreign = r.cache && S_ISLNK(st.st_mode);
+    if (!foreign && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))) return -DOS_E_ACCESS_DENIED;
+    if (!r.cache && !dir_writable(r)) return -DOS_E_ACCESS_DENIED;
+    fd = open_beside(r, temp);
   } else {
+    if (!r.cache && !dir_writable(r)) return -DOS_E_ACCESS_DENIED;
+    struct stat st;
     fd = open_regular(r, O_RDWR | O_CREAT | O_EXCL, 0666, true, st);
     // Made by someone else since the directory was read.
     if (fd == -DOS_E_FILE_EXISTS && !r.cache) name_table_stale(r.dir_host);
@@ -198,8 +241,16 @@ int create_resolved(const Resolved& r, uint8_t attr, bool only_new) {
   if (fd < 0) return fd;
   uint8_t plain = DOS_A_ARCHIVE | (r.leaf_host.starts_with('.') ? DOS_A_HIDDEN : 0);
   if ((attr & (DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCHIVE)) != plain || r.exists)
-    write_dosattrib(r.host, attr);
-  return new_handle(fd, r.drive, attr & DOS_A_RDONLY);
+    write_dosattrib(r.exists ? temp : r.host, attr);
+  int h = new_handle(fd, r.drive, attr & DOS_A_RDONLY);
+  if (Handle* made = handle_of(h)) {
+    made->made = r.host;
+    made->replacing = temp;
+    made->cache = r.cache;
+  } else if (!temp.empty()) {
+    unlink(temp.c_str());
+  }
+  return h;
 }
 
 // Writes the entry's DOS path, as its directory names it now, back into the caller's path.
@@ -235,11 +286,7 @@ int dos_create_copy(char* path, int size, int source, uint8_t attr) {
   }
   if (fd < 0 && fd != -DOS_E_FILE_EXISTS) return fd;
   if (int e = rewrite_path(r, path, size)) {
-    if (fd >= 0) {
-      dos_close(fd);
-      unlink(r.host.c_str());
-      name_table_removed(r.dir_host, r.leaf_host);
-    }
+    if (fd >= 0) dos_discard(fd);
     return e;
   }
   return fd;
@@ -320,27 +367,89 @@ int64_t dos_seek(int handle, int64_t offset, int whence) {
   return pos < 0 ? -dos_error_number(errno) : pos;
 }
 
+namespace {
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes what a create made, and only that: the new file beside a replaced one, or the new
+// file when its name still holds it.
+void drop_made(const Handle& h, const struct stat* opened) {
+  if (!h.replacing.empty()) {
+    unlink(h.replacing.c_str());
+    return;
+  }
+  struct stat now;
+  if (!opened || lstat(h.made.c_str(), &now) != 0 || !same_file(now, *opened)) return;
+  if (unlink(h.made.c_str()) == 0 && !h.cache) {
+    const size_t slash = h.made.rfind('/');
+    name_table_removed(h.made.substr(0, slash ? slash : 1), h.made.substr(slash + 1));
+  }
+}
+
+// An error number of a failed close, through the critical-error hook where it is one.
+int close_error(const Handle& h, int err) {
+  int code = dos_critical_code(err);
+  if (code < 0) return -dos_error_number(err);
+  int answer = dos_critical(code, h.drive, true);
+  return answer == DOS_CRIT_RETRY ? -DOS_E_FAIL_CRITICAL : answer;
+}
+
+}  // namespace
+
 int dos_close(int handle) {
   Handle* h = handle_of(handle);
   if (!h) return -DOS_E_INVALID_HANDLE;
-  // A new version that was never committed is dropped: the old file stays as it was.
-  if (!h->replace_temp.empty()) {
-    dos_replace_discard(handle);
-    return 0;
-  }
-  if (h->read_only_at_close) {
-    struct stat st;
-    if (fstat(h->fd, &st) == 0) fchmod(h->fd, st.st_mode & 07777 & ~0222);
-  }
+  struct stat opened;
+  const bool known = fstat(h->fd, &opened) == 0;
+  if (h->read_only_at_close && known) fchmod(h->fd, opened.st_mode & 07777 & ~0222);
   int r = close(h->fd);
   int err = errno;
   h->fd = -1;
-  if (r == 0 || err == EINTR) return 0;
-  // Data that could not be written back: nothing can be retried after a close.
-  int code = dos_critical_code(err);
-  if (code < 0) return -dos_error_number(err);
-  int answer = dos_critical(code, h->drive, true);
-  return answer == DOS_CRIT_RETRY ? -DOS_E_FAIL_CRITICAL : answer;
+  if (r != 0 && err != EINTR) {
+    // Data that could not be written back: nothing can be retried after a close, and what
+    // was made is no file.
+    if (!h->made.empty()) drop_made(*h, known ? &opened : nullptr);
+    return close_error(*h, err);
+  }
+  if (h->made.empty()) return 0;
+  if (!h->replacing.empty()) {
+    if (rename(h->replacing.c_str(), h->made.c_str()) != 0) {
+      err = errno;
+      unlink(h->replacing.c_str());
+      return err == ENOENT ? -DOS_E_PATH_NOT_FOUND : -dos_error_number(err);
+    }
+    const size_t slash = h->made.rfind('/');
+    if (!h->cache) name_table_stale(h->made.substr(0, slash ? slash : 1));
+  }
+  // What was written must be there under its name: its directory may have gone meanwhile.
+  struct stat now;
+  if (!known || lstat(h->made.c_str(), &now) != 0 || !same_file(now, opened))
+    return -DOS_E_PATH_NOT_FOUND;
+  return 0;
+}
+
+int dos_discard(int handle) {
+  Handle* h = handle_of(handle);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  struct stat opened;
+  const bool known = fstat(h->fd, &opened) == 0;
+  close(h->fd);
+  h->fd = -1;
+  if (!h->made.empty()) drop_made(*h, known ? &opened : nullptr);
+  return 0;
+}
+
+int dos_commit(int handle) {
+  Handle* h = handle_of(handle);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  return dos_guarded(h->drive, true, [&] {
+    int r;
+    do r = fdatasync(h->fd);
+    while (r != 0 && errno == EINTR);
+    return r == 0 || errno == EINVAL ? 0 : -errno;
+  });
 }
 
 void dos_close_all() {
@@ -493,107 +602,16 @@ int dos_rmdir(std::string_view path) {
   return 0;
 }
 
-// --- replacing a file whole ---
-
-int dos_replace_open(std::string_view path, bool create, bool only_new, int naming) {
-  Resolved r;
-  if (int e = resolve(path, naming, r)) return e;
-  if (r.root || r.cache) return -DOS_E_ACCESS_DENIED;
-  std::string target = r.host;
-  struct stat st {};
-  if (r.exists) {
-    // An edit of a link's file saves into the file the link names, not over the link.
-    struct stat ls;
-    if (lstat(target.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode)) {
-      char* real = realpath(target.c_str(), nullptr);
-      if (!real) return -DOS_E_ACCESS_DENIED;
-      target = real;
-      std::free(real);
-    }
-    if (int e = dos_guarded(r.drive, false, [&] { return sys(stat(target.c_str(), &st)); }))
-      return e;
-    if (!S_ISREG(st.st_mode)) return -DOS_E_ACCESS_DENIED;
-    if (only_new) return -DOS_E_FILE_EXISTS;
-    // Permission bits stop nothing for root: a read-only file is refused here.
-    if (!(st.st_mode & S_IWUSR)) return -DOS_E_ACCESS_DENIED;
-  } else if (!create) {
-    return -DOS_E_FILE_NOT_FOUND;
-  }
-  const std::string dir = target.substr(0, std::max<size_t>(1, target.rfind('/')));
-  struct stat ds;
-  if (int e = dos_guarded(r.drive, false, [&] { return sys(stat(dir.c_str(), &ds)); })) return e;
-  if (geteuid() == 0 && !(ds.st_mode & 0222)) return -DOS_E_ACCESS_DENIED;
-  std::string temp = dir + "/.qx-save-XXXXXX";
-  int fd = dos_guarded(r.drive, true, [&] { return sys(mkostemp(temp.data(), O_CLOEXEC)); });
-  if (fd < 0) return fd;
-  mode_t mode = st.st_mode & 07777;
-  if (!r.exists) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  // The owner where allowed (root, or a group of ours); failing that the saver owns it.
-  if (r.exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
-    [[maybe_unused]] int ignored = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
-  }
-  // After the owner: a change of owner clears the set-id bits.
-  fchmod(fd, mode);
-  int h = new_handle(fd, r.drive, false);
-  if (h < 0) {
-    unlink(temp.c_str());
-    return h;
-  }
-  Handle& n = *handle_of(h);
-  n.replace_temp = temp;
-  n.replace_target = target;
-  n.replace_dir = r.dir_host;
-  n.host_name = r.leaf_host;
-  n.replace_alias = last_dos_name(r);
-  n.replace_exists = r.exists;
-  n.replace_only_new = only_new || !r.exists;
-  return h;
-}
-
-void dos_replace_discard(int handle) {
+int dos_keep_mode(int handle) {
   Handle* h = handle_of(handle);
-  if (!h) return;
-  close(h->fd);
-  h->fd = -1;
-  if (!h->replace_temp.empty()) unlink(h->replace_temp.c_str());
-  h->replace_temp.clear();
-}
-
-int dos_replace_commit(int handle) {
-  Handle* h = handle_of(handle);
-  if (!h || h->replace_temp.empty()) return -DOS_E_INVALID_HANDLE;
-  auto fail = [&](int e) {
-    dos_replace_discard(handle);
-    return e;
-  };
-  if (int e = dos_guarded(h->drive, true, [&] { return sys(fsync(h->fd)); })) return fail(e);
-  if (h->replace_exists) {
-    uint8_t bits = 0;
-    if (read_dosattrib(h->replace_target, bits) == 1) write_dosattrib(h->replace_temp, bits);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  if (h->replacing.empty()) return 0;
+  struct stat st;
+  if (stat(h->made.c_str(), &st) != 0) return 0;
+  // The owner where allowed (root, or a group of ours); the mode after it, since a change of
+  // owner clears the set-id bits.
+  if (fchown(h->fd, st.st_uid, st.st_gid) != 0) {
+    [[maybe_unused]] int ignored = fchown(h->fd, static_cast<uid_t>(-1), st.st_gid);
   }
-  const std::string from = h->replace_temp, to = h->replace_target;
-  int e = dos_guarded(h->drive, true, [&] {
-    if (!h->replace_only_new) return sys(rename(from.c_str(), to.c_str()));
-    // A file made meanwhile under the new name is not written over.
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return -errno;
-    return rename_fallback(from, to, false);
-  }, [](int err) { return err == EEXIST ? DOS_E_FILE_EXISTS : dos_error_number(err); });
-  if (e < 0) return fail(e);
-  h->replace_temp.clear();
-  int r = close(h->fd);
-  h->fd = -1;
-  // The directory entry itself, so that the new version survives a crash under its name.
-  const std::string dir = to.substr(0, std::max<size_t>(1, to.rfind('/')));
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  if (!h->replace_exists) name_table_added(h->replace_dir, h->host_name, DT_REG, h->replace_alias);
-  return r == 0 || errno == EINTR ? 0 : -dos_error_number(errno);
+  return fchmod(h->fd, st.st_mode & 07777) == 0 ? 0 : -dos_error_number(errno);
 }

@@ -16,12 +16,14 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "dos.h"
 #include "handover.h"
 #include "headless.h"
 #include "host_command.h"
 #include "input.h"
+#include "pc.h"
 #include "screen.h"
 #include "settings.h"
 
@@ -197,5 +199,55 @@ TEST_F(ShellTest, HandOverEndsEveryPassWithTheBlockTellingWhy) {
     }
     // The child runs nothing itself.
     EXPECT_EQ(out.command_queue[0][0] != 0, c.want == ST_RUN_QUEUE) << c.name;
+  }
+}
+
+// A panel drawn again, whole or frame only, shows the cells of its first drawing: the inner
+// lines' junctions on the frame, the title between them. Tab moves only the cursor bar and the
+// title colours; Tab again, the drive box closed with Esc and Ctrl-R give the first screen back.
+TEST_F(ShellTest, EveryRedrawOfAPanelGivesTheCellsOfItsFirstDrawing) {
+  constexpr uint16_t kTab = 0x0F09, kAltF1 = 0x6800, kEsc = 0x011B, kCtrlR = 0x1312;
+  fs::create_directories(dir / "c" / "SUB");
+  std::ofstream(dir / "c" / "readme.txt") << "x";
+  using Screen = std::vector<uint16_t>;  // character and attribute of every cell
+  auto shot = [] {
+    Screen s;
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 80; ++c) s.push_back(static_cast<uint16_t>(hl_char(r, c) << 8 | hl_attr(r, c)));
+    return s;
+  };
+  auto differences = [](const Screen& a, const Screen& b, bool chars_only) {
+    std::string out;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (chars_only ? (a[i] >> 8) != (b[i] >> 8) : a[i] != b[i])
+        out += " (" + std::to_string(i / 80 + 1) + "," + std::to_string(i % 80 + 1) + ")";
+    return out;
+  };
+  // A plain drive, and a root whose label is drawn while the directory is still being read.
+  for (const char* label : {"", ":DATA"}) {
+    setenv("QXDRIVES", ("C=" + (dir / "c").string() + label).c_str(), 1);
+    std::memset(&settings, 0, sizeof settings);
+    Screen first, tab, tab_tab, drive_box, after_box, after_reread;
+    steps.clear();
+    step([&] { first = shot(); hl_key(kTab); });
+    step([&] { tab = shot(); hl_key(kTab); });
+    step([&] { tab_tab = shot(); hl_key(kAltF1, KB_ALT); });
+    step([&] { drive_box = shot(); hl_key(kEsc); });
+    step([&] { after_box = shot(); hl_key(kCtrlR, KB_CTRL); });
+    step([&] { after_reread = shot(); });
+    quit();
+    char* argv[] = {arg("qx")};
+    ASSERT_EQ(qx_run(1, argv), 0) << label;
+    ASSERT_EQ(first.size(), 2000u);
+    // The junctions of the first drawing: the brief columns on the top frame, the mini status
+    // separator's ends.
+    for (int col : {14, 27, 54, 67}) EXPECT_EQ(first[col - 1] >> 8, 0xD1) << label << col;
+    EXPECT_EQ(first[20 * 80] >> 8, 0xC7) << label;
+    EXPECT_EQ(first[20 * 80 + 39] >> 8, 0xB6) << label;
+    EXPECT_NE(drive_box, first) << label << ": the drive box was shown";
+    EXPECT_EQ(differences(first, tab, true), "") << label << " Tab";
+    EXPECT_EQ(differences(first, tab_tab, false), "") << label << " Tab Tab";
+    EXPECT_EQ(differences(first, after_box, false), "") << label << " Alt-F1 Esc";
+    EXPECT_EQ(differences(first, after_reread, false), "") << label << " Ctrl-R";
   }
 }

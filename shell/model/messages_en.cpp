@@ -307,6 +307,8 @@ const MessageSource kEnglish[] = {
     {299, 0, ""},
     {300, 0, "Unable to create the directory"},
     {301, 0, "Not enough memory to read@more than 1000 files"},
+    {302, 0, "This disk keeps only the Read only@attribute: Hidden, System and Archive@cannot be set or cleared on"},
+    {303, 0, "Unable to change the attributes of"},
     {-1, 0, ""},
 };
 

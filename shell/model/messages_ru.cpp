@@ -310,6 +310,8 @@ const MessageSource kRussian[] = {
     {299, 0, ""},
     {300, 0, "Не удалось создать каталог"},
     {301, 0, "Not enough memory to read@more than 1000 files"},
+    {302, 0, "Этот диск хранит только атрибут@Read only: Hidden, System и Archive@нельзя изменить у файла"},
+    {303, 0, "Не удалось изменить атрибуты"},
     {-1, 0, ""},
 };
 

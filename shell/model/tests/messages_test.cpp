@@ -15,6 +15,8 @@ namespace {
 
 constexpr uint32_t kDefaultOptions = 0x842057B;
 constexpr uint32_t kRussian = 0x800000;
+// The last number: the shell's own texts (from 302 on) follow the designed ones.
+constexpr int kLastMessage = 303;
 
 // Binds the catalogue to an options word, as the settings do, and switches its language.
 class Catalogue : public ::testing::Test {
@@ -46,7 +48,7 @@ std::vector<int> numbers(bool russian) {
 
 std::vector<int> ascending_with(int after, std::vector<int> again) {
   std::vector<int> out;
-  for (int n = 1; n <= 301; ++n) {
+  for (int n = 1; n <= kLastMessage; ++n) {
     out.push_back(n);
     if (n == after) out.insert(out.end(), again.begin(), again.end());
   }
@@ -75,7 +77,7 @@ size_t count(std::string_view s, char c) {
 TEST_F(Catalogue, UnknownNumbersGiveTheFallback) {
   for (bool ru : {false, true}) {
     russian(ru);
-    for (int n : {0, 302, -1, -2, 1000, 32767, 65536 + 1, INT_MIN, INT_MAX})
+    for (int n : {0, kLastMessage + 1, -1, -2, 1000, 32767, 65536 + 1, INT_MIN, INT_MAX})
       EXPECT_EQ(text(n), "?????") << n << (ru ? " ru" : " en");
   }
 }
@@ -184,7 +186,7 @@ TEST_F(Catalogue, SourceTextsAllExistInCodePage866) {
 }
 
 TEST_F(Catalogue, MenuItemsLeadWithTheirHotLetterByte) {
-  for (int n = 1; n <= 301; ++n) {
+  for (int n = 1; n <= kLastMessage; ++n) {
     const auto [en, ru] = both(n);
     if (!message_is_menu_item(n)) {
       // Only the two texts with display characters begin below the space.
@@ -255,7 +257,7 @@ TEST_F(Catalogue, RussianMenusKeepTheirWidths) {
 }
 
 TEST_F(Catalogue, RussianTitlesAndStatusWordsKeepTheirSpaces) {
-  for (int n = 1; n <= 301; ++n) {
+  for (int n = 1; n <= kLastMessage; ++n) {
     if (message_is_menu_item(n)) continue;
     const auto [en, ru] = both(n);
     if (en.find('@') != std::string::npos || leading_spaces(en) != 1) continue;
@@ -266,7 +268,7 @@ TEST_F(Catalogue, RussianTitlesAndStatusWordsKeepTheirSpaces) {
 
 TEST_F(Catalogue, BothLanguagesSplitAlike) {
   // '@' breaks lines and buttons; '<' starts a button of a button bar.
-  for (int n = 1; n <= 301; ++n) {
+  for (int n = 1; n <= kLastMessage; ++n) {
     const auto [en, ru] = both(n);
     EXPECT_EQ(count(ru, '@'), count(en, '@')) << n;
     EXPECT_EQ(count(ru, '<'), count(en, '<')) << n;

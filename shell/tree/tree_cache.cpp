@@ -8,7 +8,7 @@
 
 #include "ask.h"
 #include "dos.h"
-#include "fileops.h"
+#include "walk.h"
 #include "messages.h"
 #include "msg_box.h"
 #include "screen.h"

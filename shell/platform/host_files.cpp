@@ -1,5 +1,5 @@
-// QX.INI on the host file system.
-#include "setup_file.h"
+// The program's own files on the host file system.
+#include "host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,15 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "dos.h"
 #include "host_dirs.h"
-
-SetupFileAccess setup_file_access{host_setup_read, host_setup_replace, host_program_file,
-                                  host_setup_dir_writable, host_setup_config_dir};
 
 namespace {
 
@@ -104,3 +102,5 @@ bool host_setup_dir_writable(const char* dir) {
 }
 
 int host_setup_config_dir(char* out, size_t size) { return copy_out(host_config_dir(), out, size); }
+
+const char* host_env(const char* name) { return std::getenv(name); }

@@ -46,6 +46,7 @@ void install_panel_wiring() {
   panel_hooks.tree_release = tree_forget;
   panel_hooks.tree_panel = tree_panel_view;
   panel_hooks.tree_refresh = tree_refresh;
+  panel_hooks.dir_sizes = [](Panel& p) { calc_dir_sizes(p, nullptr); };
 }
 
 void cmd_delete_files() {
@@ -70,17 +71,8 @@ void cmd_delete_by_name() {
 void cmd_dir_sizes() {
   Panel* p = active_panel();
   if (!p || !(p->flags & PF_FILE_LIST)) return;
-  FileEntry* files = panel_files(*p);
-  int n = panel_file_count(*p);
-  if (!files) return;
-  bool open = false;
-  for (int i = 0; i < n; ++i) {
-    FileEntry& e = files[i];
-    if (!(e.attr & DOS_A_DIR)) continue;
-    e.size = e.name[0] == '.' ? 0 : calc_dir_size(p->path, e.name, open);
-  }
-  if (open) status_window(STATUS_CLOSE, nullptr);
-  p->flags |= PF_DIR_SIZES | PF_REDRAW;
+  calc_dir_sizes(*p, nullptr);
+  p->flags |= PF_REDRAW;  // new sizes show even where the option showed the old ones
 }
 
 void cmd_reread() {

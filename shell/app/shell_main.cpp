@@ -132,7 +132,6 @@ int qx_run(int argc, char** argv) {
     find_home_dir();
     setup_load();
     find_home_dir();
-    trace_set_dir(settings.home_dir);
     // 5-7.
     console_greeting(first_pass);
     // 8.

@@ -1,5 +1,7 @@
 // Keys and clicks through the whole dispatch, checked on the Panel records and the screen.
-#include "../../panels/tests/panel_fixture.h"
+#include <cstring>
+
+#include "panel_fixture.h"
 #include "commands.h"
 #include "event_wait.h"
 #include "input.h"
@@ -40,6 +42,36 @@ TEST_F(PanelTest, EscOnAnEmptyCommandLineTogglesThePanels) {
   key(EV_ESC);  // a line with text is only cleared
   EXPECT_TRUE(settings.options & OPT_PANELS_ON);
   EXPECT_EQ(settings.command_line[0], 0);
+}
+
+TEST_F(PanelTest, WithThePanelsOffUpAndDownWalkTheHistory) {
+  for (const char* name : {"f00", "f01", "f02"}) file(name);
+  draw_all();
+  std::strcpy(settings.history[0], "first");
+  std::strcpy(settings.history[1], "second");
+  settings.history_index = 1;
+  settings.options &= ~OPT_PANELS_ON;
+  key(EV_UP);
+  EXPECT_STREQ(settings.command_line, "second");
+  key(EV_UP);
+  EXPECT_STREQ(settings.command_line, "first");
+  key(EV_DOWN);
+  EXPECT_STREQ(settings.command_line, "second");
+  EXPECT_EQ(panel_current(panel(1)), 0);
+  // Left and Right move the command line's cursor instead.
+  settings.cmd_cursor = 3;
+  key(EV_LEFT);
+  EXPECT_EQ(settings.cmd_cursor, 2);
+  key(EV_RIGHT);
+  EXPECT_EQ(settings.cmd_cursor, 3);
+  // With the panels on, Right and Left of the full view go to the command line too.
+  settings.options |= OPT_PANELS_ON;
+  panel_set_view_mode(panel(1), VIEW_FULL);
+  draw_all();
+  key(EV_RIGHT);
+  EXPECT_EQ(settings.cmd_cursor, 4);
+  key(EV_DOWN);
+  EXPECT_EQ(panel_current(panel(1)), 1);
 }
 
 TEST_F(PanelTest, KeypadStarAndSlashGoToTheCommandLine) {
@@ -132,4 +164,52 @@ TEST_F(PanelTest, HoldingTheButtonOnAScrollEdgeScrolls) {
   int before = entry_at(left, edge_row, 5);
   qx_action();
   EXPECT_GT(panel_current(left), before + 2);
+}
+
+// Directory sizes, by Ctrl-F8 or on every read with the option: "..", the mini status line of
+// marked directories and the size order.
+TEST_F(PanelTest, DirectorySizesByCtrlF8AndOnRead) {
+  dir("W");
+  dir("W/BIG");
+  dir("W/BIG/DEEP");
+  file("W/BIG/DEEP/a", 3000);
+  file("W/BIG/b", 2000);
+  dir("W/SMALL");
+  file("W/SMALL/c", 100);
+  dir("W/EMPTY");
+  file("W/f", 10);
+  install_panel_wiring();
+  for (bool option : {false, true}) {
+    settings.options &= ~OPT_SUBDIR_SIZES;
+    draw_all();
+    Panel& p = panel(1);
+    ASSERT_EQ(panel_files(p)[panel_current(p)].name, std::string("W"));
+    key(EV_ENTER);
+    draw_all();
+    ASSERT_EQ(std::string(p.path), "C:\\W");
+    p.sort_mode = SORT_SIZE;
+    panel_set_view_mode(p, VIEW_FULL);
+    if (option) {
+      settings.options |= OPT_SUBDIR_SIZES;
+      qx_rereadwindow(p);
+      qx_drawall();
+    } else {
+      key(EV_CTRL + EV_F8);
+      qx_drawall();
+    }
+    // Ctrl-F8 keeps the order of the read; the option sorts by the sizes it computed.
+    EXPECT_EQ(names(p), option ? ".. BIG SMALL EMPTY f" : ".. BIG EMPTY SMALL f") << option;
+    EXPECT_EQ(hl_text(3, 2, 23), "..          \xB3        0\xB3") << option;
+    EXPECT_EQ(hl_text(4, 2, 23), "BIG         \xB3     5000\xB3") << option;
+    EXPECT_EQ(hl_text(option ? 6 : 5, 2, 23), "EMPTY       \xB3        0\xB3") << option;
+    if (option) {
+      for (const char* n : {"BIG", "SMALL"}) panel_files(p)[find(p, n)].flags |= FE_MARKED;
+      qx_drawmini(p);
+      EXPECT_NE(hl_row(22).find("5,100 bytes in 2 Dirs"), std::string::npos) << hl_row(22);
+    }
+    panel_set_view_mode(p, VIEW_BRIEF);
+    p.sort_mode = SORT_NAME;
+    key(EV_CTRL + EV_PGUP);  // back to the root for the next round
+    draw_all();
+  }
 }

@@ -9,6 +9,7 @@
 #include "panels.h"
 #include "fileops.h"
 #include "tree.h"
+#include "panel_lists.h"
 #include "quick.h"
 #include "panel.h"
 #include "input.h"
@@ -63,17 +64,29 @@ void switch_next_panel() {
 }
 void info_view() { panel_other_view(VIEW_INFO); }
 void tree_view() { panel_other_view(VIEW_TREE); }
+void quick_view_other() { panel_other_view(VIEW_QUICK); }
+void marked_names() { list_marked_names(); }
 void dir_history() { dir_history_pick(); }
 
 // Cursor moves and marking on the active panel.
-void down() { panel_down(); }
-void up() { panel_up(); }
+// Up, Down, Left and Right fall back to the command line and its history when the panel
+// does not take them.
+void down() {
+  if (!panel_down()) history_step(HISTORY_NEXT);
+}
+void up() {
+  if (!panel_up()) history_step(HISTORY_PREVIOUS);
+}
 void pgdn() { panel_pgdn(); }
 void pgup() { panel_pgup(); }
 void home() { panel_home(); }
 void end() { panel_end(); }
-void right() { panel_right(); }
-void left() { panel_left(); }
+void right() {
+  if (!panel_right()) cmd_right();
+}
+void left() {
+  if (!panel_left()) cmd_left();
+}
 void scroll_up() { panel_ctrl_up(); }
 void scroll_down() { panel_ctrl_down(); }
 void into_dir() { panel_ctrl_pgdn(); }
@@ -150,6 +163,9 @@ constexpr KeyCommand kTable[] = {
     {ctrl_small('L'), info_view},
     {ctrl('T'), tree_view},
     {ctrl_small('T'), tree_view},
+    {ctrl('Q'), quick_view_other},
+    {ctrl_small('Q'), quick_view_other},
+    {EV_SHIFT + EV_INS, marked_names},
     {ctrl('R'), cmd_reread},
     {ctrl_small('R'), cmd_reread},
     {ctrl('U'), qx_swap_window},

@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "dos.h"
 #include "fileops.h"
+#include "help_setup.h"
 #include "host_command.h"
 #include "messages.h"
 #include "msg_box.h"
@@ -69,11 +70,6 @@ UiColours ui_colours_hook() {
   return c;
 }
 
-// No help system yet: no topic is pushed, and F1 shows nothing.
-int no_help_topic(int, const char*, int) { return -1; }
-void no_help_pop(int) {}
-void no_help_for(int) {}
-
 // Pieces still to come: the quick view, the menu bar line, the extension associations.
 void no_quick_view(Panel&, bool) {}
 void no_quick_view_follow(Panel&) {}
@@ -110,9 +106,7 @@ void install_shell_hooks() {
   ui_hooks.no_explode = ui_no_explode_hook;
   ui_hooks.message = ui_message_hook;
   ui_hooks.colours = ui_colours_hook;
-  ui_hooks.push_help_topic = no_help_topic;
-  ui_hooks.pop_help_topic = no_help_pop;
-  ui_hooks.help_for = no_help_for;
+  install_help_hooks();
   messages_bind(&settings.options);
   trace_bind(&settings.state);
   trace_set_path_source(panels_active_path);

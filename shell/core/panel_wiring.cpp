@@ -14,6 +14,7 @@
 #include "screen.h"
 #include "settings.h"
 #include "tree.h"
+#include "quick.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ void install_panel_wiring() {
   panel_hooks.tree_release = tree_forget;
   panel_hooks.tree_panel = tree_panel_view;
   panel_hooks.tree_refresh = tree_refresh;
+  panel_hooks.quick_view = quick_view;
+  panel_hooks.quick_view_follow = quick_view_follow;
   panel_hooks.dir_sizes = [](Panel& p) { calc_dir_sizes(p, nullptr); };
 }
 

@@ -5,7 +5,7 @@
 # Shift-Ins writes the marked names into QX.TMP.
 source "$(dirname "$0")/lib/tmux.sh"
 build=${1:-build}
-qx="$(cd "$build" && pwd)/shell/core/qx"
+qx="$(cd "$build" && pwd)/shell/app/qx"
 export QX="$HOME/qxhome"
 c="$TM_TMP/c"
 mkdir -p "$QX" "$c"

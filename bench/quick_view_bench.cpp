@@ -19,7 +19,7 @@
 #include "quick.h"
 #include "screen.h"
 #include "settings.h"
-#include "shell_hooks.h"
+#include "hooks.h"
 
 namespace {
 

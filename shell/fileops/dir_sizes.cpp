@@ -5,6 +5,7 @@
 #include "ask.h"
 #include "dos.h"
 #include "fileops.h"
+#include "walk.h"
 #include "messages.h"
 #include "panels.h"
 #include "settings.h"

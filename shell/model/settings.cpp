@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "host_files.h"
 #include "pc.h"
 #include "setup_file.h"
 
@@ -204,7 +205,7 @@ int find_home_dir() {
   const char* program = program_path();
   char file[4096];
   if (!program && setup_file_access.program_file(file, sizeof file) == 0) program = file;
-  return home_dir_rule(settings.home_dir, std::getenv("QX"), program,
+  return home_dir_rule(settings.home_dir, host_env("QX"), program,
                        settings_hooks.current_drive());
 }
 

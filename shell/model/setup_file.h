@@ -15,9 +15,4 @@ struct SetupFileAccess {
 };
 extern SetupFileAccess setup_file_access;
 
-// The host implementation: a temporary file in the same directory, written, synced, marked as a
-// system file (xattr user.DOSATTRIB "0x04", where kept) and renamed over the old one; mode 0600.
-// A file whose owner write bit is clear counts as read-only and is not replaced.
-long host_setup_read(const char* dir, const char* name, uint8_t* buf, size_t size);
-int host_setup_replace(const char* dir, const char* name, const uint8_t* buf, size_t size);
-int host_program_file(char* out, size_t size);
+// By default the host files of host_files.h.

@@ -3,7 +3,7 @@
 
 #include "ask.h"
 #include "dos.h"
-#include "fileops.h"
+#include "walk.h"
 #include "pc.h"
 
 namespace {

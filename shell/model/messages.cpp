@@ -6,10 +6,10 @@
 
 #include "cp866.h"
 #include "message_tables.h"
+#include "settings.h"
 
 namespace {
 
-constexpr uint32_t kRussianBit = 0x800000;  // OPT_RUSSIAN of the options word
 constexpr char kUnknown[] = "?????";
 
 const uint32_t* g_options = nullptr;
@@ -52,7 +52,7 @@ std::span<const MessageEntry> message_table(bool russian) {
 void messages_bind(const uint32_t* options) { g_options = options; }
 
 const char* message_text(int n) {
-  const bool russian = g_options != nullptr && (*g_options & kRussianBit) != 0;
+  const bool russian = g_options != nullptr && (*g_options & OPT_RUSSIAN) != 0;
   // The end entry is tested first, so that no number, -1 included, ever yields it.
   for (const MessageEntry& e : message_table(russian)) {
     if (e.number <= 0) break;

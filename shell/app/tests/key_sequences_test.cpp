@@ -1,5 +1,7 @@
 // Keys and clicks through the whole dispatch, checked on the Panel records and the screen.
-#include "../../panels/tests/panel_fixture.h"
+#include <cstring>
+
+#include "panel_fixture.h"
 #include "commands.h"
 #include "event_wait.h"
 #include "input.h"
@@ -40,6 +42,36 @@ TEST_F(PanelTest, EscOnAnEmptyCommandLineTogglesThePanels) {
   key(EV_ESC);  // a line with text is only cleared
   EXPECT_TRUE(settings.options & OPT_PANELS_ON);
   EXPECT_EQ(settings.command_line[0], 0);
+}
+
+TEST_F(PanelTest, WithThePanelsOffUpAndDownWalkTheHistory) {
+  for (const char* name : {"f00", "f01", "f02"}) file(name);
+  draw_all();
+  std::strcpy(settings.history[0], "first");
+  std::strcpy(settings.history[1], "second");
+  settings.history_index = 1;
+  settings.options &= ~OPT_PANELS_ON;
+  key(EV_UP);
+  EXPECT_STREQ(settings.command_line, "second");
+  key(EV_UP);
+  EXPECT_STREQ(settings.command_line, "first");
+  key(EV_DOWN);
+  EXPECT_STREQ(settings.command_line, "second");
+  EXPECT_EQ(panel_current(panel(1)), 0);
+  // Left and Right move the command line's cursor instead.
+  settings.cmd_cursor = 3;
+  key(EV_LEFT);
+  EXPECT_EQ(settings.cmd_cursor, 2);
+  key(EV_RIGHT);
+  EXPECT_EQ(settings.cmd_cursor, 3);
+  // With the panels on, Right and Left of the full view go to the command line too.
+  settings.options |= OPT_PANELS_ON;
+  panel_set_view_mode(panel(1), VIEW_FULL);
+  draw_all();
+  key(EV_RIGHT);
+  EXPECT_EQ(settings.cmd_cursor, 4);
+  key(EV_DOWN);
+  EXPECT_EQ(panel_current(panel(1)), 1);
 }
 
 TEST_F(PanelTest, KeypadStarAndSlashGoToTheCommandLine) {

@@ -1,5 +1,5 @@
-// QX.INI on the host file system.
-#include "setup_file.h"
+// The program's own files on the host file system.
+#include "host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,11 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
-
-SetupFileAccess setup_file_access{host_setup_read, host_setup_replace, host_program_file};
 
 namespace {
 
@@ -90,3 +89,5 @@ int host_program_file(char* out, size_t size) {
   out[n] = 0;
   return static_cast<size_t>(n) < size - 1 ? 0 : -1;
 }
+
+const char* host_env(const char* name) { return std::getenv(name); }

@@ -69,14 +69,24 @@ void marked_names() { list_marked_names(); }
 void dir_history() { dir_history_pick(); }
 
 // Cursor moves and marking on the active panel.
-void down() { panel_down(); }
-void up() { panel_up(); }
+// Up, Down, Left and Right fall back to the command line and its history when the panel
+// does not take them.
+void down() {
+  if (!panel_down()) history_step(HISTORY_NEXT);
+}
+void up() {
+  if (!panel_up()) history_step(HISTORY_PREVIOUS);
+}
 void pgdn() { panel_pgdn(); }
 void pgup() { panel_pgup(); }
 void home() { panel_home(); }
 void end() { panel_end(); }
-void right() { panel_right(); }
-void left() { panel_left(); }
+void right() {
+  if (!panel_right()) cmd_right();
+}
+void left() {
+  if (!panel_left()) cmd_left();
+}
 void scroll_up() { panel_ctrl_up(); }
 void scroll_down() { panel_ctrl_down(); }
 void into_dir() { panel_ctrl_pgdn(); }

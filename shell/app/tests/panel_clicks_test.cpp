@@ -2,7 +2,7 @@
 // file clicked, a right-button drag marks what it passes.
 #include "panel_clicks.h"
 
-#include "../../panels/tests/panel_fixture.h"
+#include "panel_fixture.h"
 #include "input.h"
 #include "shell_loop.h"
 

@@ -230,6 +230,9 @@ int dos_close(int handle);
 int dos_discard(int handle);
 // Writes the file's data through to the disk (before its source is removed).
 int dos_commit(int handle);
+// A file dos_create is replacing: the new one takes the old one's permissions and, where
+// allowed, its owner (an edited file stays what it was; a copy takes a new file's).
+int dos_keep_mode(int handle);
 // The length of an open file.
 int64_t dos_file_length(int handle);
 // Closes every handle that is still open.

@@ -177,6 +177,14 @@ int dos_handle_attr(int handle) {
 
 namespace {
 
+// Permission bits stop nothing for root: a directory without write bits takes no new file,
+// as it would refuse anyone else.
+bool dir_writable(const Resolved& r) {
+  struct stat ds;
+  if (geteuid() != 0 || stat(r.dir_host.c_str(), &ds) != 0) return true;
+  return (ds.st_mode & 0222) != 0;
+}
+
 // A new file beside `host` for replacing it: hidden, and never one that is there already.
 int open_beside(const Resolved& r, std::string& temp) {
   static unsigned counter = 0;
@@ -219,8 +227,10 @@ int create_resolved(const Resolved& r, uint8_t attr, bool only_new) {
     // A link in the cache's place is someone else's doing: it is simply replaced.
     const bool foreign = r.cache && S_ISLNK(st.st_mode);
     if (!foreign && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))) return -DOS_E_ACCESS_DENIED;
+    if (!r.cache && !dir_writable(r)) return -DOS_E_ACCESS_DENIED;
     fd = open_beside(r, temp);
   } else {
+    if (!r.cache && !dir_writable(r)) return -DOS_E_ACCESS_DENIED;
     struct stat st;
     fd = open_regular(r, O_RDWR | O_CREAT | O_EXCL, 0666, true, st);
     // Made by someone else since the directory was read.
@@ -590,4 +600,18 @@ int dos_rmdir(std::string_view path) {
   name_table_removed(r.dir_host, r.leaf_host);
   resolve_forget_dirs();
   return 0;
+}
+
+int dos_keep_mode(int handle) {
+  Handle* h = handle_of(handle);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  if (h->replacing.empty()) return 0;
+  struct stat st;
+  if (stat(h->made.c_str(), &st) != 0) return 0;
+  // The owner where allowed (root, or a group of ours); the mode after it, since a change of
+  // owner clears the set-id bits.
+  if (fchown(h->fd, st.st_uid, st.st_gid) != 0) {
+    [[maybe_unused]] int ignored = fchown(h->fd, static_cast<uid_t>(-1), st.st_gid);
+  }
+  return fchmod(h->fd, st.st_mode & 07777) == 0 ? 0 : -dos_error_number(errno);
 }

@@ -50,6 +50,8 @@ class WidgetTest : public UiTest {
     then([=] { hl_click(row, col, button); });
   }
   int steps_left() const { return static_cast<int>(steps_.size()); }
+  // Forgets the steps a widget that ended early did not use.
+  void drop_steps() { steps_.clear(); }
 
  private:
   void reset() {

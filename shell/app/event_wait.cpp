@@ -1,7 +1,7 @@
 #include "event_wait.h"
 
-
 #include "dos.h"
+#include "help_setup.h"
 #include "input.h"
 #include "key_table.h"
 #include "messages.h"
@@ -84,6 +84,7 @@ void update_keybar() {
 }
 
 void first_wait_of_pass() {
+  help_prepare();
   MouseResult r{};
   call_mouse_driver(&r, 0, 0, 0, 0);
   set_mouse_present(r.ax == -1);

@@ -4,6 +4,7 @@
 
 #include "ask.h"
 #include "dos.h"
+#include "help_setup.h"
 #include "messages.h"
 #include "msg_box.h"
 #include "panels.h"
@@ -70,6 +71,7 @@ void install_shell_hooks() {
   ui_hooks.no_explode = ui_no_explode_hook;
   ui_hooks.message = ui_message_hook;
   ui_hooks.colours = ui_colours_hook;
+  install_help_hooks();
   messages_bind(&settings.options);
   trace_bind(&settings.state);
   trace_set_path_source(panels_active_path);

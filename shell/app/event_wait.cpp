@@ -100,7 +100,7 @@ int inner_wait(EventRecord& ev, Clock& clock) {
   bool tsr = settings.state & ST_TSR_LEFT;
   settings.state &= ~ST_TSR_LEFT;
   if (settings.state & ST_RETURNED) first_wait_of_pass();
-  settings.state &= ~(0x8000u | 0xFFFF0000u);
+  settings.state &= ~ST_CLEARED_BY_WAIT;
   if (tsr) msg_box(&plain_spec, message_text(295), message_text(145), 0);
   show_pointer();
   setup_pending_save();

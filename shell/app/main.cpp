@@ -1,6 +1,7 @@
 // qx: the two-panel file manager, in the terminal.
 #include <cstdio>
 
+#include "end_signal.h"
 #include "shell_main.h"
 #include "terminal.h"
 
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
   }
   int code = qx_run(argc, argv);
   terminal_stop(true);
-  return code;
+  // Ended by a hang-up or a request to terminate: the status says which.
+  return end_signal_status(code);
 }

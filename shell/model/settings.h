@@ -58,9 +58,13 @@ enum : uint32_t {
   ST_DIRCLOSE_PENDING = 0x800,
   ST_NO_HISTORY = 0x1000,  // command_line is a counted text
   ST_TRACE = 0x2000,
+  ST_SCREEN_CHANGED = 0x8000,  // the screen size changed since the last event wait
   ST_TSR_LEFT = 0x10000,
   ST_REDRAW_CMDLINE = 0x20000,
 };
+// What the event wait clears before it reads: ST_SCREEN_CHANGED and the whole upper word,
+// ST_TSR_LEFT (taken just before) and ST_REDRAW_CMDLINE among it.
+constexpr uint32_t ST_CLEARED_BY_WAIT = ST_SCREEN_CHANGED | 0xFFFF0000u;
 
 constexpr uint32_t OPT_DEFAULTS = 0x842057B;
 

@@ -1,7 +1,7 @@
 #include "event_wait.h"
 
-
 #include "dos.h"
+#include "help_setup.h"
 #include "input.h"
 #include "key_table.h"
 #include "messages.h"
@@ -84,6 +84,7 @@ void update_keybar() {
 }
 
 void first_wait_of_pass() {
+  help_prepare();
   MouseResult r{};
   call_mouse_driver(&r, 0, 0, 0, 0);
   set_mouse_present(r.ax == -1);
@@ -99,7 +100,7 @@ int inner_wait(EventRecord& ev, Clock& clock) {
   bool tsr = settings.state & ST_TSR_LEFT;
   settings.state &= ~ST_TSR_LEFT;
   if (settings.state & ST_RETURNED) first_wait_of_pass();
-  settings.state &= ~(0x8000u | 0xFFFF0000u);
+  settings.state &= ~ST_CLEARED_BY_WAIT;
   if (tsr) msg_box(&plain_spec, message_text(295), message_text(145), 0);
   show_pointer();
   setup_pending_save();

@@ -8,6 +8,7 @@
 #include "panel_wiring.h"
 #include "panels.h"
 #include "fileops.h"
+#include "help_setup.h"
 #include "tree.h"
 #include "panel_lists.h"
 #include "quick.h"
@@ -103,6 +104,7 @@ constexpr uint16_t ctrl(char capital) { return static_cast<uint16_t>(EV_CTRL + c
 constexpr uint16_t ctrl_small(char capital) { return static_cast<uint16_t>(EV_CTRL + capital + 32); }
 
 constexpr KeyCommand kTable[] = {
+    {EV_F1, help_command},
     {EV_F10, quit_question},
     {EV_SHIFT + EV_F9, save_setup_question},
     {EV_CTRL + EV_F12, toggle_trace},

@@ -8,16 +8,12 @@
 #include "commands.h"
 #include "dos.h"
 #include "fileops.h"
-#include "panel_commands.h"
 #include "panels.h"
 #include "pc.h"
 #include "screen.h"
 #include "settings.h"
-#include "tree.h"
 
-namespace {
-
-int current_entry(const Panel* panel, CmdEntry* out) {
+int current_entry_of(const Panel* panel, CmdEntry* out) {
   if (!panel) return -1;
   int i = panel_current(*panel);
   const FileEntry* files = panel_files(*panel);
@@ -32,21 +28,6 @@ int current_entry(const Panel* panel, CmdEntry* out) {
   int host = dos_host_flags(path);
   out->executable = host > 0 && (host & DOS_HOST_EXEC);
   return 0;
-}
-
-}  // namespace
-
-void install_panel_wiring() {
-  command_hooks.current_entry = current_entry;
-  command_hooks.panels_on_off = panels_on_off;
-  command_hooks.enter_directory = [](Panel* p, const CmdEntry* e) { panel_enter_named(p, e->name); };
-  panel_hooks.disk_retry_dialog = [](Panel& p) { return disk_retry_dialog(&p); };
-  panel_hooks.draw_command_line = draw_command_line;
-  panel_hooks.command_insert = cmd_insert;
-  panel_hooks.tree_release = tree_forget;
-  panel_hooks.tree_panel = tree_panel_view;
-  panel_hooks.tree_refresh = tree_refresh;
-  panel_hooks.dir_sizes = [](Panel& p) { calc_dir_sizes(p, nullptr); };
 }
 
 void cmd_delete_files() {
@@ -64,7 +45,7 @@ void cmd_delete_files() {
 void cmd_delete_by_name() {
   Panel* p = active_panel();
   CmdEntry e{};
-  bool file = current_entry(p, &e) == 0 && !e.directory;
+  bool file = current_entry_of(p, &e) == 0 && !e.directory;
   delete_by_name(p, file ? e.name : nullptr);
 }
 
@@ -85,7 +66,7 @@ void screen_size_changed() {
   settings.screen_rows = screen_info.rows;
   if (screen_info.rows > 25) settings.options |= OPT_MANY_LINES;
   else settings.options &= ~OPT_MANY_LINES;
-  settings.state |= ST_REDRAW_ALL | ST_RETURNED | 0x8000;
+  settings.state |= ST_REDRAW_ALL | ST_RETURNED | ST_SCREEN_CHANGED;
   settings.event.mouse_col = settings.event.mouse_row = 0;
   panel_geometry();
 }

@@ -1,8 +1,11 @@
-// Where the subsystems meet: the hooks of the panels and of the command line filled in with
-// the pieces of the other subsystems, and the panel commands of the key table.
+// The panel commands of the key table that join subsystems, and the screen-size change.
 #pragma once
 
-void install_panel_wiring();
+struct CmdEntry;
+struct Panel;
+
+// The current entry of a panel as the command line sees it: 0, or -1 when it has none.
+int current_entry_of(const Panel* panel, CmdEntry* out);
 
 // Key commands on the active panel.
 void cmd_delete_files();     // F8

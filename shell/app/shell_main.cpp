@@ -15,12 +15,11 @@
 #include "input.h"
 #include "messages.h"
 #include "msg_box.h"
-#include "panel_wiring.h"
 #include "panels.h"
 #include "pc.h"
 #include "screen.h"
 #include "settings.h"
-#include "shell_hooks.h"
+#include "hooks.h"
 #include "shell_loop.h"
 #include "trace.h"
 
@@ -109,8 +108,7 @@ int qx_run(int argc, char** argv) {
   bool handover = argc > 1;
   HandoverAddress address;
   if (handover && handover_parse(argv[1], address) != 0) handover = false;
-  install_shell_hooks();
-  install_panel_wiring();
+  install_hooks();
   uint8_t* user_screen = nullptr;
 
   for (;;) {

@@ -58,9 +58,13 @@ enum : uint32_t {
   ST_DIRCLOSE_PENDING = 0x800,
   ST_NO_HISTORY = 0x1000,  // command_line is a counted text
   ST_TRACE = 0x2000,
+  ST_SCREEN_CHANGED = 0x8000,  // the screen size changed since the last event wait
   ST_TSR_LEFT = 0x10000,
   ST_REDRAW_CMDLINE = 0x20000,
 };
+// What the event wait clears before it reads: ST_SCREEN_CHANGED and the whole upper word,
+// ST_TSR_LEFT (taken just before) and ST_REDRAW_CMDLINE among it.
+constexpr uint32_t ST_CLEARED_BY_WAIT = ST_SCREEN_CHANGED | 0xFFFF0000u;
 
 constexpr uint32_t OPT_DEFAULTS = 0x842057B;
 
@@ -240,7 +244,8 @@ const char* program_path();
 // a separator unless taken from `qx_env`. 0, or -1 (and empty) when it does not fit `out`.
 int home_dir_rule(std::span<char> out, const char* qx_env, const char* program, int drive);
 // The rule run on QX, the program path (or the program file) and the current drive, into
-// home_dir. An empty home_dir makes loading give defaults and saving fail.
+// home_dir; without QX, a program directory that cannot be written gives way to the user's
+// settings directory. An empty home_dir makes loading give defaults and saving fail.
 int find_home_dir();
 
 // Appends a backslash unless the text ends in one, then the name. 0, or -1 with the text

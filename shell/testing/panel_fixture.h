@@ -17,7 +17,7 @@
 #include "pc.h"
 #include "screen.h"
 #include "settings.h"
-#include "shell_hooks.h"
+#include "hooks.h"
 
 // Key words of the PC keyboard.
 enum : uint16_t { K_ENTER = 0x1C0D, K_ESC = 0x011B, K_DOWN = 0x50E0, K_CTRL_ENTER = 0x1C0A };

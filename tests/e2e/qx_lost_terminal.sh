@@ -4,7 +4,7 @@
 # it ends qx with its own status.
 source "$(dirname "$0")/lib/tmux.sh"
 build=${1:-build}
-qx="$(cd "$build" && pwd)/shell/core/qx"
+qx="$(cd "$build" && pwd)/shell/app/qx"
 export QX="$HOME/qxhome" SHELL=/bin/sh
 # LeakSanitizer's check at exit can hang in a process whose terminal was hung up.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

@@ -6,6 +6,7 @@
 #include "event_wait.h"
 #include "input.h"
 #include "panel_clicks.h"
+#include "hooks.h"
 #include "panel_wiring.h"
 #include "shell_loop.h"
 #include "term_input.h"

@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -18,14 +19,18 @@
 #include <thread>
 #include <vector>
 
+#include "commands.h"
 #include "dos.h"
 #include "handover.h"
+#include "hooks.h"
 #include "headless.h"
 #include "host_command.h"
 #include "input.h"
+#include "panel_hooks.h"
 #include "pc.h"
 #include "screen.h"
 #include "settings.h"
+#include "ui_hooks.h"
 
 namespace fs = std::filesystem;
 
@@ -121,6 +126,21 @@ TEST_F(ShellTest, FirstStartGreetsAndShowsTheAboutBoxOnce) {
   EXPECT_NE(hl_attr(2, 4), 0x4E);
   EXPECT_EQ(ini_options(), 0x802057Bu);
   EXPECT_EQ(fs::file_size(dir / "home" / "QX.INI"), 5144u);
+}
+
+TEST_F(ShellTest, EveryHookIsFilledAfterStartUp) {
+  settings_hooks = SettingsHooks{};
+  ui_hooks = UiHooks{};
+  panel_hooks = PanelHooks{};
+  command_hooks = CommandHooks{};
+  const std::vector<std::string> before = empty_hooks();
+  for (const char* hook : {"settings_hooks.notice", "ui_hooks.help_for", "panel_hooks.quick_view",
+                           "panel_hooks.out_of_memory", "command_hooks.start_program"})
+    EXPECT_NE(std::find(before.begin(), before.end(), hook), before.end()) << hook;
+  quit();
+  char* argv[] = {arg("qx")};
+  EXPECT_EQ(qx_run(1, argv), 0);
+  EXPECT_EQ(empty_hooks(), std::vector<std::string>{});
 }
 
 TEST_F(ShellTest, ACursorInMidLineGetsTwoLineBreaks) {

@@ -1,0 +1,36 @@
+#include "help_setup.h"
+
+#include "help.h"
+#include "host_dirs.h"
+#include "settings.h"
+#include "ui_hooks.h"
+
+namespace {
+
+int topic_base() { return settings.options & OPT_RUSSIAN ? HELP_RUSSIAN_TOPICS : 0; }
+
+}  // namespace
+
+std::string help_file_path() {
+  std::string found = host_program_data_file("QX.HLP");
+  return found.empty() ? host_data_dir() + "QX.HLP" : found;
+}
+
+void help_prepare() {
+  help_init(help_file_path().c_str(), 1);
+  push_help_topic(0, nullptr, 1);
+}
+
+void help_command() {
+  int id = open_help(help_file_path().c_str());
+  if (id <= 0) return;
+  show_topic(1 + topic_base(), 0, 0, 0, 0, HELP_COMMAND_FLAGS);
+  close_help(id);
+}
+
+void install_help_hooks() {
+  help_set_topic_base(topic_base);
+  ui_hooks.push_help_topic = push_help_topic;
+  ui_hooks.pop_help_topic = pop_help_topic;
+  ui_hooks.help_for = help_for;
+}

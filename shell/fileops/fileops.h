@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "dos.h"
 #include "file_table.h"
@@ -19,15 +20,19 @@ using WalkVisitor = int (*)(const char* path, void* context);
 // entered, nor is a start that is one of them; directories whose path would pass the DOS limit
 // are passed over. 0, or -1 when the start cannot be walked (nothing was visited).
 int walk_tree(const char* start, WalkVisitor visit, void* context, bool one_level = false);
-// Called for every entry a walk finds (not "." and ".."), with the directory it is in.
-using EntryVisitor = void (*)(const char* dir, const DosFind& entry, void* context);
+// Called for every entry a walk finds (not "." and ".."), with the directory it is in; 0 goes
+// on, anything else ends the whole walk.
+using EntryVisitor = int (*)(const char* dir, const DosFind& entry, void* context);
 // Lists `start` and every directory below it once, in pre-order, with the find mask `mask`, and
-// visits each entry; directories are entered as walk_tree enters them. 0, or -1 as walk_tree.
+// visits each entry: a directory's entries before anything below it. Directories are entered
+// as walk_tree enters them. 0, 1 when a visitor ended the walk, or -1 as walk_tree.
 int walk_entries(const char* start, uint8_t mask, EntryVisitor visit, void* context);
 
 // Shows a line in the open status window and, at most ten times a second, on the terminal
 // as well: a long walk never waits for input, and the screen is otherwise shown only then.
 void status_progress(const char* text);
+// True at most ten times a second: then a long walk draws what it shows and calls pc_flush.
+bool progress_due();
 
 // --- directory sizes ---
 // The bytes of all files below a directory, hidden and system files included.
@@ -144,3 +149,31 @@ int change_attributes(const char* dir, FileEntry& entry, uint8_t set, uint8_t cl
 // changed), written back with a message for what could not be written. 1 when the user chose
 // Set (the panel is re-sorted and redrawn), 0 when nothing was done.
 int edit_attributes(Panel* panel);
+
+// --- find file ---
+// One hit: its line as the find window lists it (the path, padded to 45 columns, the size
+// column and the date as the panels show them).
+struct FindHit {
+  std::string line;
+  size_t path_len;  // the line begins with the path "X:\DIR\NAME"
+  bool dir;
+};
+constexpr int FIND_HITS_KEPT = 1999;
+// One search: a name matches the pattern by the program's wildcard rules, or, for a pattern
+// without wildcards, when it begins with the pattern. Volume labels and names beginning with
+// '.' are passed over.
+struct FindSearch {
+  std::string pattern;
+  std::vector<FindHit> hits;
+  bool stop = false;  // set by the limit, by the memory, or by the caller's progress call
+  bool lost = false;  // hits may be missing: the table filled up or memory ran out
+  // Called after each entry, with its directory; may set stop.
+  void (*progress)(FindSearch& s, const char* dir) = nullptr;
+  void* context = nullptr;
+};
+// Searches `root` ("X:\") and everything below it, adding hits until FIND_HITS_KEPT are held
+// (then stop and lost are set). 0, or -1 when the root cannot be read.
+int find_below(FindSearch& s, const char* root);
+// Alt-F7: the pattern and the drive question, the search with its hit list, and the active
+// panel sent to the hit chosen. The index of the hit chosen, or -1.
+int find_file();

@@ -5,4 +5,4 @@ cd "$(dirname "$0")"
 ./deps.sh
 cmake -S . -B build-run -DQX_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-run -j"$(nproc)" --target qx
-exec build-run/shell/core/qx "$@"
+exec build-run/shell/app/qx "$@"

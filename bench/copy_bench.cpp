@@ -23,7 +23,7 @@
 #include "panels.h"
 #include "screen.h"
 #include "settings.h"
-#include "shell_hooks.h"
+#include "hooks.h"
 
 namespace {
 

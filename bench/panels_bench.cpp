@@ -15,7 +15,7 @@
 #include "panels.h"
 #include "screen.h"
 #include "settings.h"
-#include "shell_hooks.h"
+#include "hooks.h"
 #include "term_render.h"
 
 namespace {

@@ -4,7 +4,7 @@
 set -eu
 build=${1:-build}
 seconds=${2:-60}
-qx="$(cd "$build" && pwd)/shell/core/qx"
+qx="$(cd "$build" && pwd)/shell/app/qx"
 tmp=$(mktemp -d)
 sock="qx-idle-$$"
 trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$tmp"' EXIT

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the ZIP walk and extraction for a bounded time: run.sh [SECONDS] [BUILD_DIR].
-# The corpus grows in BUILD_DIR/corpus and starts from the fixture archives (read, not copied).
+# The corpus grows in BUILD_DIR/corpus and starts from the fixture archives beside the checkout
+# (../shared/fixtures/zip, read, not copied) when they are there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 seconds="${1:-60}"
@@ -12,5 +13,7 @@ fi
 CXX=clang++ cmake -S "$root/install/fuzz" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$out" -j4
 mkdir -p "$out/corpus"
+seeds=()
+[ -d "$root/../shared/fixtures/zip" ] && seeds=("$root/../shared/fixtures/zip")
 "$out/zip_fuzz" -max_total_time="$seconds" -max_len=200000 -timeout=20 -rss_limit_mb=2048 \
-  -print_final_stats=1 "$out/corpus" "$root/../shared/fixtures/zip"
+  -print_final_stats=1 "$out/corpus" "${seeds[@]}"

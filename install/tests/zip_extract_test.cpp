@@ -13,8 +13,6 @@
 
 namespace {
 
-std::string fixture(const char* name) { return fixture_dir() + "/" + name; }
-
 std::string noise(size_t n, unsigned seed) {
   std::mt19937 rng(seed);
   std::string s(n, '\0');
@@ -22,7 +20,8 @@ std::string noise(size_t n, unsigned seed) {
   return s;
 }
 
-// The first member of a fixture with the given method, with where its data lies.
+// The first member of a fixture with the given method, with where its data lies (data_at 0:
+// none found).
 struct Located {
   ZipMember member;
   uint64_t data_at;
@@ -30,9 +29,10 @@ struct Located {
 
 Located locate(const std::string& archive, int method) {
   ZipWalker w;
+  std::string bytes;
   for (int r = zip_open(archive, w); r == ZIP_WALK_OK; r = zip_next(w)) {
     if (w.member.method != method || (w.member.flags & 1)) continue;
-    std::string bytes = read_file(archive);
+    if (!read_file(archive, bytes) || bytes.size() < w.member.header_offset + 30u) return {};
     const auto* h = reinterpret_cast<const uint8_t*>(bytes.data()) + w.member.header_offset;
     return {w.member, w.member.header_offset + 30u + (h[26] | h[27] << 8) + (h[28] | h[29] << 8)};
   }
@@ -51,7 +51,8 @@ class Progress : public ZipProgress {
   void pump() override { ++pumps; }
 };
 
-TEST(ZipExtract, CorruptOrTruncatedDataLeavesNoFile) {
+TEST(FixtureExtract, CorruptOrTruncatedDataLeavesNoFile) {
+  SKIP_WITHOUT_FIXTURES();
   struct Source {
     const char* archive;
     int method;
@@ -61,7 +62,9 @@ TEST(ZipExtract, CorruptOrTruncatedDataLeavesNoFile) {
                    Source{"implode_8K_3trees_comment_IMPLODE.ZIP", 6}}) {
     Located at = locate(fixture(s.archive), s.method);
     ASSERT_GT(at.data_at, 0u) << s.archive;
-    std::string bytes = read_file(fixture(s.archive));
+    std::string bytes;
+    ASSERT_TRUE(read_file(fixture(s.archive), bytes)) << s.archive;
+    ASSERT_GE(bytes.size(), at.data_at + at.member.compressed_size) << s.archive;
     TempDir dir;
     std::string flipped = bytes;
     for (uint64_t i = at.data_at + at.member.compressed_size / 3; i < at.data_at + at.member.compressed_size / 3 + 40; ++i)
@@ -74,7 +77,10 @@ TEST(ZipExtract, CorruptOrTruncatedDataLeavesNoFile) {
       EXPECT_FALSE(file_exists(dir / "out")) << s.archive << " " << damaged;
     }
   }
-  // Deflate, stored and a data descriptor of archives made here.
+}
+
+// Deflate, stored and a data descriptor of archives made here.
+TEST(ZipExtract, CorruptOrTruncatedDataLeavesNoFile) {
   TempDir dir;
   TestZip z = make_zip({{.name = "d", .data = noise(30000, 1), .method = 8},
                         {.name = "s", .data = noise(5000, 2)},
@@ -204,36 +210,61 @@ TEST(ZipTreeFile, CreatedDirectoriesAreRecorded) {
   host_map_drive('C', "/");
 }
 
+// Percentages of the compressed data read, a block at a time: 5,391 bytes are three blocks,
+// stored here and shrunk in the fixture.
 TEST(ZipProgressProtocol, PercentagesRiseToAHundred) {
-  Located at = locate(fixture("shrink_mixed_Zip.shrink.zip"), 1);  // 5,391 bytes: three blocks
   TempDir dir;
-  Progress p;
-  ASSERT_EQ(zip_extract(fixture("shrink_mixed_Zip.shrink.zip"), dir / "out", at.member.header_offset, &p), ZIP_OK);
-  EXPECT_EQ(p.seen, (std::vector<int>{37, 75, 100, 100}));
-  EXPECT_EQ(p.pumps, 3);
+  write_file(dir / "a.zip", make_zip({{.name = "s", .data = noise(5391, 9)}}).bytes);
+  std::vector<std::pair<std::string, uint32_t>> members = {{dir / "a.zip", 0}};
+  if (have_fixtures()) {
+    Located at = locate(fixture("shrink_mixed_Zip.shrink.zip"), 1);
+    ASSERT_GT(at.data_at, 0u);
+    members.push_back({fixture("shrink_mixed_Zip.shrink.zip"), at.member.header_offset});
+  }
+  for (const auto& [archive, offset] : members) {
+    Progress p;
+    ASSERT_EQ(zip_extract(archive, dir / "out", offset, &p), ZIP_OK) << archive;
+    EXPECT_EQ(p.seen, (std::vector<int>{37, 75, 100, 100})) << archive;
+    EXPECT_EQ(p.pumps, 3) << archive;
+  }
 }
 
-TEST(ZipProgressProtocol, CancelMidMemberLeavesNoFile) {
+TEST(FixtureProgressProtocol, CancelMidMemberLeavesNoFile) {
+  SKIP_WITHOUT_FIXTURES();
   TempDir dir;
   for (int method : {1, 6}) {
     const char* archive = method == 1 ? "shrink_mixed_Zip.shrink.zip" : "implode_mixed_dirs_Zip.implode.zip";
     Located at = locate(fixture(archive), method);
+    ASSERT_GT(at.data_at, 0u) << archive;
     Progress p;
     p.on_report = [](int16_t& word) {
       if (word >= 40) word = -1;
     };
     EXPECT_EQ(zip_extract(fixture(archive), dir / "out", at.member.header_offset, &p), ZIP_CANCELLED) << method;
     EXPECT_FALSE(file_exists(dir / "out")) << method;
+    ASSERT_FALSE(p.seen.empty()) << method;
     EXPECT_LT(p.seen.back(), 100) << method;
   }
+}
+
+TEST(ZipProgressProtocol, CancelMidMemberLeavesNoFile) {
+  TempDir dir;
   TestZip z = make_zip({{.name = "big", .data = noise(200000, 4), .method = 8}, {.name = "s", .data = noise(9000, 5)}});
   write_file(dir / "a.zip", z.bytes);
-  for (uint32_t offset : z.header_offsets) {
-    Progress p;
-    p.on_report = [](int16_t& word) { word = -1; };
-    EXPECT_EQ(zip_extract(dir / "a.zip", dir / "out", offset, &p), ZIP_CANCELLED);
-    EXPECT_FALSE(file_exists(dir / "out"));
-    EXPECT_EQ(p.seen.size(), 1u);
+  for (int at : {0, 40}) {  // at the first report, or part way through
+    for (uint32_t offset : z.header_offsets) {
+      Progress p;
+      p.on_report = [at](int16_t& word) {
+        if (word >= at) word = -1;
+      };
+      EXPECT_EQ(zip_extract(dir / "a.zip", dir / "out", offset, &p), ZIP_CANCELLED) << at;
+      EXPECT_FALSE(file_exists(dir / "out")) << at;
+      ASSERT_FALSE(p.seen.empty()) << at;
+      EXPECT_LT(p.seen.back(), 100) << at;
+      if (at == 0) {
+        EXPECT_EQ(p.seen.size(), 1u);
+      }
+    }
   }
 }
 

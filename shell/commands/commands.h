@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "panel.h"
 
@@ -66,7 +67,8 @@ void draw_command_line(bool full);
 // The command about to run, with its prompt, on the screen the command's output will follow.
 void cmd_show_for_run();
 // Expands the PROMPT setting ("$P$G" when unset) for the panel path and writes it at the
-// cursor as the console would, moving the cursor past it. Returns the columns it took.
+// cursor as the console would, moving the cursor past it: the lines before a line feed stand
+// on the rows above, the last one on the cursor's row. Returns the columns the last line took.
 int build_prompt(const char* path);
 
 // What the $ codes of a prompt read besides the path.
@@ -83,6 +85,8 @@ std::string expand_prompt(std::string_view setting, std::string_view path, const
 // break starts the row over; at most CMD_PROMPT_MAX characters.
 constexpr int CMD_PROMPT_MAX = 79;
 std::string prompt_cells(std::string_view expanded);
+// Every line of an expanded prompt as prompt_cells gives the last one.
+std::vector<std::string> prompt_lines(std::string_view expanded);
 
 // --- running ---
 // Enter, Shift-Enter or Alt-Enter (`code`, an EventCode) on the active panel; `from_key` is

@@ -1,6 +1,8 @@
 // The prompt of the PROMPT setting: its $ codes, and what it leaves on the command row.
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "commands.h"
 #include "dos.h"
@@ -88,8 +90,8 @@ std::string expand_prompt(std::string_view setting, std::string_view path, const
   return out;
 }
 
-std::string prompt_cells(std::string_view s) {
-  std::string row;
+std::vector<std::string> prompt_lines(std::string_view s) {
+  std::vector<std::string> lines(1);
   for (size_t i = 0; i < s.size();) {
     char c = s[i];
     if (c == 27) {
@@ -97,24 +99,40 @@ std::string prompt_cells(std::string_view s) {
       continue;
     }
     ++i;
-    if (c == '\n' || c == '\r') {
-      // The row holds the last line of a prompt of several lines.
-      row.clear();
+    if (c == '\n') {
+      lines.emplace_back();
       continue;
     }
-    if (row.size() < CMD_PROMPT_MAX) row += c;
+    if (c == '\r') {  // back to the start of the line, over what it holds
+      lines.back().clear();
+      continue;
+    }
+    if (lines.back().size() < CMD_PROMPT_MAX) lines.back() += c;
   }
-  return row;
+  return lines;
 }
+
+std::string prompt_cells(std::string_view s) { return prompt_lines(s).back(); }
 
 int build_prompt(const char* path) {
   std::string setting;
   if (dos_getenv("PROMPT", setting) < 0) setting = "$P$G";
-  std::string row = prompt_cells(expand_prompt(setting, path ? path : "", prompt_facts_now()));
+  const std::vector<std::string> lines =
+      prompt_lines(expand_prompt(setting, path ? path : "", prompt_facts_now()));
   int r, c;
   cur_get(nullptr, &r, &c);
-  // Characters only: the cells keep the colours they have, as console output does.
-  scr_text(r, c, row.c_str(), 0, 0, 0);
-  cur_move(r, c + static_cast<int>(row.size()));
-  return static_cast<int>(row.size());
+  // The last line stays on the cursor's row; the lines before it stand above, as a console
+  // that scrolled up for each line feed shows them. Characters only: the cells keep the
+  // colours they have, as console output does.
+  const int n = static_cast<int>(lines.size());
+  for (int k = 0; k < n; ++k) {
+    const int row = r - (n - 1 - k);
+    const int col = k == 0 ? c : 1;
+    if (row < 1 || lines[k].empty()) continue;
+    const int room = screen_info.columns - col + 1;
+    scr_text(row, col, lines[k].c_str(), 0, 0, std::min(room, static_cast<int>(lines[k].size())));
+  }
+  const int len = static_cast<int>(lines.back().size());
+  cur_move(r, (n == 1 ? c : 1) + len);
+  return len;
 }

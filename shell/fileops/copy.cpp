@@ -90,12 +90,17 @@ bool allocate_buffer() {
 
 // A moved source goes once its copy is complete; it was chosen, so nothing more is asked.
 void delete_source(Panel& p, FileEntry& e) {
-  if (done_with_item() || copy_op.incomplete) return;
+  if (done_with_item() || copy_op.renamed) return;
+  if (copy_op.incomplete) {
+    // Kept whole: a move that left something behind would otherwise split the tree.
+    copy_error_named(133, e.name);
+    return;
+  }
   if (!delete_quietly(p.path, e.name, e.attr)) copy_error(133);
 }
 
 void copy_item(Panel& p, FileEntry& e, const char* target) {
-  copy_op.copied = copy_op.incomplete = false;
+  copy_op.copied = copy_op.incomplete = copy_op.renamed = false;
   qx_copmov(p.path, e, target, true);
   const bool dir = e.attr & DOS_A_DIR;
   if (copy_mode == CM_MOVE || (copy_mode == CM_RENAME && (dir || copy_op.copied)))

@@ -20,6 +20,7 @@ struct CopyOp {
   uint32_t shown_seconds = 0xFFFFFFFF;
   bool copied = false;      // the last top-level file was copied (not renamed)
   bool incomplete = false;  // something of the top-level item was passed over
+  bool renamed = false;     // the top-level item was renamed whole (a link)
 };
 extern CopyOp copy_op;
 
@@ -38,5 +39,9 @@ void progress_tick();
 // --- messages of the operation ---
 // "Unable to Copy/Move" or "Disk FULL" in the error style, waiting for a key.
 void copy_error(int message);
+// The same with a second line naming the entry it is about.
+void copy_error_named(int message, const char* name);
+// Called after every block copied, when set (tests: to change the disk mid-copy).
+extern void (*copy_block_hook)();
 // True when the user pressed Esc since the last look; other keys are dropped.
 bool copy_escape_pressed();

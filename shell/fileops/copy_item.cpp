@@ -28,12 +28,6 @@ const char* last_name(const char* path) {
   return s + 1;
 }
 
-// A half-written or refused target goes, read-only or not.
-void remove_target(const char* path) {
-  dos_set_attr(path, 0);
-  dos_delete(path);
-}
-
 void fail(int message) {
   if (message) copy_error(message);
   copy_flags |= CF_FAILED;
@@ -71,13 +65,14 @@ int create_target(const FileEntry& entry, uint64_t size, int in, const char* sou
   return kPassedOver;
 }
 
-void close_both(int in, int out) {
+// A half-written target goes; one it was to replace stays as it was.
+void drop_both(int in, int out) {
   dos_close(in);
-  dos_close(out);
+  dos_discard(out);
 }
 
 // Copies the data; false (the target removed, the flags set) when it did not all arrive.
-bool copy_data(int in, int out, uint64_t length, const char* dest) {
+bool copy_data(int in, int out, uint64_t length) {
   int block = copy_op.block;
   if (length / 2 <= static_cast<uint64_t>(block)) block = static_cast<int>(length / 2);
   if (block < 1) block = 1;
@@ -87,8 +82,7 @@ bool copy_data(int in, int out, uint64_t length, const char* dest) {
     int n = dos_copy_data(in, out, copy_op.buffer.data(), block);
     if (n == 0) return true;
     if (n < 0) {
-      close_both(in, out);
-      remove_target(dest);
+      drop_both(in, out);
       if (disk_error_happened()) {
         fail(0);
       } else if (n == -DOS_E_DISK_FULL) {
@@ -102,10 +96,10 @@ bool copy_data(int in, int out, uint64_t length, const char* dest) {
     file_done += static_cast<uint64_t>(n);
     copy_op.done_bytes += static_cast<uint64_t>(n);
     progress_update(file_done, length);
+    if (copy_block_hook) copy_block_hook();
     // Esc stops a long file at once rather than after it.
     if (copy_escape_pressed()) {
-      close_both(in, out);
-      remove_target(dest);
+      drop_both(in, out);
       copy_flags |= CF_SKIP;
       return false;
     }
@@ -149,13 +143,19 @@ void copy_file(const char* source, DosFoundRef found, FileEntry& entry, const ch
     return;
   }
   progress_start_file();
-  if (!copy_data(in, out, static_cast<uint64_t>(length), dest)) return;
+  if (!copy_data(in, out, static_cast<uint64_t>(length))) return;
   dos_set_file_time(out, date, time);
   disk_error_clear();
   dos_close(in);
+  // A moved source goes only once its copy is on the disk and still under its name (its
+  // directory may have been removed meanwhile): the close looks.
+  if (copy_mode != CM_COPY && dos_commit(out) < 0) {
+    dos_discard(out);
+    fail(disk_error_happened() ? 0 : 133);
+    return;
+  }
   if (dos_close(out) < 0) {
-    // What the file system could not keep is not a copy.
-    remove_target(dest);
+    // What the file system could not keep, or what is no longer there, is not a copy.
     fail(disk_error_happened() ? 0 : 133);
     return;
   }
@@ -182,6 +182,23 @@ void copy_entry(const char* source_dir, FileEntry& entry, const char* destinatio
   trace(source);
   trace(dest);
 
+  // A link to a directory moved on its drive is renamed as the link it is, never by taking
+  // the files of the directory behind it.
+  if ((entry.attr & DOS_A_DIR) && copy_mode == CM_RENAME && top &&
+      dos_host_flags(source) > 0 && (dos_host_flags(source) & DOS_HOST_LINK)) {
+    disk_error_clear();
+    Path to;
+    std::snprintf(to, sizeof to, "%s", dest);
+    int r = tree_rename(source, to);
+    if (r != 0 && !disk_error_happened()) {
+      std::snprintf(to, sizeof to, "%s", destination);
+      r = tree_rename(source, to);
+    }
+    if (r != 0) return fail(disk_error_happened() ? 0 : 133);
+    copy_op.renamed = true;
+    entry.flags &= static_cast<uint8_t>(~FE_MARKED);
+    return;
+  }
   if (entry.attr & DOS_A_DIR) {
     // A tree copied into itself would never end.
     if (dos_path_within(dest, source)) {
@@ -216,7 +233,8 @@ void copy_entry(const char* source_dir, FileEntry& entry, const char* destinatio
     }
     copy_file(source, found, entry, destination, dest, top);
   }
-  if (!stopped()) entry.flags &= static_cast<uint8_t>(~FE_MARKED);
+  // What was not taken whole keeps its mark, so the user sees what stayed.
+  if (!stopped() && !(top && copy_op.incomplete)) entry.flags &= static_cast<uint8_t>(~FE_MARKED);
 }
 
 }  // namespace
@@ -242,6 +260,7 @@ void copy_dir_contents(const char* source_dir) {
     if ((f.host & (DOS_HOST_SPECIAL | DOS_HOST_DANGLING)) ||
         ((f.attr & DOS_A_DIR) && (f.host & (DOS_HOST_LINK | DOS_HOST_PSEUDO)))) {
       copy_op.incomplete = true;
+      copy_error_named(133, f.name);
       continue;
     }
     FileEntry e{};

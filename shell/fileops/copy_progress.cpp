@@ -151,6 +151,14 @@ void copy_error(int message) {
   msg_box(&style, message_text(message), nullptr, MB_ERROR);
 }
 
+void copy_error_named(int message, const char* name) {
+  WindowSpec style = copy_op.question;
+  const std::string text = std::string(message_text(message)) + "@" + name;
+  msg_box(&style, text.c_str(), nullptr, MB_ERROR);
+}
+
+void (*copy_block_hook)() = nullptr;
+
 bool copy_escape_pressed() {
   bool escape = false;
   while (pc_key_ready()) {

@@ -6,6 +6,7 @@
 #include "ask.h"
 #include "dos.h"
 #include "fileops.h"
+#include "walk.h"
 #include "messages.h"
 #include "msg_box.h"
 #include "settings.h"

@@ -5,7 +5,9 @@
 #include "ask.h"
 #include "dos.h"
 #include "fileops.h"
+#include "walk.h"
 #include "messages.h"
+#include "panels.h"
 #include "settings.h"
 
 namespace {
@@ -37,4 +39,19 @@ uint64_t calc_dir_size(const char* dir, const char* name, bool& window_open) {
   }
   status_progress(text.c_str());
   return dir_tree_size(path);
+}
+
+void calc_dir_sizes(Panel& p, FileEntry* only) {
+  FileEntry* files = panel_files(p);
+  if (!files) return;
+  p.flags |= PF_DIR_SIZES;
+  bool open = false;
+  const int n = panel_file_count(p);
+  for (int i = 0; i < n; ++i) {
+    FileEntry& e = files[i];
+    if (!(e.attr & DOS_A_DIR) || (only && &e != only)) continue;
+    e.size = e.name[0] == '.' ? 0 : calc_dir_size(p.path, e.name, open);
+  }
+  if (open) status_window(STATUS_CLOSE, nullptr);
+  if (!(settings.options & OPT_SUBDIR_SIZES)) p.flags |= PF_REDRAW;
 }

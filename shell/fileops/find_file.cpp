@@ -16,6 +16,7 @@
 #include "pc.h"
 #include "pick_list.h"
 #include "settings.h"
+#include "walk.h"
 
 namespace {
 

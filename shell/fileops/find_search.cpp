@@ -5,6 +5,7 @@
 #include "fileops.h"
 #include "match_wild.h"
 #include "panels.h"
+#include "walk.h"
 
 namespace {
 

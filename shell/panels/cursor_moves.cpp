@@ -2,7 +2,6 @@
 // two lines, scrolls the list area by a line, or asks for a redraw when the view moved.
 #include <algorithm>
 
-#include "commands.h"
 #include "panel_commands.h"
 #include "panels.h"
 #include "panels_internal.h"
@@ -69,32 +68,28 @@ void scroll_line(Panel& p, int index, bool down) {
 
 }  // namespace
 
-void panel_down(Panel* pp) {
+bool panel_down(Panel* pp) {
   mark_command();
   Panel& p = or_active(pp);
-  if (!(settings.options & OPT_PANELS_ON) || !(p.flags & PF_ON)) {
-    history_step(HISTORY_NEXT);
-    return;
-  }
-  if (!panel_takes_commands(p)) return;
+  if (!(settings.options & OPT_PANELS_ON) || !(p.flags & PF_ON)) return false;
+  if (!panel_takes_commands(p)) return true;
   const int cur = panel_current(p), first = first_of(p);
-  if (cur + 1 >= panel_file_count(p)) return;
+  if (cur + 1 >= panel_file_count(p)) return true;
   if (cur + 1 == first + page_of(p)) scroll_line(p, cur + 1, true);
   else go(p, cur + 1, first);
+  return true;
 }
 
-void panel_up(Panel* pp) {
+bool panel_up(Panel* pp) {
   mark_command();
   Panel& p = or_active(pp);
-  if (!(settings.options & OPT_PANELS_ON) || !(p.flags & PF_ON)) {
-    history_step(HISTORY_PREVIOUS);
-    return;
-  }
-  if (!panel_takes_commands(p)) return;
+  if (!(settings.options & OPT_PANELS_ON) || !(p.flags & PF_ON)) return false;
+  if (!panel_takes_commands(p)) return true;
   const int cur = panel_current(p), first = first_of(p);
-  if (cur <= 0) return;
+  if (cur <= 0) return true;
   if (cur == first) scroll_line(p, cur - 1, false);
   else go(p, cur - 1, first);
+  return true;
 }
 
 void panel_pgdn(Panel* pp) {
@@ -130,30 +125,28 @@ void panel_end(Panel* pp) {
   go(p, last, last >= first + page ? std::max(0, last - page + 1) : first);
 }
 
-void panel_right(Panel* pp) {
+bool panel_right(Panel* pp) {
   mark_command();
   Panel& p = or_active(pp);
-  if (!(settings.options & OPT_PANELS_ON) || !(p.flags & PF_ON) || p.view_mode != VIEW_BRIEF) {
-    cmd_right();
-    return;
-  }
-  if (!panel_takes_commands(p)) return;
+  if (!(settings.options & OPT_PANELS_ON) || !(p.flags & PF_ON) || p.view_mode != VIEW_BRIEF)
+    return false;
+  if (!panel_takes_commands(p)) return true;
   const int rows = rows_of(p), first = first_of(p);
   const int index = std::min(panel_current(p) + rows, panel_file_count(p) - 1);
   go(p, index, index >= first + page_of(p) ? first + rows : first);
+  return true;
 }
 
-void panel_left(Panel* pp) {
+bool panel_left(Panel* pp) {
   mark_command();
   Panel& p = or_active(pp);
-  if (!(settings.options & OPT_PANELS_ON) || !(p.flags & PF_ON) || p.view_mode != VIEW_BRIEF) {
-    cmd_left();
-    return;
-  }
-  if (!panel_takes_commands(p)) return;
+  if (!(settings.options & OPT_PANELS_ON) || !(p.flags & PF_ON) || p.view_mode != VIEW_BRIEF)
+    return false;
+  if (!panel_takes_commands(p)) return true;
   const int rows = rows_of(p), first = first_of(p), cur = panel_current(p);
   const int index = cur < rows ? 0 : cur - rows;
   go(p, index, std::min(first, index));
+  return true;
 }
 
 void panel_ctrl_up(Panel* pp) {

@@ -59,6 +59,8 @@ void read_disk_space(Panel& d) {
 
 // Step 11 of a read: order, cursor, view and marks.
 void finish_read(Panel& p) {
+  // Sizes before the order: the size sort needs them.
+  if ((settings.options & OPT_SUBDIR_SIZES) && panel_hooks.dir_sizes) panel_hooks.dir_sizes(p);
   panel_sort(p);
   FileEntry* files = panel_files(p);
   const int n = panel_file_count(p);
@@ -75,7 +77,6 @@ void finish_read(Panel& p) {
           files[i].flags |= FE_MARKED;
           break;
         }
-  if ((settings.options & OPT_SUBDIR_SIZES) && panel_hooks.dir_sizes) panel_hooks.dir_sizes(p);
   read_boot_facts(p);
 }
 

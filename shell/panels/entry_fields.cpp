@@ -29,12 +29,8 @@ void name_field(const FileEntry& e, bool marks_by_char, char (&out)[13]) {
 }
 
 void size_field(const FileEntry& e, bool show_dir_size, char (&out)[10]) {
-  if ((e.attr & DOS_A_DIR) && e.name[0] == '.') {
-    std::memcpy(out, "\x10UP--DIR\x11", 10);
-    return;
-  }
   if ((e.attr & DOS_A_DIR) && !show_dir_size) {
-    std::memcpy(out, "\x10SUB-DIR\x11", 10);
+    std::memcpy(out, e.name[0] == '.' ? "\x10UP--DIR\x11" : "\x10SUB-DIR\x11", 10);
     return;
   }
   std::string s = fitted_number(e.size, 9);

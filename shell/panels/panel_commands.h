@@ -1,20 +1,22 @@
 // The commands of the file panels that the keys and the mouse run: cursor moves, directory
 // moves, marking, and the drive choice. A null panel means the active one. Each command acts
-// only on a panel that shows a file list with entries while the panels are on; the ones that
-// name another action do that instead (Up, Down, Left, Right go to the command line).
+// only on a panel that shows a file list with entries while the panels are on.
 #pragma once
 
 #include "panel.h"
 
 // --- cursor moves (Down, Up, PgDn, PgUp, Home, End, Right, Left, Ctrl-Up, Ctrl-Down) ---
-void panel_down(Panel* p = nullptr);
-void panel_up(Panel* p = nullptr);
+// Down, Up, Right and Left answer false when the key is not the panel's (the panels or the
+// panel are off, or Right and Left outside the brief view): the key table gives it to the
+// command line then.
+bool panel_down(Panel* p = nullptr);
+bool panel_up(Panel* p = nullptr);
 void panel_pgdn(Panel* p = nullptr);
 void panel_pgup(Panel* p = nullptr);
 void panel_home(Panel* p = nullptr);
 void panel_end(Panel* p = nullptr);
-void panel_right(Panel* p = nullptr);
-void panel_left(Panel* p = nullptr);
+bool panel_right(Panel* p = nullptr);
+bool panel_left(Panel* p = nullptr);
 void panel_ctrl_up(Panel* p = nullptr);
 void panel_ctrl_down(Panel* p = nullptr);
 

@@ -1,6 +1,10 @@
 // The disk services the shell sees: drive letters, 8.3 names, DOS attributes and packed dates,
 // find first / find next, file handles, critical errors. They stand over the Linux file system.
 //
+// Symbolic links are names, not doors: every call that changes something (attributes, create,
+// truncate, delete, rename, the tree cache's replace and drop) acts on the link itself and never
+// on what it points to. Opening an existing file, finding and reading attributes go through one.
+//
 // Paths are DOS paths in code page 866: an optional drive ("C:"), backslashes ('/' is taken as
 // well), at most 64 characters after the drive. Results: 0 or a count on success; a negative
 // number on failure, whose magnitude is the DOS error number (-DOS_E_FILE_NOT_FOUND, ...).
@@ -170,7 +174,8 @@ int dos_host_flags(std::string_view path);
 int dos_get_attr(std::string_view path);
 // Writes read-only (owner write bit), hidden, system and archive (user.DOSATTRIB). On a file
 // system that keeps no xattrs read-only is still written, and asking for hidden, system or
-// archive other than the entry has them by itself gives -DOS_E_NOT_SUPPORTED.
+// archive other than the entry has them by itself gives -DOS_E_NOT_SUPPORTED. A link has none of
+// its own: any change asked of one is -DOS_E_ACCESS_DENIED.
 int dos_set_attr(std::string_view path, uint8_t attr);
 uint16_t dos_pack_date(int year, int month, int day);
 uint16_t dos_pack_time(int hour, int minute, int second);
@@ -196,9 +201,10 @@ int dos_open(std::string_view path, int mode);
 int dos_open_found(DosFoundRef found, std::string_view path);
 // The attributes of a file open for reading as its entry has them now.
 int dos_handle_attr(int handle);
-// Creates a file or truncates an existing one, read/write; attr as for dos_set_attr (read-only
-// takes effect when the handle is closed).
-// With `only_new` an existing file is left alone: -DOS_E_FILE_EXISTS.
+// Creates a file, read/write; attr as for dos_set_attr (read-only takes effect when the handle
+// is closed). An existing file (or link) is replaced, not truncated: the data goes into a new
+// file beside it that dos_close renames over its name, and dos_discard drops, leaving the old
+// one as it was. With `only_new` an existing file is left alone: -DOS_E_FILE_EXISTS.
 int dos_create(std::string_view path, uint8_t attr, int naming = DOS_NAME_KNOWN,
                bool only_new = false);
 // The copy of the file open for reading as `source`, made at `path` (a buffer of `size`) as
@@ -219,7 +225,18 @@ int dos_write(int handle, const void* buf, int count);
 int dos_copy_data(int from, int to, void* buf, int count);
 // Returns the new position.
 int64_t dos_seek(int handle, int64_t offset, int whence);
+// Closes a handle. A file made by dos_create must then be found under its path, as the same
+// file: -DOS_E_PATH_NOT_FOUND when its directory was removed or it was replaced meanwhile
+// (nothing is removed then). One whose data could not be written back is removed.
 int dos_close(int handle);
+// Closes a handle and removes the file dos_create made with it (only while its name still
+// holds that file); a replaced file stays as it was.
+int dos_discard(int handle);
+// Writes the file's data through to the disk (before its source is removed).
+int dos_commit(int handle);
+// A file dos_create is replacing: the new one takes the old one's permissions and, where
+// allowed, its owner (an edited file stays what it was; a copy takes a new file's).
+int dos_keep_mode(int handle);
 // The length of an open file.
 int64_t dos_file_length(int handle);
 // Closes every handle that is still open.
@@ -230,6 +247,9 @@ int dos_delete(std::string_view path);
 // Never replaces an existing target (-DOS_E_ACCESS_DENIED); across drives or file systems
 // -DOS_E_NOT_SAME_DEVICE.
 int dos_rename(std::string_view from, std::string_view to, int naming = DOS_NAME_KNOWN);
+// Puts the file `from` in place of `to` in one step, replacing a file (or a link, not what
+// it points to) there; both on one drive. A directory on either side: -DOS_E_ACCESS_DENIED.
+int dos_replace(std::string_view from, std::string_view to);
 int dos_mkdir(std::string_view path, int naming = DOS_NAME_KNOWN);
 // The directory for a copy of the directory `source`, named as dos_create_copy names files:
 // 0 when made, 1 when a directory of that host name is there already (it is used as it is), or

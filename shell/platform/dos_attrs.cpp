@@ -1,6 +1,7 @@
 #include "dos_attrs.h"
 
 #include <linux/magic.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/xattr.h>
@@ -184,7 +185,8 @@ int read_dosattrib(const std::string& path, uint8_t& bits) {
 int write_dosattrib(const std::string& path, uint8_t bits) {
   char text[8];
   int n = std::snprintf(text, sizeof text, "0x%x", bits & kStored);
-  if (setxattr(path.c_str(), kXattr, text, n, 0) == 0) return 0;
+  // On the name itself: a link's target is never written through it.
+  if (lsetxattr(path.c_str(), kXattr, text, n, 0) == 0) return 0;
   if (xattr_unsupported(errno) || errno == EPERM) return 0;
   return -errno;
 }
@@ -278,11 +280,16 @@ int dos_set_attr(std::string_view path, uint8_t attr) {
                           [&] { return entry_facts(r.host, r.leaf_host, 0, false, f); }))
     return e;
   if (f.host & DOS_HOST_DANGLING) return -DOS_E_FILE_NOT_FOUND;
+  // A link has no attributes of its own to change, and its target is not what was named.
+  if (f.host & DOS_HOST_LINK)
+    return (attr & kStored) == (f.attr & kStored) ? 0 : -DOS_E_ACCESS_DENIED;
   const bool want_ro = attr & DOS_A_RDONLY;
   int e = 0;
   if (want_ro != bool(f.attr & DOS_A_RDONLY)) {
     mode_t mode = want_ro ? (f.mode & 07777 & ~0222) : ((f.mode & 07777) | S_IWUSR);
-    e = dos_guarded(r.drive, true, [&] { return chmod(r.host.c_str(), mode) == 0 ? 0 : -errno; });
+    e = dos_guarded(r.drive, true, [&] {
+      return fchmodat(AT_FDCWD, r.host.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : -errno;
+    });
   }
   // Only where the xattr says something that the file does not say by itself.
   const uint8_t plain = ((f.attr & DOS_A_DIR) ? 0 : DOS_A_ARCHIVE) |

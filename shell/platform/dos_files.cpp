@@ -14,6 +14,7 @@
 #include "dos_attrs.h"
 #include "dos_errors.h"
 #include "drives.h"
+#include "host_dirs.h"
 #include "short_names.h"
 
 namespace {
@@ -28,6 +29,10 @@ struct Handle {
   bool stat_valid = false;          // `st` is the file as opened, and nothing was written since
   struct stat st {};
   std::string host_name, alias;  // of a file opened for reading: what a copy of it takes along
+  // Of a file made by dos_create: its host path, and while it replaces a file there, the new
+  // file beside it that the close renames over that name.
+  std::string made, replacing;
+  bool cache = false;  // the file is the tree cache: no name table lists it
 };
 std::array<Handle, 64> g_handles;
 
@@ -71,8 +76,12 @@ int read_handle(int fd, int drive, const struct stat& st, std::string_view host,
 // opening (unless the directory listed a regular file) and again on what was opened (into
 // `st`; a file made new needs no look).
 int open_regular(const Resolved& r, int flags, mode_t mode, bool writing, struct stat& st) {
+  // The tree cache is ours: a link in its place is someone else's and is never followed.
+  if (r.cache) flags |= O_NOFOLLOW;
   if (!(flags & O_EXCL) && r.type != DT_REG) {
-    if (int e = dos_guarded(r.drive, false, [&] { return sys(stat(r.host.c_str(), &st)); }))
+    if (int e = dos_guarded(r.drive, false, [&] {
+          return sys(r.cache ? lstat(r.host.c_str(), &st) : stat(r.host.c_str(), &st));
+        }))
       return e;
     if (!S_ISREG(st.st_mode)) return -DOS_E_ACCESS_DENIED;
   }
@@ -92,15 +101,6 @@ int open_regular(const Resolved& r, int flags, mode_t mode, bool writing, struct
   }
   // O_NONBLOCK stays: it changes nothing for a regular file.
   return fd;
-}
-
-int make_dirs(const std::string& dir) {
-  for (size_t i = 1; i <= dir.size(); ++i)
-    if (i == dir.size() || dir[i] == '/') {
-      std::string part = dir.substr(0, i);
-      if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return -errno;
-    }
-  return 0;
 }
 
 int map_rmdir_error(int err) {
@@ -169,20 +169,61 @@ int dos_handle_attr(int handle) {
 
 namespace {
 
-// Makes the resolved file, or truncates the one there unless only_new.
+// Permission bits stop nothing for root: a directory without write bits takes no new file,
+// as it would refuse anyone else.
+bool dir_writable(const Resolved& r) {
+  struct stat ds;
+  if (geteuid() != 0 || stat(r.dir_host.c_str(), &ds) != 0) return true;
+  return (ds.st_mode & 0222) != 0;
+}
+
+// A new file beside `host` for replacing it: hidden, and never one that is there already.
+int open_beside(const Resolved& r, std::string& temp) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char tag[32];
+    std::snprintf(tag, sizeof tag, ".qx~%05x%04x", static_cast<unsigned>(getpid()) & 0xFFFFF,
+                  (counter++ * 40503u + static_cast<unsigned>(attempt)) & 0xFFFF);
+    temp = host_join(r.dir_host, tag);
+    int fd = dos_guarded(
+        r.drive, true,
+        [&] {
+          return sys(open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        },
+        [](int err) { return err == EEXIST ? DOS_E_FILE_EXISTS : dos_error_number(err); });
+    if (fd != -DOS_E_FILE_EXISTS) return fd;
+  }
+  return -DOS_E_ACCESS_DENIED;
+}
+
+// Makes the resolved file, or replaces the one there unless only_new. A replaced file is
+// written as a new file beside it and renamed over its name at the close, so a link there is
+// replaced, not written through, and a copy given up leaves the old file as it was.
 int create_resolved(const Resolved& r, uint8_t attr, bool only_new) {
   if (r.root) return -DOS_E_ACCESS_DENIED;
   if (r.exists && only_new) return -DOS_E_FILE_EXISTS;
-  if (r.cache)
-    if (int e = make_dirs(r.dir_host)) return -dos_error_number(-e);
+  if (r.cache) {
+    if (r.host.empty()) return -DOS_E_ACCESS_DENIED;
+    if (int e = host_make_dirs(r.dir_host)) return -dos_error_number(-e);
+    if (!cache_dir_usable(r.dir_host)) return -DOS_E_ACCESS_DENIED;
+  }
   int fd;
-  struct stat st;
+  std::string temp;
   if (r.exists) {
-    if (int e = dos_guarded(r.drive, false, [&] { return sys(stat(r.host.c_str(), &st)); }))
+    // Refused as the listing shows it: what a link stands for must be a writable file.
+    struct stat st;
+    if (int e = dos_guarded(r.drive, false, [&] {
+          return sys(r.cache ? lstat(r.host.c_str(), &st) : stat(r.host.c_str(), &st));
+        }))
       return e;
-    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return -DOS_E_ACCESS_DENIED;
-    fd = open_regular(r, O_RDWR | O_TRUNC, 0, true, st);
+    // A link in the cache's place is someone else's doing: it is simply replaced.
+    const bool foreign = r.cache && S_ISLNK(st.st_mode);
+    if (!foreign && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))) return -DOS_E_ACCESS_DENIED;
+    if (!r.cache && !dir_writable(r)) return -DOS_E_ACCESS_DENIED;
+    fd = open_beside(r, temp);
   } else {
+    if (!r.cache && !dir_writable(r)) return -DOS_E_ACCESS_DENIED;
+    struct stat st;
     fd = open_regular(r, O_RDWR | O_CREAT | O_EXCL, 0666, true, st);
     // Made by someone else since the directory was read.
     if (fd == -DOS_E_FILE_EXISTS && !r.cache) name_table_stale(r.dir_host);
@@ -192,8 +233,16 @@ int create_resolved(const Resolved& r, uint8_t attr, bool only_new) {
   if (fd < 0) return fd;
   uint8_t plain = DOS_A_ARCHIVE | (r.leaf_host.starts_with('.') ? DOS_A_HIDDEN : 0);
   if ((attr & (DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCHIVE)) != plain || r.exists)
-    write_dosattrib(r.host, attr);
-  return new_handle(fd, r.drive, attr & DOS_A_RDONLY);
+    write_dosattrib(r.exists ? temp : r.host, attr);
+  int h = new_handle(fd, r.drive, attr & DOS_A_RDONLY);
+  if (Handle* made = handle_of(h)) {
+    made->made = r.host;
+    made->replacing = temp;
+    made->cache = r.cache;
+  } else if (!temp.empty()) {
+    unlink(temp.c_str());
+  }
+  return h;
 }
 
 // Writes the entry's DOS path, as its directory names it now, back into the caller's path.
@@ -229,11 +278,7 @@ int dos_create_copy(char* path, int size, int source, uint8_t attr) {
   }
   if (fd < 0 && fd != -DOS_E_FILE_EXISTS) return fd;
   if (int e = rewrite_path(r, path, size)) {
-    if (fd >= 0) {
-      dos_close(fd);
-      unlink(r.host.c_str());
-      name_table_removed(r.dir_host, r.leaf_host);
-    }
+    if (fd >= 0) dos_discard(fd);
     return e;
   }
   return fd;
@@ -314,22 +359,89 @@ int64_t dos_seek(int handle, int64_t offset, int whence) {
   return pos < 0 ? -dos_error_number(errno) : pos;
 }
 
+namespace {
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes what a create made, and only that: the new file beside a replaced one, or the new
+// file when its name still holds it.
+void drop_made(const Handle& h, const struct stat* opened) {
+  if (!h.replacing.empty()) {
+    unlink(h.replacing.c_str());
+    return;
+  }
+  struct stat now;
+  if (!opened || lstat(h.made.c_str(), &now) != 0 || !same_file(now, *opened)) return;
+  if (unlink(h.made.c_str()) == 0 && !h.cache) {
+    const size_t slash = h.made.rfind('/');
+    name_table_removed(h.made.substr(0, slash ? slash : 1), h.made.substr(slash + 1));
+  }
+}
+
+// An error number of a failed close, through the critical-error hook where it is one.
+int close_error(const Handle& h, int err) {
+  int code = dos_critical_code(err);
+  if (code < 0) return -dos_error_number(err);
+  int answer = dos_critical(code, h.drive, true);
+  return answer == DOS_CRIT_RETRY ? -DOS_E_FAIL_CRITICAL : answer;
+}
+
+}  // namespace
+
 int dos_close(int handle) {
   Handle* h = handle_of(handle);
   if (!h) return -DOS_E_INVALID_HANDLE;
-  if (h->read_only_at_close) {
-    struct stat st;
-    if (fstat(h->fd, &st) == 0) fchmod(h->fd, st.st_mode & 07777 & ~0222);
-  }
+  struct stat opened;
+  const bool known = fstat(h->fd, &opened) == 0;
+  if (h->read_only_at_close && known) fchmod(h->fd, opened.st_mode & 07777 & ~0222);
   int r = close(h->fd);
   int err = errno;
   h->fd = -1;
-  if (r == 0 || err == EINTR) return 0;
-  // Data that could not be written back: nothing can be retried after a close.
-  int code = dos_critical_code(err);
-  if (code < 0) return -dos_error_number(err);
-  int answer = dos_critical(code, h->drive, true);
-  return answer == DOS_CRIT_RETRY ? -DOS_E_FAIL_CRITICAL : answer;
+  if (r != 0 && err != EINTR) {
+    // Data that could not be written back: nothing can be retried after a close, and what
+    // was made is no file.
+    if (!h->made.empty()) drop_made(*h, known ? &opened : nullptr);
+    return close_error(*h, err);
+  }
+  if (h->made.empty()) return 0;
+  if (!h->replacing.empty()) {
+    if (rename(h->replacing.c_str(), h->made.c_str()) != 0) {
+      err = errno;
+      unlink(h->replacing.c_str());
+      return err == ENOENT ? -DOS_E_PATH_NOT_FOUND : -dos_error_number(err);
+    }
+    const size_t slash = h->made.rfind('/');
+    if (!h->cache) name_table_stale(h->made.substr(0, slash ? slash : 1));
+  }
+  // What was written must be there under its name: its directory may have gone meanwhile.
+  struct stat now;
+  if (!known || lstat(h->made.c_str(), &now) != 0 || !same_file(now, opened))
+    return -DOS_E_PATH_NOT_FOUND;
+  return 0;
+}
+
+int dos_discard(int handle) {
+  Handle* h = handle_of(handle);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  struct stat opened;
+  const bool known = fstat(h->fd, &opened) == 0;
+  close(h->fd);
+  h->fd = -1;
+  if (!h->made.empty()) drop_made(*h, known ? &opened : nullptr);
+  return 0;
+}
+
+int dos_commit(int handle) {
+  Handle* h = handle_of(handle);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  return dos_guarded(h->drive, true, [&] {
+    int r;
+    do r = fdatasync(h->fd);
+    while (r != 0 && errno == EINTR);
+    return r == 0 || errno == EINVAL ? 0 : -errno;
+  });
 }
 
 void dos_close_all() {
@@ -480,4 +592,18 @@ int dos_rmdir(std::string_view path) {
   name_table_removed(r.dir_host, r.leaf_host);
   resolve_forget_dirs();
   return 0;
+}
+
+int dos_keep_mode(int handle) {
+  Handle* h = handle_of(handle);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  if (h->replacing.empty()) return 0;
+  struct stat st;
+  if (stat(h->made.c_str(), &st) != 0) return 0;
+  // The owner where allowed (root, or a group of ours); the mode after it, since a change of
+  // owner clears the set-id bits.
+  if (fchown(h->fd, st.st_uid, st.st_gid) != 0) {
+    [[maybe_unused]] int ignored = fchown(h->fd, static_cast<uid_t>(-1), st.st_gid);
+  }
+  return fchmod(h->fd, st.st_mode & 07777) == 0 ? 0 : -dos_error_number(errno);
 }

@@ -181,10 +181,19 @@ std::string tree_cache_dir() {
   if (xdg && xdg[0] == '/') return host_join(xdg, "qx");
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/') return host_join(host_join(home, ".cache"), "qx");
-  return "/tmp/qx-cache-" + std::to_string(getuid());
+  // Never a shared directory that anyone could have made first: no cache at all.
+  return "";
+}
+
+bool cache_dir_usable(const std::string& dir) {
+  struct stat st;
+  return !dir.empty() && lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == geteuid() && !(st.st_mode & 022);
 }
 
 std::string tree_cache_file(int drive) {
+  const std::string dir = tree_cache_dir();
+  if (dir.empty()) return "";
   const std::string& root = g_drives[drive]->root;
   std::string tag;
   for (char c : root.substr(1))
@@ -195,7 +204,7 @@ std::string tree_cache_file(int drive) {
   for (unsigned char c : root) h = (h ^ c) * 16777619u;
   char hex[9];
   std::snprintf(hex, sizeof hex, "%08x", h);
-  return host_join(tree_cache_dir(), "treeinfo-" + tag + "-" + hex + ".qxd");
+  return host_join(dir, "treeinfo-" + tag + "-" + hex + ".qxd");
 }
 
 void split_last(std::string_view path, std::string_view& dir, std::string_view& name) {
@@ -339,10 +348,10 @@ int resolve(std::string_view path, int naming, Resolved& r, const NameWish* wish
       r.cache = true;
       r.host = tree_cache_file(drive);
       r.dir_host = tree_cache_dir();
-      r.leaf_host = r.host.substr(r.dir_host.size() + 1);
+      r.leaf_host = r.host.empty() ? "" : r.host.substr(r.dir_host.size() + 1);
       r.dos = dos_of(drive, {{r.leaf_host, "TREEINFO.QXD"}});
       struct stat st;
-      r.exists = lstat(r.host.c_str(), &st) == 0;
+      r.exists = cache_dir_usable(r.dir_host) && lstat(r.host.c_str(), &st) == 0;
       return 0;
     }
     int res;

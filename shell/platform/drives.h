@@ -72,4 +72,7 @@ std::string host_join(const std::string& dir, std::string_view name);
 bool is_drive_root(const std::string& host);
 // Where X:\TREEINFO.QXD of a drive is kept, and that file's directory.
 std::string tree_cache_file(int drive);
+// "" when there is no user cache directory (neither XDG_CACHE_HOME nor HOME).
 std::string tree_cache_dir();
+// True for a directory of the user's own that no one else may write into.
+bool cache_dir_usable(const std::string& dir);

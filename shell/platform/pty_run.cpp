@@ -10,10 +10,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "cp866.h"
 #include "dos.h"
+#include "end_signal.h"
 #include "host_command.h"
 #include "pc.h"
 
@@ -94,6 +96,36 @@ int spawn(const std::string& file, const std::vector<std::string>& args, const s
   return master;
 }
 
+uint64_t monotonic_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+// Ends a command whose terminal went away, or whose shell was told to end: a hang-up first
+// (what a terminal's end means to it), then a request to terminate, then a kill.
+class Ending {
+ public:
+  explicit Ending(pid_t pid) : pid_(pid) {}
+  bool started() const { return stage_ > 0; }
+  // Called on every turn of the relay once the end has begun.
+  void step() {
+    static constexpr int kSignals[] = {SIGHUP, SIGTERM, SIGKILL};
+    constexpr uint64_t kGraceMs = 500;
+    const uint64_t now = monotonic_ms();
+    if (stage_ > 0 && (stage_ >= 3 || now - since_ < kGraceMs)) return;
+    kill(-pid_, kSignals[stage_]);
+    kill(-pid_, SIGCONT);  // a stopped command could not take the signal
+    ++stage_;
+    since_ = now;
+  }
+
+ private:
+  pid_t pid_;
+  int stage_ = 0;
+  uint64_t since_ = 0;
+};
+
 // Relays until the program has ended and its output is drained; returns its wait status.
 int relay(pid_t pid, int master, int in_fd, int out_fd) {
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
@@ -101,9 +133,16 @@ int relay(pid_t pid, int master, int in_fd, int out_fd) {
   terminal_size(in_fd, out_fd, last);
   std::string to_child;  // typed input the command has not taken yet
   bool exited = false, master_open = true, in_open = true;
+  // Only a terminal's end of input means that it went away; a pipe's means no more input.
+  const bool in_tty = isatty(in_fd);
+  Ending ending(pid);
   int status = 0;
   char buf[4096];
   for (;;) {
+    if (!exited && (ending.started() || end_signal() || (in_tty && !in_open))) {
+      if (!end_signal()) end_signal_note(SIGHUP);
+      ending.step();
+    }
     // A resize is passed on before the input that follows it.
     winsize ws;
     if (terminal_size(in_fd, out_fd, ws) &&
@@ -123,7 +162,7 @@ int relay(pid_t pid, int master, int in_fd, int out_fd) {
                      {in_fd, POLLIN, 0}};
     if (!master_open) fds[0].fd = -1;
     if (!in_open || exited || to_child.size() > 65536) fds[1].fd = -1;
-    int n = poll(fds, 2, exited ? 0 : 50);
+    int n = poll(fds, 2, exited ? 0 : ending.started() ? 10 : 50);
     if (n < 0 && errno != EINTR) break;
     bool output = false;
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -147,7 +186,7 @@ int relay(pid_t pid, int master, int in_fd, int out_fd) {
       else if (k == 0 || (errno != EAGAIN && errno != EINTR))
         in_open = false;
     }
-    if (exited && (!output || !master_open)) break;
+    if (exited && (!output || !master_open || ending.started())) break;
   }
   close(master);
   return status;

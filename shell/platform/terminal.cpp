@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "end_signal.h"
 #include "host_command.h"
 #include "pc_machine.h"
 #include "speaker.h"
@@ -39,7 +40,6 @@ bool g_active = false;
 bool g_suspended = false;
 bool g_kitty = false;
 volatile sig_atomic_t g_winch = 0;
-volatile sig_atomic_t g_hangup = 0;
 
 void write_all(const char* p, size_t n) {
   while (n > 0) {
@@ -75,7 +75,6 @@ void on_crash(int sig) {
 }
 
 void on_winch(int) { g_winch = 1; }
-void on_hangup(int) { g_hangup = 1; }
 
 bool monochrome() {
   if (const char* nc = std::getenv("NO_COLOR"); nc && *nc) return true;
@@ -127,7 +126,7 @@ class Terminal final : public PcBackend {
       renderer.valid = false;
       pc_state().resized = true;
     }
-    if (g_hangup) pc_state().input_closed = true;
+    if (end_signal()) pc_state().input_closed = true;
     present();
     if (pc_state().input_closed) return;
     int timeout = wait_ms;
@@ -142,6 +141,7 @@ class Terminal final : public PcBackend {
         decoder.feed(std::string_view(buf, static_cast<size_t>(n)), events);
         last_byte_ms = scaled_now_ms();
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        end_signal_note(SIGHUP);  // the terminal is gone
         pc_state().input_closed = true;
       }
     } else if (r == 0 && decoder.pending()) {
@@ -256,9 +256,7 @@ int terminal_start() {
   struct sigaction sa{};
   sa.sa_handler = on_winch;
   ::sigaction(SIGWINCH, &sa, nullptr);
-  sa.sa_handler = on_hangup;
-  ::sigaction(SIGHUP, &sa, nullptr);
-  ::sigaction(SIGTERM, &sa, nullptr);
+  end_signal_install();
   std::atexit([] { terminal_stop(false); });
 
   g_term = new Terminal;

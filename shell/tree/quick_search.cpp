@@ -6,6 +6,7 @@
 #include "ask.h"
 #include "input.h"
 #include "messages.h"
+#include "panel_text.h"
 #include "panels.h"
 #include "pc.h"
 #include "quick.h"
@@ -31,7 +32,7 @@ uint8_t typed_char(uint16_t code) {
 
 bool begins_with(const char* name, const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i)
-    if (!name[i] || std::tolower(static_cast<uint8_t>(name[i])) != std::tolower(static_cast<uint8_t>(text[i])))
+    if (!name[i] || cp866_to_upper(static_cast<uint8_t>(name[i])) != cp866_to_upper(static_cast<uint8_t>(text[i])))
       return false;
   return true;
 }
@@ -62,7 +63,7 @@ void show_box(const Panel& p, const std::string& text) {
   }
   const UiColours k = ui_colours();
   std::string shown = text;
-  for (char& c : shown) c = static_cast<char>(std::tolower(static_cast<uint8_t>(c)));
+  for (char& c : shown) c = static_cast<char>(cp866_to_lower(static_cast<uint8_t>(c)));
   const int bg = k.color_scheme ? k.edit_bg : 0, fg = k.color_scheme ? k.message_fg : 7;
   win_text(&b.spec, 1, 10, shown.c_str(), bg, fg, TX_PAD | QUICK_SEARCH_MAX);
 }

@@ -92,6 +92,3 @@ int tree_goto();
 void tree_panel_view(Panel& panel, bool draw_only);
 // After a panel's view or drive changed: a tree held for another drive is forgotten.
 void tree_refresh(Panel& panel);
-// How a panel goes to the path it was given (its drive and directory made current, flags for
-// reading); the panels put their own here. Null: the drive and directory are made current.
-extern void (*tree_panel_go)(Panel* panel);

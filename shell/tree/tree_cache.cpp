@@ -8,7 +8,7 @@
 
 #include "ask.h"
 #include "dos.h"
-#include "fileops.h"
+#include "walk.h"
 #include "messages.h"
 #include "msg_box.h"
 #include "screen.h"
@@ -105,6 +105,8 @@ int read_cache(const std::string& path) {
   bool notice = show_notice(message_text(161)) == 0;
   int result = -1;
   int h = dos_open(path, DOS_OPEN_READ);
+  // Something other than a file in its place (a link is never followed): made again.
+  if (h == -DOS_E_ACCESS_DENIED) result = 0;
   if (h >= 0) {
     int64_t size = dos_seek(h, 0, DOS_SEEK_END);
     dos_seek(h, 0, DOS_SEEK_SET);
@@ -193,11 +195,10 @@ int scan_visit(const char* path, void* context) {
 
 void scan(char drive, Panel* panel) {
   const std::string path = cache_path(drive);
+  // Without a cache file to keep it in, the tree is still shown.
   int h = dos_create(path, DOS_A_SYSTEM);
-  if (h < 0) return;
   if (!allocate()) {
-    dos_close(h);
-    drop_file(path);
+    if (h >= 0) dos_discard(h);
     return;
   }
   Scan s;
@@ -208,10 +209,12 @@ void scan(char drive, Panel* panel) {
   status_window(STATUS_SHOW, (std::string(message_text(160)) + "TREEINFO.QXD").c_str());
   const int bytes = g.count * static_cast<int>(sizeof(TreeNode));
   // A tree cut short by the buffer is shown but never kept: the next view scans again.
-  const bool written = !s.full && dos_write(h, g.nodes.get(), bytes) == bytes;
-  dos_close(h);
+  if (h >= 0) {
+    const bool written = !s.full && dos_write(h, g.nodes.get(), bytes) == bytes;
+    if (written) dos_close(h);
+    else dos_discard(h);
+  }
   status_window(STATUS_CLOSE, nullptr);
-  if (!written) drop_file(path);
   build_parents();
   g.drive = drive;
   g.panel = panel;

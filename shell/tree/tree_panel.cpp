@@ -46,8 +46,7 @@ void follow(int line) {
   char full[DOS_PATH_BUF + 2];
   line_path(line, full, sizeof full);
   std::snprintf(files->path, sizeof files->path, "%s", full);
-  if (tree_panel_go) tree_panel_go(files);
-  else panel_make_dir_current(*files);
+  panel_make_dir_current(*files);
   files->flags |= PF_REREAD | PF_REDRAW;
   qx_drawwindow(*files);
   g_view->followed = line;

@@ -12,8 +12,6 @@
 #include "tree.h"
 #include "tree_internal.h"
 
-void (*tree_panel_go)(Panel* panel) = nullptr;
-
 namespace {
 
 constexpr int kSearchMax = 12;
@@ -224,14 +222,10 @@ int tree_goto() {
   if (!tree_pick(p, chosen, sizeof chosen) || !chosen[0]) return 0;
   if (std::strlen(chosen) == 2) std::strcat(chosen, "\\");
   std::snprintf(p->path, sizeof p->path, "%s", chosen);
-  if (tree_panel_go) {
-    tree_panel_go(p);
-  } else {
-    const int drive = tree_upper(chosen[0]) - 'A';
-    p->drive = static_cast<uint16_t>(drive + 1);
-    dos_set_drive(drive);
-    dos_chdir(chosen);
-  }
+  const int drive = tree_upper(chosen[0]) - 'A';
+  p->drive = static_cast<uint16_t>(drive + 1);
+  dos_set_drive(drive);
+  dos_chdir(chosen);
   p->flags |= PF_REREAD | PF_REDRAW;
   return 1;
 }

@@ -7,7 +7,7 @@
 # Usage: commands.sh BUILD_DIR
 source "$(dirname "$0")/lib/tmux.sh"
 build=${1:-build}
-qx="$(cd "$build" && pwd)/shell/core/qx"
+qx="$(cd "$build" && pwd)/shell/app/qx"
 export QX="$HOME/qxhome" SHELL=/bin/sh
 c="$TM_TMP/c"
 mkdir -p "$QX" "$c/work"

@@ -5,7 +5,7 @@
 # leaves no partial file.
 source "$(dirname "$0")/lib/tmux.sh"
 build=${1:-build}
-qx="$(cd "$build" && pwd)/shell/core/qx"
+qx="$(cd "$build" && pwd)/shell/app/qx"
 export QX="$HOME/qxhome"
 export XDG_CACHE_HOME="$HOME/cache"
 c="$TM_TMP/c" d="$TM_TMP/d" small="$TM_TMP/small"

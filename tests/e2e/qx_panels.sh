@@ -4,7 +4,7 @@
 # mask, the other panel to the info view and back, the language switched to Russian, and F10.
 source "$(dirname "$0")/lib/tmux.sh"
 build=${1:-build}
-qx="$(cd "$build" && pwd)/shell/core/qx"
+qx="$(cd "$build" && pwd)/shell/app/qx"
 export QX="$HOME/qxhome"
 c="$TM_TMP/c"
 mkdir -p "$QX" "$c/docs"

@@ -6,7 +6,7 @@ build=$(cd "${1:-build}" && pwd)
 export QX="$HOME/qxhome"
 mkdir -p "$QX" "$TM_TMP/c"
 export QXDRIVES="C=$TM_TMP/c"
-tm_start 80 30 "cd '$TM_TMP/c' && '$build/shell/core/qx'"
+tm_start 80 30 "cd '$TM_TMP/c' && '$build/shell/app/qx'"
 tm_wait_row 30 '1Help'
 tm resize-window -t e2e -x 80 -y 40
 tm_wait_row 40 '1Help'

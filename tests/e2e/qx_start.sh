@@ -6,7 +6,7 @@ build=${1:-build}
 export QX="$HOME/qxhome"
 mkdir -p "$QX" "$TM_TMP/c"
 export QXDRIVES="C=$TM_TMP/c"
-qx="$build/shell/core/qx"
+qx="$build/shell/app/qx"
 
 tm_start 80 25 "$qx"
 tm_wait 'The Quillfen Commander  Version 3.0'

@@ -12,7 +12,7 @@ fi
 
 source "$(dirname "$0")/lib/tmux.sh"
 build=${1:-build}
-qx="$(cd "$build" && pwd)/shell/core/qx"
+qx="$(cd "$build" && pwd)/shell/app/qx"
 export QX="$HOME/qxhome"
 export XDG_CACHE_HOME="$HOME/cache"
 c="$TM_TMP/c" d="$TM_TMP/d" e="$TM_TMP/e"

@@ -20,8 +20,19 @@ std::vector<std::string> split(const std::string& s, const std::string& sep) {
 
 std::string fixture_dir() { return QX_SOURCE_DIR "/../shared/fixtures/zip"; }
 
+std::string fixture(const std::string& name) { return fixture_dir() + "/" + name; }
+
+bool have_fixtures() { return file_exists(fixture("MANIFEST.tsv")); }
+
+const char* why_no_fixtures() {
+  return "no ../shared/fixtures/zip beside the source tree: its archives come from old archivers "
+         "(shrunk, imploded members) that no tool here can make, so this case is skipped";
+}
+
 std::vector<ManifestArchive> read_manifest() {
-  std::istringstream in(read_file(fixture_dir() + "/MANIFEST.tsv"));
+  std::string text;
+  if (!read_file(fixture("MANIFEST.tsv"), text)) return {};
+  std::istringstream in(text);
   std::vector<ManifestArchive> out;
   std::string line;
   int members_col = -1;
@@ -33,10 +44,12 @@ std::vector<ManifestArchive> read_manifest() {
         if (cols[i].rfind("members", 0) == 0) members_col = static_cast<int>(i);
       continue;
     }
+    if (cols.size() <= static_cast<size_t>(members_col)) continue;
     ManifestArchive a;
     a.file = cols[0];
     for (const std::string& m : split(cols[members_col], " ; ")) {
       std::vector<std::string> f = split(m, "|");
+      if (f.size() < 7) continue;
       ManifestMember mm;
       mm.name = f[0];
       mm.method = std::atoi(f[1].c_str());
@@ -45,7 +58,7 @@ std::vector<ManifestArchive> read_manifest() {
       mm.size = static_cast<uint32_t>(std::strtoul(f[4].c_str(), nullptr, 10));
       mm.crc = static_cast<uint32_t>(std::strtoul(f[5].c_str(), nullptr, 16));
       mm.sha256 = f[6].substr(0, 64);
-      if (mm.sha256[0] == '(') mm.sha256.clear();
+      if (mm.sha256.empty() || mm.sha256[0] == '(') mm.sha256.clear();
       a.members.push_back(mm);
     }
     out.push_back(a);

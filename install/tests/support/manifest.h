@@ -1,4 +1,6 @@
 // The fixtures' MANIFEST.tsv: every archive with its members as other archivers saw them.
+// The fixtures are archives made by old archivers (shrinking, imploding) that cannot be made
+// at test time; they live beside the source tree, in ../shared/fixtures/zip, when at all.
 #pragma once
 
 #include <cstdint>
@@ -21,4 +23,13 @@ struct ManifestArchive {
 };
 
 std::string fixture_dir();  // ".../fixtures/zip"
+std::string fixture(const std::string& name);  // fixture_dir() + "/" + name
+// Whether the fixtures are there; when not, why_no_fixtures() is the line a skipped case shows.
+bool have_fixtures();
+const char* why_no_fixtures();
+// Empty when the manifest is missing or unreadable.
 std::vector<ManifestArchive> read_manifest();
+
+// Skips the running test when the fixtures are not there.
+#define SKIP_WITHOUT_FIXTURES() \
+  if (!have_fixtures()) GTEST_SKIP() << why_no_fixtures()

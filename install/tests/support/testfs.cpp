@@ -23,10 +23,19 @@ TempDir::~TempDir() {
 std::string TempDir::operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
 
 std::string read_file(const std::string& path) {
+  std::string out;
+  read_file(path, out);
+  return out;
+}
+
+bool read_file(const std::string& path, std::string& out) {
+  out.clear();
   std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
   std::ostringstream s;
   s << in.rdbuf();
-  return s.str();
+  out = s.str();
+  return !in.bad();
 }
 
 void write_file(const std::string& path, std::string_view data) {

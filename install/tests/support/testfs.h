@@ -19,7 +19,9 @@ class TempDir {
   std::string path_;
 };
 
-std::string read_file(const std::string& path);
+std::string read_file(const std::string& path);  // empty when it cannot be read
+// Whether the whole file could be read into out.
+bool read_file(const std::string& path, std::string& out);
 void write_file(const std::string& path, std::string_view data);
 bool file_exists(const std::string& path);
 // Names of every entry below dir, relative and sorted ("a", "a/b", ...).

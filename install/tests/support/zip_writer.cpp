@@ -36,10 +36,12 @@ TestZip make_zip(const std::vector<TestMember>& members, const std::string& arch
   for (const TestMember& m : members) {
     uint32_t crc = static_cast<uint32_t>(
         crc32(0, reinterpret_cast<const Bytef*>(m.data.data()), static_cast<uInt>(m.data.size())));
+    if (m.wrong_crc) crc ^= 1;
     std::string packed = m.method == 8 ? deflate_raw(m.data) : m.data;
     uint16_t flags = m.descriptor ? 8 : 0;
     uint32_t offset = static_cast<uint32_t>(z.bytes.size());
     z.header_offsets.push_back(offset);
+    z.compressed_sizes.push_back(static_cast<uint32_t>(packed.size()));
     std::string& s = z.bytes;
     put32(s, 0x04034B50);
     put16(s, 20);

@@ -1,4 +1,4 @@
-// Builds small ZIP archives in memory for the cases no fixture shows.
+// Builds small ZIP archives in memory (stored, or deflated with zlib) for the tests.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +14,14 @@ struct TestMember {
   uint8_t host = 0;               // 0 MS-DOS, 3 Unix
   uint32_t external_attr = 0x20;
   std::string comment = "";
+  bool wrong_crc = false;         // every CRC field written off by one bit
 };
 
 struct TestZip {
   std::string bytes;
   std::vector<uint32_t> header_offsets;
   std::vector<uint32_t> data_offsets;
+  std::vector<uint32_t> compressed_sizes;
 };
 
 TestZip make_zip(const std::vector<TestMember>& members, const std::string& archive_comment = "");

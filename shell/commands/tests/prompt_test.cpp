@@ -1,6 +1,8 @@
 // The PROMPT setting's $ codes, and what an expanded prompt leaves on the command row.
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "commands_fixture.h"
 
@@ -90,4 +92,33 @@ TEST_F(CommandsTest, BuildPromptWritesAtTheCursorAndMovesIt) {
   cur_move(11, 1);
   EXPECT_EQ(build_prompt("C:\\WORK"), 8) << "without a setting: $P$G";
   EXPECT_EQ(hl_text(11, 1, 8), "C:\\WORK>");
+}
+
+// Line feeds of the prompt: the lines before the last stand above the command row, each from
+// column 1, and the command text follows the last line.
+TEST_F(CommandsTest, APromptOfSeveralLinesKeepsTheLinesAboveTheCommandRow) {
+  struct {
+    const char* setting;
+    std::vector<std::string> rows;  // rows 21 to 24
+  } cases[] = {
+      {"$P$_$G", {"", "", "C:\\WORK", ">dir"}},
+      {"A$_B$_C", {"", "A", "B", "Cdir"}},
+      {"$_$P$G", {"", "", "", "C:\\WORK>dir"}},
+      {"[$P]$_$_$$ ", {"", "[C:\\WORK]", "", "$ dir"}},
+  };
+  std::strcpy(reinterpret_cast<char*>(settings.command_line), "dir");
+  settings.cmd_cursor = 3;
+  settings.options |= OPT_PATH_PROMPT;
+  set_path("C:\\WORK");
+  for (const auto& c : cases) {
+    setenv("PROMPT", c.setting, 1);
+    for (int r = 21; r <= 24; ++r) scr_fill(r, 1, ' ', 1, 7, 80, 0);
+    draw_command_line(true);
+    for (int r = 21; r <= 24; ++r) EXPECT_EQ(hl_row(r), c.rows[r - 21]) << c.setting << " row " << r;
+    int row, col;
+    cur_get(nullptr, &row, &col);
+    EXPECT_EQ(row, 24) << c.setting;
+    EXPECT_EQ(col, static_cast<int>(c.rows[3].size()) + 1) << c.setting;
+  }
+  unsetenv("PROMPT");
 }

@@ -544,7 +544,6 @@ TEST_F(Copy, TheStepsAreTraced) {
   write(c("y.txt"), "y");
   begin("C:\\DEST");
   settings.state |= ST_TRACE;
-  trace_set_dir(root.c_str());
   mark("x.txt");
   accept();
   answer({"\"x.txt\""}, K_O);
@@ -562,3 +561,141 @@ TEST_F(Copy, TheStepsAreTraced) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string g_vanishing;  // removed by the hook below at the first block
+
+void remove_vanishing() {
+  if (g_vanishing.empty()) return;
+  if (std::system(("rm -rf '" + g_vanishing + "'").c_str()) != 0) ADD_FAILURE();
+  g_vanishing.clear();
+}
+
+}  // namespace
+
+TEST_F(Copy, AMovedSourceStaysWhenItsTargetDirectoryVanishesMidCopy) {
+  struct Case {
+    const char* what;
+    const char* source;  // in C:\, marked
+    bool dir;
+  };
+  for (const Case& k : {Case{"a file", "big.bin", false}, Case{"a tree", "TREE", true}}) {
+    SCOPED_TRACE(k.what);
+    mkdir(d("SUB").c_str(), 0755);
+    if (k.dir) {
+      dir("TREE");
+      write(c("TREE/a.bin"), std::string(4096, 'a'));
+      write(c("TREE/b.bin"), std::string(4096, 'b'));
+    } else {
+      write(c("big.bin"), std::string(100000, 'x'));
+    }
+    begin("D:\\SUB");
+    mark(k.source);
+    g_vanishing = d("SUB");
+    copy_block_hook = remove_vanishing;
+    accept();
+    answer({"Unable to Copy/Move"}, K_ENTER);
+    copy_or_move(CM_RENAME);
+    copy_block_hook = nullptr;
+    EXPECT_FALSE(exists(d("SUB")));
+    if (k.dir) {
+      EXPECT_EQ(slurp(c("TREE/a.bin")), std::string(4096, 'a'));
+      EXPECT_EQ(slurp(c("TREE/b.bin")), std::string(4096, 'b'));
+    } else {
+      EXPECT_EQ(slurp(c("big.bin")).size(), 100000u) << "the source is kept";
+    }
+    EXPECT_TRUE(marked(k.source));
+  }
+}
+
+TEST_F(Copy, AnOverwriteReplacesALinkAndEscLeavesItAsItWas) {
+  char t[] = "/tmp/qxcopy-out-XXXXXX";
+  const std::string out = mkdtemp(t);
+  write(out + "/victim", "outside, not ours");
+  write(c("x.txt"), std::string(50000, 'n'));
+  ASSERT_EQ(symlink((out + "/victim").c_str(), d("x.txt").c_str()), 0);
+  struct Case {
+    const char* what;
+    bool esc;
+  };
+  for (const Case& k : {Case{"Esc during the copy", true}, Case{"copied in full", false}}) {
+    SCOPED_TRACE(k.what);
+    begin();
+    cursor_on("x.txt");
+    accept();
+    then([esc = k.esc] {
+      EXPECT_TRUE(on_screen("already EXISTS"));
+      hl_key(K_O);
+      if (esc) hl_key(K_ESC_KEY);  // typed ahead: seen after the first block
+    });
+    copy_or_move(CM_COPY);
+    EXPECT_EQ(slurp(out + "/victim"), "outside, not ours");
+    struct stat st;
+    ASSERT_EQ(lstat(d("x.txt").c_str(), &st), 0);
+    EXPECT_EQ(S_ISLNK(st.st_mode), k.esc) << "the link stays, or a file takes its name";
+    if (!k.esc) {
+      EXPECT_EQ(slurp(d("x.txt")), std::string(50000, 'n'));
+    }
+  }
+  std::system(("rm -rf '" + out + "'").c_str());
+}
+
+TEST_F(Copy, ALinkToADirectoryMovesAsALink) {
+  char t[] = "/tmp/qxcopy-out-XXXXXX";
+  const std::string out = mkdtemp(t);
+  write(out + "/inside.txt", "stays outside");
+  ASSERT_EQ(symlink(out.c_str(), c("OUTLNK").c_str()), 0);
+  write(c("plain.txt"), "p");
+  dir("DEST");
+  begin("C:\\DEST");
+  mark("OUTLNK");
+  mark("plain.txt");
+  accept();
+  copy_or_move(CM_RENAME);
+  EXPECT_EQ(slurp(out + "/inside.txt"), "stays outside");
+  struct stat st;
+  ASSERT_EQ(lstat(c("DEST/OUTLNK").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself was renamed";
+  EXPECT_FALSE(exists(c("OUTLNK")));
+  EXPECT_EQ(slurp(c("DEST/plain.txt")), "p");
+  std::system(("rm -rf '" + out + "'").c_str());
+}
+
+TEST_F(Copy, WhatATreeCopyPassesOverIsNamedAndAMoveKeepsItsSource) {
+  dir("T");
+  write(c("T/a.txt"), "a");
+  dir("T/REAL");
+  ASSERT_EQ(symlink(c("T/REAL").c_str(), c("T/DLINK").c_str()), 0);
+  ASSERT_EQ(mkfifo(c("T/PIPE").c_str(), 0644), 0);
+  draw_all();
+  struct Case {
+    const char* what;
+    int mode;
+  };
+  for (const Case& k : {Case{"copy", CM_COPY}, Case{"move", CM_RENAME}}) {
+    SCOPED_TRACE(k.what);
+    std::system(("rm -rf '" + d("T") + "'").c_str());
+    begin();
+    mark("T");
+    accept();
+    // The listing names each entry passed over (in the directory's order).
+    then([] {
+      EXPECT_TRUE(on_screen("Unable to Copy/Move"));
+      EXPECT_TRUE(on_screen("DLINK") || on_screen("PIPE"));
+      hl_key(K_ENTER);
+    });
+    then([] {
+      EXPECT_TRUE(on_screen("DLINK") || on_screen("PIPE"));
+      hl_key(K_ENTER);
+    });
+    if (k.mode != CM_COPY) answer({"Unable to Copy/Move", "T"}, K_ENTER);
+    copy_or_move(k.mode);
+    EXPECT_EQ(slurp(d("T/a.txt")), "a");
+    EXPECT_FALSE(exists(d("T/DLINK")));
+    EXPECT_FALSE(exists(d("T/PIPE")));
+    EXPECT_TRUE(exists(c("T/a.txt"))) << "the source is whole";
+    EXPECT_TRUE(exists(c("T/DLINK")));
+    EXPECT_TRUE(marked("T")) << "what was not taken whole keeps its mark";
+  }
+}

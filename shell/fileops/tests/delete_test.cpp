@@ -1,6 +1,7 @@
 // Delete and make directory: every question with its texts, what goes on the host, where the
 // cursor lands, what is never deleted.
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <string>
@@ -179,6 +180,30 @@ TEST_F(Delete, ALinkToADirectoryGoesAsALink) {
   EXPECT_EQ(delete_rows(&panel(), rows, 0), DF_DELETED);
   EXPECT_FALSE(disk.exists("LINKD"));
   EXPECT_TRUE(disk.exists("REAL/KEEP.TXT"));
+}
+
+TEST_F(Delete, AllTakesLinksButNeverTouchesTheirTargets) {
+  TempTree out;
+  out.file("ro.txt", "read-only", 0444);
+  out.file("plain.txt", "plain");
+  out.dir("dir");
+  out.file("dir/in.txt", "in");
+  disk.dir("SUB");
+  for (auto [link, target] : {std::pair{"SUB/ro", "ro.txt"}, std::pair{"SUB/.dot", "plain.txt"},
+                              std::pair{"SUB/dlink", "dir"}})
+    ASSERT_EQ(symlink(out.path(target).c_str(), disk.path(link).c_str()), 0);
+  std::vector<DeleteRow> rows{row("SUB", true)};
+  answer({"1 Directories"}, K_ENTER);
+  answer({"You are deleting"}, K_ALL);
+  EXPECT_EQ(delete_rows(&panel(), rows, 0), DF_DELETED | DF_ALL);
+  EXPECT_FALSE(disk.exists("SUB"));
+  struct stat st;
+  ASSERT_EQ(stat(out.path("ro.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  char buf[16];
+  EXPECT_LT(getxattr(out.path("plain.txt").c_str(), "user.DOSATTRIB", buf, sizeof buf), 0);
+  EXPECT_EQ(out.read("dir/in.txt"), "in");
+  EXPECT_EQ(out.read("plain.txt"), "plain");
 }
 
 TEST_F(Delete, RemovingADirectoryDropsTheTreeCache) {

@@ -8,6 +8,7 @@
 #include "ask.h"
 #include "drive_fixture.h"
 #include "fileops.h"
+#include "walk.h"
 
 namespace {
 

@@ -53,6 +53,7 @@ TEST(EntryFields, Names) {
 
 TEST(EntryFields, Sizes) {
   EXPECT_EQ(size_of(entry("..", DOS_A_DIR)), "\x10UP--DIR\x11");
+  EXPECT_EQ(size_of(entry("..", DOS_A_DIR), true), "        0") << "sizes computed";
   EXPECT_EQ(size_of(entry("SUB", DOS_A_DIR, 4096)), "\x10SUB-DIR\x11");
   EXPECT_EQ(size_of(entry("SUB", DOS_A_DIR, 4096), true), "     4096");
   EXPECT_EQ(size_of(entry("f", 0, 0)), "        0");

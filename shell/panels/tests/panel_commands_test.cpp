@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "commands.h"
 #include "panel_commands.h"
 #include "panel_fixture.h"
 #include "panels_internal.h"
@@ -106,11 +105,8 @@ TEST_F(CommandTest, DownPastThePageScrollsTheFullViewByOneLine) {
   panel_end(&p);
   for (int i = 0; i < 30; ++i) panel_ctrl_down(&p);
   EXPECT_EQ(panel_current(p), 24);
-  // Right in the full view moves the command-line cursor instead.
-  cmd_set_text("abc");
-  cmd_home();
-  panel_right(&p);
-  EXPECT_EQ(settings.cmd_cursor, 1);
+  // Right in the full view is not the panel's (the key table gives it to the command line).
+  EXPECT_FALSE(panel_right(&p));
   EXPECT_EQ(panel_current(p), 24);
 }
 
@@ -129,20 +125,18 @@ TEST_F(CommandTest, PgDnOnTheLastRowStartsTheNextPage) {
   EXPECT_EQ(hl_attr(3, 2), (3 << 4) | 0);
 }
 
-TEST_F(CommandTest, WithThePanelsOffUpAndDownWalkTheHistory) {
+TEST_F(CommandTest, WithThePanelsOffTheCursorKeysAreNotThePanels) {
   files(3);
   draw_all();
-  std::strcpy(settings.history[0], "first");
-  std::strcpy(settings.history[1], "second");
-  settings.history_index = 1;
   settings.options &= ~OPT_PANELS_ON;
-  panel_up();
-  EXPECT_STREQ(settings.command_line, "second");
-  panel_up();
-  EXPECT_STREQ(settings.command_line, "first");
-  panel_down();
-  EXPECT_STREQ(settings.command_line, "second");
+  EXPECT_FALSE(panel_up());
+  EXPECT_FALSE(panel_down());
+  EXPECT_FALSE(panel_right());
+  EXPECT_FALSE(panel_left());
   EXPECT_EQ(panel_current(panel(1)), 0);
+  settings.options |= OPT_PANELS_ON;
+  EXPECT_TRUE(panel_down());
+  EXPECT_EQ(panel_current(panel(1)), 1);
 }
 
 TEST_F(CommandTest, EnterAndParentLandOnTheDirectoryLeft) {

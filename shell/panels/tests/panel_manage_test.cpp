@@ -254,7 +254,6 @@ TEST_F(PanelTest, TheDriveTableHoldsTheMappedDrives) {
 TEST_F(PanelTest, EveryDrawingRoutineIsTraced) {
   file("x");
   settings.state |= ST_TRACE;
-  trace_set_dir(root.c_str());
   trace_set_path_source(panels_active_path);
   settings.options &= ~OPT_MINI_STATUS;
   panel_set_view_mode(panel(2), VIEW_FULL);

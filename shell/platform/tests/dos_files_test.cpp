@@ -345,3 +345,174 @@ TEST_F(FilesTest, PathsFollowDirectoriesChangedSinceTheyWereResolved) {
   ASSERT_EQ(std::system(("rm -rf '" + t.path("NEW") + "' && touch '" + t.path("NEW") + "'").c_str()), 0);
   EXPECT_FALSE(open_read(("C:\\NEW\\" + alias + "\\F.TXT").c_str()));
 }
+
+namespace {
+
+// What a link's target is: mode, stored attributes and contents.
+struct Outside {
+  mode_t mode;
+  std::string xattr, content;
+  bool operator==(const Outside&) const = default;
+};
+
+Outside outside_of(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  std::string content;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[64];
+    size_t n = std::fread(buf, 1, sizeof buf, f);
+    content.assign(buf, n);
+    std::fclose(f);
+  }
+  return {st.st_mode & 07777, xattr_of(path), content};
+}
+
+}  // namespace
+
+TEST_F(FilesTest, ChangingCallsActOnALinkNeverOnItsTarget) {
+  TempTree out, cache;
+  out.file("ro.txt", "read-only outside", 0444);
+  out.file("rw.txt", "writable outside", 0644);
+  setxattr(out.path("rw.txt").c_str(), "user.DOSATTRIB", "0x20", 4, 0);
+  out.dir("dir");
+  out.file("dir/in.txt", "inside");
+  setenv("XDG_CACHE_HOME", cache.root().c_str(), 1);
+  map_c(t);
+  std::string cache_file;
+  ASSERT_EQ(dos_host_path("C:\\TREEINFO.QXD", cache_file), 0);
+  cache.dir("qx");
+  chmod(cache.path("qx").c_str(), 0700);
+
+  struct Case {
+    const char* what;
+    const char* link;    // host name of the link in C:\ (or "cache")
+    const char* target;  // in the outside tree
+    std::function<int(const std::string&)> call;
+    int want;
+    bool link_stays;
+  };
+  auto write_new = [](int h) {
+    if (h < 0) return h;
+    dos_write(h, "new", 3);
+    return dos_close(h);
+  };
+  const Case cases[] = {
+      {"clear read-only", "lnk", "ro.txt", [](auto& p) { return dos_set_attr(p, DOS_A_ARCHIVE); },
+       -DOS_E_ACCESS_DENIED, true},
+      {"set system", "lnk", "rw.txt", [](auto& p) { return dos_set_attr(p, DOS_A_SYSTEM); },
+       -DOS_E_ACCESS_DENIED, true},
+      {"clear hidden of a dot link", ".dot", "rw.txt", [](auto& p) { return dos_set_attr(p, 0); },
+       -DOS_E_ACCESS_DENIED, true},
+      {"attributes it already shows", "lnk", "rw.txt",
+       [](auto& p) { return dos_set_attr(p, DOS_A_ARCHIVE); }, 0, true},
+      {"create over it", "lnk", "rw.txt",
+       [&](auto& p) { return write_new(dos_create(p, DOS_A_ARCHIVE)); }, 0, false},
+      {"create over it, given up", "lnk", "rw.txt",
+       [](auto& p) {
+         int h = dos_create(p, DOS_A_ARCHIVE);
+         if (h >= 0) dos_write(h, "partial", 7);
+         return h < 0 ? h : dos_discard(h);
+       },
+       0, true},
+      {"delete", "lnk", "ro.txt", [](auto& p) { return dos_delete(p); }, 0, false},
+      {"remove a directory link", "dlnk", "dir", [](auto& p) { return dos_rmdir(p); }, 0, false},
+      {"rename", "lnk", "rw.txt", [](auto& p) { return dos_rename(p, "C:\\MOVED"); }, 0, false},
+      {"tree cache written", "cache", "rw.txt",
+       [&](auto& p) { return write_new(dos_create(p, DOS_A_SYSTEM)); }, 0, false},
+      {"tree cache attributes", "cache", "ro.txt", [](auto& p) { return dos_set_attr(p, 0); },
+       -DOS_E_ACCESS_DENIED, true},
+      {"tree cache read", "cache", "rw.txt",
+       [](auto& p) { return dos_open(p, DOS_OPEN_READ); }, -DOS_E_ACCESS_DENIED, true},
+      {"tree cache dropped", "cache", "rw.txt", [](auto& p) { return dos_delete(p); }, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool in_cache = std::string_view(c.link) == "cache";
+    const std::string link = in_cache ? cache_file : t.path(c.link);
+    unlink(link.c_str());
+    unlink(t.path("MOVED").c_str());
+    ASSERT_EQ(symlink(out.path(c.target).c_str(), link.c_str()), 0);
+    map_c(t);
+    const std::string dos = in_cache ? "C:\\TREEINFO.QXD"
+                                     : "C:\\" + (std::string_view(c.link) == ".dot"
+                                                     ? short_name_alias(".dot", 0)
+                                                     : cp866_upper(c.link));
+    const Outside before[] = {outside_of(out.path("ro.txt")), outside_of(out.path("rw.txt"))};
+    int r = c.call(dos);
+    if (r >= 5) dos_close(r);
+    EXPECT_EQ(r >= 5 ? 0 : r, c.want);
+    EXPECT_EQ(outside_of(out.path("ro.txt")), before[0]);
+    EXPECT_EQ(outside_of(out.path("rw.txt")), before[1]);
+    EXPECT_EQ(out.read("dir/in.txt"), "inside");
+    struct stat st;
+    const bool is_link = lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    EXPECT_EQ(is_link, c.link_stays);
+    unlink(link.c_str());
+  }
+  EXPECT_EQ(out.names().size(), 3u) << "nothing was made beside the targets";
+  unsetenv("XDG_CACHE_HOME");
+}
+
+TEST_F(FilesTest, ACreateReplacesAFileOnlyWhenClosedAndAClosedFileIsKnownToBeThere) {
+  t.file("OLD.TXT", "old contents");
+  int h = dos_create("C:\\OLD.TXT", DOS_A_ARCHIVE);
+  ASSERT_GE(h, 5);
+  dos_write(h, "new", 3);
+  EXPECT_EQ(t.read("OLD.TXT"), "old contents") << "written beside it";
+  EXPECT_EQ(dos_discard(h), 0);
+  EXPECT_EQ(t.read("OLD.TXT"), "old contents");
+  EXPECT_EQ(t.names().size(), 1u);
+  h = dos_create("C:\\OLD.TXT", DOS_A_ARCHIVE);
+  dos_write(h, "new", 3);
+  EXPECT_EQ(dos_commit(h), 0);
+  EXPECT_EQ(dos_close(h), 0);
+  EXPECT_EQ(t.read("OLD.TXT"), "new");
+  EXPECT_EQ(t.names().size(), 1u);
+
+  // The directory removed while the file was written: the close says so.
+  t.dir("SUB");
+  h = dos_create("C:\\SUB\\NEW.TXT", DOS_A_ARCHIVE);
+  ASSERT_GE(h, 5);
+  unlink(t.path("SUB/NEW.TXT").c_str());
+  rmdir(t.path("SUB").c_str());
+  dos_write(h, "lost", 4);
+  EXPECT_EQ(dos_close(h), -DOS_E_PATH_NOT_FOUND);
+  // Replaced by another file meanwhile: that one is not the copy, and is not removed either.
+  h = dos_create("C:\\THERE.TXT", DOS_A_ARCHIVE);
+  ASSERT_GE(h, 5);
+  unlink(t.path("THERE.TXT").c_str());
+  t.file("THERE.TXT", "someone else's");
+  EXPECT_EQ(dos_close(h), -DOS_E_PATH_NOT_FOUND);
+  h = dos_create("C:\\OTHER.TXT", DOS_A_ARCHIVE, DOS_NAME_KNOWN, true);
+  ASSERT_GE(h, 5);
+  unlink(t.path("OTHER.TXT").c_str());
+  t.file("OTHER.TXT", "someone else's");
+  EXPECT_EQ(dos_discard(h), 0);
+  EXPECT_EQ(t.read("OTHER.TXT"), "someone else's");
+}
+
+TEST_F(FilesTest, TheTreeCacheIsKeptOnlyInTheUsersOwnDirectory) {
+  TempTree cache;
+  const char* home = std::getenv("HOME");
+  const std::string saved_home = home ? home : "";
+  unsetenv("XDG_CACHE_HOME");
+  unsetenv("HOME");
+  map_c(t);
+  EXPECT_EQ(dos_create("C:\\TREEINFO.QXD", DOS_A_SYSTEM), -DOS_E_ACCESS_DENIED)
+      << "no shared place to fall back on";
+  setenv("XDG_CACHE_HOME", cache.root().c_str(), 1);
+  cache.dir("qx");
+  chmod(cache.path("qx").c_str(), 0777);
+  map_c(t);
+  EXPECT_EQ(dos_create("C:\\TREEINFO.QXD", DOS_A_SYSTEM), -DOS_E_ACCESS_DENIED)
+      << "anyone may write there";
+  EXPECT_TRUE(cache.names("qx").empty());
+  chmod(cache.path("qx").c_str(), 0700);
+  int h = dos_create("C:\\TREEINFO.QXD", DOS_A_SYSTEM);
+  EXPECT_GE(h, 5);
+  dos_close(h);
+  EXPECT_EQ(cache.names("qx").size(), 1u);
+  if (!saved_home.empty()) setenv("HOME", saved_home.c_str(), 1);
+  unsetenv("XDG_CACHE_HOME");
+}

@@ -6,14 +6,14 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "bios_keys.h"
 #include "pc.h"
 
 namespace {
+
+using namespace std::literals;
 
 // Events in a short form: key word+flags "1E41+02", mouse "0v~14,6" (button, v down / ^ up,
 // ~ motion, column,row), "M02" modifier state, "R6,11" cursor report, "F31" kitty flags,
@@ -43,10 +43,10 @@ std::string show(const std::vector<TermEvent>& events, bool keys_only) {
 
 // Feeds the pieces as they would arrive (whole, or one byte at a time), letting the Esc
 // timeout pass after each.
-std::string run(TermDecoder& d, const std::vector<std::string>& pieces, bool bytewise,
+std::string run(TermDecoder& d, const std::vector<std::string_view>& pieces, bool bytewise,
                 bool keys_only) {
   std::vector<TermEvent> ev;
-  for (const std::string& p : pieces) {
+  for (std::string_view p : pieces) {
     if (bytewise)
       for (char c : p) d.feed(std::string_view(&c, 1), ev);
     else
@@ -58,7 +58,7 @@ std::string run(TermDecoder& d, const std::vector<std::string>& pieces, bool byt
 
 std::string keys(std::string_view in) {
   TermDecoder d;
-  return run(d, {std::string(in)}, false, true);
+  return run(d, {in}, false, true);
 }
 
 std::string all(TermDecoder& d, std::string_view in) {
@@ -67,149 +67,211 @@ std::string all(TermDecoder& d, std::string_view in) {
   return show(ev, false);
 }
 
-// The fixture's notation: \e ESC, \xNN a byte, ^X a control byte (^? DEL).
-std::string unescape(std::string_view t) {
-  std::string s;
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == '\\' && i + 1 < t.size() && t[i + 1] == 'e') {
-      s += '\x1b';
-      ++i;
-    } else if (t[i] == '\\' && i + 3 < t.size() && t[i + 1] == 'x') {
-      s += static_cast<char>(std::stoi(std::string(t.substr(i + 2, 2)), nullptr, 16));
-      i += 3;
-    } else if (t[i] == '^' && i + 1 < t.size()) {
-      s += t[i + 1] == '?' ? '\x7f' : static_cast<char>(t[i + 1] ^ 0x40);
-      ++i;
-    } else {
-      s += t[i];
-    }
-  }
-  return s;
-}
-
-std::string trim(std::string s) {
-  size_t a = s.find_first_not_of(" `"), b = s.find_last_not_of(" `");
-  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
-
-struct FixtureRow {
-  std::string key;
-  std::vector<std::string> cells;  // one a terminal column, as written
-};
-
-std::vector<FixtureRow> read_fixture() {
-  std::ifstream in(QX_SOURCE_DIR "/../shared/fixtures/terminals/keys-xterm-kitty.md");
-  std::vector<FixtureRow> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("| ", 0) != 0 || line.rfind("| key ", 0) == 0) continue;
-    std::vector<std::string> cells;
-    std::stringstream ss(line.substr(1));
-    std::string cell;
-    while (std::getline(ss, cell, '|')) cells.push_back(trim(cell));
-    if (cells.size() < 6) continue;
-    rows.push_back({cells[0], {cells.begin() + 1, cells.begin() + 6}});
-  }
-  return rows;
-}
-
-std::vector<std::string> tokens(const std::string& cell) {
-  std::vector<std::string> out;
-  if (cell == "\xE2\x80\x94") return out;  // "—": nothing sent
-  std::stringstream ss(cell);
-  std::string t;
-  while (ss >> t) out.push_back(unescape(t));
-  return out;
-}
-
 std::string repeat(const char* ev, int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += (i ? " " : "") + std::string(ev);
   return s;
 }
 
-// Columns: xterm MOK=2, xterm plain, kitty legacy, kitty flags=1, kitty flags=31.
-struct Expect {
+// What real terminals sent, recorded from Debian's xterm 379 and kitty 0.26.5 under Xvfb (US
+// layout) driven by real X key and mouse events, with application keypad mode and SGR mouse
+// reporting on. Columns: xterm with modifyOtherKeys 2 (CSI > 4 ; 2 m); plain xterm (Alt+a then
+// comes as the UTF-8 of "á"); kitty without its keyboard protocol; kitty with the protocol's
+// flags 1 and 31 (CSI > 1 u, CSI > 31 u: releases as ":3", bare modifier keys as 57441 and on).
+// Each column holds the reads as they arrived ({}: nothing sent); the decoder gets each read on
+// its own, with the Esc timeout between them. `want` is what every column decodes to, `other`
+// the columns where that terminal cannot tell (nullptr: want).
+using Reads = std::vector<std::string_view>;
+
+struct Recorded {
   const char* key;
+  Reads sent[5];
   std::string want;
-  std::array<const char*, 5> other = {};  // where a terminal cannot tell (nullptr: want)
+  std::array<const char*, 5> other = {};
 };
 
-const std::vector<Expect>& fixture_expectations() {
-  static const std::vector<Expect> e = {
-      {"Shift alone #1", ""},
-      {"Shift alone #2", ""},
-      {"Shift_R alone", ""},
-      {"Ctrl alone", ""},
-      {"Ctrl_R alone", ""},
-      {"Alt alone", ""},
-      {"Alt_R alone", ""},
-      {"Super alone", ""},
-      {"Shift held + a", "1E41+02"},
-      {"a", "1E61+00"},
-      {"F1", "3B00+00"},
-      {"Shift+F5", "5800+02"},
-      {"Ctrl+F1", "5E00+04"},
-      {"Alt+F10", "7100+08"},
-      {"Alt+a", "1E00+08", {nullptr, ""}},  // plain xterm: "á", which CP866 lacks
-      {"Enter", "1C0D+00"},
-      {"Ctrl+Enter", "1C0A+04", {nullptr, "1C0D+00", "1C0D+00"}},
-      {"Ctrl+m", "320D+04", {nullptr, "1C0D+00", "1C0D+00"}},
-      {"Tab", "0F09+00"},
-      {"Ctrl+i", "1709+04", {nullptr, "0F09+00", "0F09+00"}},
-      {"Shift+Tab", "0F00+02"},
-      {"Esc", "011B+00"},
-      {"Backspace", "0E08+00"},
-      {"KP_Add", "4E2B+00", {nullptr, nullptr, "0D2B+02", "0D2B+02"}},
-      {"KP_Subtract", "4A2D+00", {nullptr, nullptr, "0C2D+00", "0C2D+00"}},
-      {"KP_Multiply", "372A+00", {nullptr, nullptr, "092A+02", "092A+02"}},
-      {"KP_Enter", "E00D+00", {nullptr, nullptr, "1C0D+00"}},
-      {"KP5 NumLock off", "4C00+00"},
-      {"KP5 NumLock on", "0635+00", {nullptr, nullptr, nullptr, nullptr, "4C35+20"}},
-      {"KP_Add NumLk on", "0D2B+02", {nullptr, nullptr, nullptr, nullptr, "4E2B+20"}},
-      {"Insert", "52E0+00"},
-      {"Delete", "53E0+00"},
-      {"Home", "47E0+00"},
-      {"Up", "48E0+00"},
-      {"Ctrl+Up", "8DE0+04"},
-      {"Ctrl+PageUp", "84E0+04"},
-      {"Ctrl+backslash", "2B1C+04"},
-      {"Ctrl+space", "3920+04"},
-      {"Shift+a", "1E41+02"},
-      {"Ctrl+Shift+a", "1E01+06", {nullptr, "1E01+04"}},
+const std::vector<Recorded>& recorded_keys() {
+  static const std::vector<Recorded> e = {
+      {"Shift alone #1",
+       {{}, {}, {}, {}, {"\x1b[57441;2u", "\x1b[57441;2:3u"}},
+       ""},
+      {"Shift alone #2",
+       {{}, {}, {}, {}, {"\x1b[57441u", "\x1b[57441;2:3u"}},
+       ""},
+      {"Shift_R alone",
+       {{}, {}, {}, {}, {"\x1b[57447u", "\x1b[57447;2:3u"}},
+       ""},
+      {"Ctrl alone",
+       {{}, {}, {}, {}, {"\x1b[57442u", "\x1b[57442;5:3u"}},
+       ""},
+      {"Ctrl_R alone",
+       {{}, {}, {}, {}, {"\x1b[57448u", "\x1b[57448;5:3u"}},
+       ""},
+      {"Alt alone",
+       {{}, {}, {}, {}, {"\x1b[57443u", "\x1b[57443;3:3u"}},
+       ""},
+      {"Alt_R alone",
+       {{}, {}, {}, {}, {"\x1b[57449u", "\x1b[57449;3:3u"}},
+       ""},
+      {"Super alone",
+       {{}, {}, {}, {}, {"\x1b[57444u", "\x1b[57444;9:3u"}},
+       ""},
+      {"Shift held + a",
+       {{"\x1b[27;2;65~"}, {"A"}, {"A"}, {"A"},
+        {"\x1b[57441u", "\x1b[97:65;2;65u", "\x1b[97:65;2:3u", "\x1b[57441;2:3u"}},
+       "1E41+02"},
+      {"a",
+       {{"a"}, {"a"}, {"a"}, {"a"}, {"\x1b[97;;97u", "\x1b[97;1:3u"}},
+       "1E61+00"},
+      {"F1",
+       {{"\x1bOP"}, {"\x1bOP"}, {"\x1bOP"}, {"\x1b[P"}, {"\x1b[P", "\x1b[1;1:3P"}},
+       "3B00+00"},
+      {"Shift+F5",
+       {{"\x1b[15;2~"}, {"\x1b[15;2~"}, {"\x1b[15;2~"}, {"\x1b[15;2~"},
+        {"\x1b[57441u", "\x1b[15;2~", "\x1b[57441;2:3u", "\x1b[15;1:3~"}},
+       "5800+02"},
+      {"Ctrl+F1",
+       {{"\x1b[1;5P"}, {"\x1b[1;5P"}, {"\x1b[1;5P"}, {"\x1b[1;5P"},
+        {"\x1b[57442u", "\x1b[1;5P", "\x1b[57442;5:3u", "\x1b[1;1:3P"}},
+       "5E00+04"},
+      {"Alt+F10",
+       {{"\x1b[21;3~"}, {"\x1b[21;3~"}, {"\x1b[21;3~"}, {"\x1b[21;3~"},
+        {"\x1b[57443u", "\x1b[21;3~", "\x1b[57443;3:3u", "\x1b[21;1:3~"}},
+       "7100+08"},
+      {"Alt+a",
+       {{"\x1b[27;3;97~"}, {"\xc3\xa1"}, {"\x1b" "a"}, {"\x1b[97;3u"},
+        {"\x1b[57443u", "\x1b[97;3u", "\x1b[57443;3:3u", "\x1b[97;1:3u"}},
+       "1E00+08", {nullptr, ""}},  // plain xterm: "á", which CP866 lacks
+      {"Enter",
+       {{"\r"}, {"\r"}, {"\r"}, {"\r"}, {"\x1b[13u", "\x1b[13;1:3u"}},
+       "1C0D+00"},
+      {"Ctrl+Enter",
+       {{"\x1b[27;5;13~"}, {"\r"}, {"\r"}, {"\x1b[13;5u"},
+        {"\x1b[57442u", "\x1b[13;5u", "\x1b[57442;5:3u", "\x1b[13;1:3u"}},
+       "1C0A+04", {nullptr, "1C0D+00", "1C0D+00"}},
+      {"Ctrl+m",
+       {{"\x1b[27;5;109~"}, {"\r"}, {"\r"}, {"\x1b[109;5u"},
+        {"\x1b[57442u", "\x1b[109;5u", "\x1b[57442;5:3u", "\x1b[109;1:3u"}},
+       "320D+04", {nullptr, "1C0D+00", "1C0D+00"}},
+      {"Tab",
+       {{"\t"}, {"\t"}, {"\t"}, {"\t"}, {"\x1b[9u", "\x1b[9;1:3u"}},
+       "0F09+00"},
+      {"Ctrl+i",
+       {{"\x1b[27;5;105~"}, {"\t"}, {"\t"}, {"\x1b[105;5u"},
+        {"\x1b[57442u", "\x1b[105;5u", "\x1b[57442;5:3u", "\x1b[105;1:3u"}},
+       "1709+04", {nullptr, "0F09+00", "0F09+00"}},
+      {"Shift+Tab",
+       {{"\x1b[Z"}, {"\x1b[Z"}, {"\x1b[Z"}, {"\x1b[9;2u"},
+        {"\x1b[57441u", "\x1b[9;2u", "\x1b[57441;2:3u", "\x1b[9;1:3u"}},
+       "0F00+02"},
+      {"Esc",
+       {{"\x1b"}, {"\x1b"}, {"\x1b"}, {"\x1b[27u"}, {"\x1b[27u", "\x1b[27;1:3u"}},
+       "011B+00"},
+      {"Backspace",
+       {{"\x7f"}, {"\x7f"}, {"\x7f"}, {"\x7f"}, {"\x1b[127u", "\x1b[127;1:3u"}},
+       "0E08+00"},
+      {"KP_Add",
+       {{"\x1bOk"}, {"\x1bOk"}, {"+"}, {"+"}, {"\x1b[57413;;43u", "\x1b[57413;1:3u"}},
+       "4E2B+00", {nullptr, nullptr, "0D2B+02", "0D2B+02"}},
+      {"KP_Subtract",
+       {{"\x1bOm"}, {"\x1bOm"}, {"-"}, {"-"}, {"\x1b[57412;;45u", "\x1b[57412;1:3u"}},
+       "4A2D+00", {nullptr, nullptr, "0C2D+00", "0C2D+00"}},
+      {"KP_Multiply",
+       {{"\x1bOj"}, {"\x1bOj"}, {"*"}, {"*"}, {"\x1b[57411;;42u", "\x1b[57411;1:3u"}},
+       "372A+00", {nullptr, nullptr, "092A+02", "092A+02"}},
+      {"KP_Enter",
+       {{"\x1bOM"}, {"\x1bOM"}, {"\r"}, {"\x1b[57414u"}, {"\x1b[57414u", "\x1b[57414;1:3u"}},
+       "E00D+00", {nullptr, nullptr, "1C0D+00"}},
+      {"KP5 NumLock off",
+       {{"\x1b[E"}, {"\x1b[E"}, {"\x1b[E"}, {"\x1b[E"}, {"\x1b[E", "\x1b[1;1:3E"}},
+       "4C00+00"},
+      {"KP5 NumLock on",
+       {{"5"}, {"5"}, {"5"}, {"5"}, {"\x1b[57404;129;53u", "\x1b[57404;129:3u"}},
+       "0635+00", {nullptr, nullptr, nullptr, nullptr, "4C35+20"}},
+      {"KP_Add NumLk on",
+       {{"+"}, {"+"}, {"+"}, {"+"}, {"\x1b[57413;129;43u", "\x1b[57413;129:3u"}},
+       "0D2B+02", {nullptr, nullptr, nullptr, nullptr, "4E2B+20"}},
+      {"Insert",
+       {{"\x1b[2~"}, {"\x1b[2~"}, {"\x1b[2~"}, {"\x1b[2~"}, {"\x1b[2~", "\x1b[2;1:3~"}},
+       "52E0+00"},
+      {"Delete",
+       {{"\x1b[3~"}, {"\x1b[3~"}, {"\x1b[3~"}, {"\x1b[3~"}, {"\x1b[3~", "\x1b[3;1:3~"}},
+       "53E0+00"},
+      {"Home",
+       {{"\x1b[H"}, {"\x1b[H"}, {"\x1b[H"}, {"\x1b[H"}, {"\x1b[H", "\x1b[1;1:3H"}},
+       "47E0+00"},
+      {"Up",
+       {{"\x1b[A"}, {"\x1b[A"}, {"\x1b[A"}, {"\x1b[A"}, {"\x1b[A", "\x1b[1;1:3A"}},
+       "48E0+00"},
+      {"Ctrl+Up",
+       {{"\x1b[1;5A"}, {"\x1b[1;5A"}, {"\x1b[1;5A"}, {"\x1b[1;5A"},
+        {"\x1b[57442u", "\x1b[1;5A", "\x1b[57442;5:3u", "\x1b[1;1:3A"}},
+       "8DE0+04"},
+      {"Ctrl+PageUp",
+       {{"\x1b[5;5~"}, {"\x1b[5;5~"}, {"\x1b[5;5~"}, {"\x1b[5;5~"},
+        {"\x1b[57442u", "\x1b[5;5~", "\x1b[57442;5:3u", "\x1b[5;1:3~"}},
+       "84E0+04"},
+      {"Ctrl+backslash",
+       {{"\x1b[27;5;92~"}, {"\x1c"}, {"\x1c"}, {"\x1b[92;5u"},
+        {"\x1b[57442u", "\x1b[92;5u", "\x1b[57442;5:3u", "\x1b[92;1:3u"}},
+       "2B1C+04"},
+      {"Ctrl+space",
+       {{"\x1b[27;5;32~"}, {"\0"sv}, {"\0"sv}, {"\x1b[32;5u"},
+        {"\x1b[57442u", "\x1b[32;5u", "\x1b[57442;5:3u", "\x1b[32;1:3u"}},
+       "3920+04"},
+      {"Shift+a",
+       {{"\x1b[27;2;65~"}, {"A"}, {"A"}, {"A"},
+        {"\x1b[57441u", "\x1b[97:65;2;65u", "\x1b[57441;2:3u", "\x1b[97;1:3u"}},
+       "1E41+02"},
+      {"Ctrl+Shift+a",
+       {{"\x1b[27;6;65~"}, {"\x01"}, {"\x1b[97;6u"}, {"\x1b[97;6u"},
+        {"\x1b[57442u", "\x1b[57441;5u", "\x1b[97:65;6u", "\x1b[57441;6:3u", "\x1b[57442;5:3u",
+         "\x1b[97;1:3u"}},
+       "1E01+06", {nullptr, "1E01+04"}},
       {"hold a 0.8s",
-       repeat("1E61+00", 5),
-       {nullptr, "1E61+00 1E61+00 1E61+00 1E61+00 1E61+00 1E61+00"}},
-      {"Click col11 row6", "0v11,6 0^11,6"},
-      {"Drag to col14", "0v11,6 0v~14,6 0^14,6"},
-      {"Wheel up", "3v14,6"},
-      {"Right click", "1v14,6 1^14,6"},
+       {{"a", "a", "a", "a", "a"}, {"a", "a", "a", "a", "a", "a"},
+        {"a", "a", "a", "a", "a"}, {"a", "a", "a", "a", "a"},
+        {"\x1b[97;;97u", "\x1b[97;1:2;97u", "\x1b[97;1:2;97u", "\x1b[97;1:2;97u",
+         "\x1b[97;1:2;97u", "\x1b[97;1:3u"}},
+       repeat("1E61+00", 5), {nullptr, "1E61+00 1E61+00 1E61+00 1E61+00 1E61+00 1E61+00"}},
+      {"Click col11 row6",
+       {{"\x1b[<0;11;6M\x1b[<0;11;6m"}, {"\x1b[<0;11;6M\x1b[<0;11;6m"},
+        {"\x1b[<0;11;6M\x1b[<0;11;6m"}, {"\x1b[<0;11;6M\x1b[<0;11;6m"},
+        {"\x1b[<0;11;6M\x1b[<0;11;6m"}},
+       "0v11,6 0^11,6"},
+      {"Drag to col14",
+       {{"\x1b[<0;11;6M\x1b[<32;14;6M\x1b[<0;14;6m"},
+        {"\x1b[<0;11;6M\x1b[<32;14;6M\x1b[<0;14;6m"},
+        {"\x1b[<0;11;6M", "\x1b[<32;14;6M\x1b[<0;14;6m"},
+        {"\x1b[<0;11;6M\x1b[<32;14;6M", "\x1b[<0;14;6m"},
+        {"\x1b[<0;11;6M\x1b[<32;14;6M\x1b[<0;14;6m"}},
+       "0v11,6 0v~14,6 0^14,6"},
+      {"Wheel up",
+       {{"\x1b[<64;14;6M"}, {"\x1b[<64;14;6M"}, {"\x1b[<64;14;6M"}, {"\x1b[<64;14;6M"},
+        {"\x1b[<64;14;6M"}},
+       "3v14,6"},
+      {"Right click",
+       {{"\x1b[<2;14;6M\x1b[<2;14;6m"}, {"\x1b[<2;14;6M\x1b[<2;14;6m"},
+        {"\x1b[<2;14;6M\x1b[<2;14;6m"}, {"\x1b[<2;14;6M\x1b[<2;14;6m"},
+        {"\x1b[<2;14;6M\x1b[<2;14;6m"}},
+       "1v14,6 1^14,6"},
   };
   return e;
 }
 
 TEST(TermInput, RecordedXtermAndKittyBytes) {
-  std::vector<FixtureRow> rows = read_fixture();
-  ASSERT_GE(rows.size(), 40u) << "fixture not found or not read";
-  const auto& expect = fixture_expectations();
-  for (const FixtureRow& row : rows) {
-    auto it = std::find_if(expect.begin(), expect.end(),
-                           [&](const Expect& e) { return row.key == e.key; });
-    ASSERT_NE(it, expect.end()) << "no expectation for fixture row " << row.key;
+  for (const Recorded& row : recorded_keys()) {
     for (int col = 0; col < 5; ++col) {
-      std::string want = it->other[col] ? it->other[col] : it->want;
+      std::string want = row.other[col] ? row.other[col] : row.want;
       for (bool bytewise : {false, true}) {
         TermDecoder d;
-        EXPECT_EQ(run(d, tokens(row.cells[col]), bytewise, true), want)
+        EXPECT_EQ(run(d, row.sent[col], bytewise, true), want)
             << row.key << ", column " << col << (bytewise ? ", byte by byte" : "");
         EXPECT_EQ(d.shift(), 0) << row.key << ": every key was released";
         EXPECT_FALSE(d.pending());
       }
     }
   }
-  for (const Expect& e : expect)
-    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](auto& r) { return r.key == e.key; }))
-        << e.key << " is no longer in the fixture";
 }
 
 struct Case {
@@ -218,7 +280,7 @@ struct Case {
   const char* want;
 };
 
-// Terminals the fixture does not record, and forms the toolkit relies on.
+// Terminals not recorded above, and forms the toolkit relies on.
 const Case kCases[] = {
     // tmux and screen
     {"tmux Home", "\x1b[1~", "47E0+00"},

@@ -1,0 +1,106 @@
+# The layer check, run as a test:
+#   cmake -DSOURCE_DIR=<tree> -DLAYERS=platform,ui,... -DTEST_SUPPORT=<folder> -P this
+# 1. A file under shell/<layer>/ (its tests/ included) includes headers of its own layer and of
+#    the layers below it only; LAYERS lists the folders from the bottom up. The test-support
+#    folder stands above them all, and every layer's tests/ may include it.
+# 2. Only the host layers include POSIX, terminal, sound or Windows headers: shell/platform,
+#    install/win and the setup file's profile reader. Tests, benchmarks and the fuzzer arrange
+#    the host around the programs and may.
+cmake_minimum_required(VERSION 3.20)
+
+string(REPLACE "," ";" layers "${LAYERS}")
+list(LENGTH layers support_rank)
+set(failures "")
+
+# The header names of every layer, and which layer each belongs to.
+foreach(layer IN LISTS layers TEST_SUPPORT)
+  list(FIND layers ${layer} rank)
+  file(GLOB_RECURSE headers RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/shell/${layer}/*.h)
+  foreach(h IN LISTS headers)
+    get_filename_component(name ${h} NAME)
+    if(DEFINED rank_of_${name})
+      string(APPEND failures "${h}: a header of this name is in layer ${layer_of_${name}} too\n")
+    endif()
+    set(rank_of_${name} ${rank})
+    set(layer_of_${name} ${layer})
+  endforeach()
+endforeach()
+
+file(GLOB shell_dirs RELATIVE ${SOURCE_DIR}/shell ${SOURCE_DIR}/shell/*)
+foreach(dir IN LISTS shell_dirs)
+  if(IS_DIRECTORY ${SOURCE_DIR}/shell/${dir} AND NOT dir IN_LIST layers AND NOT dir STREQUAL TEST_SUPPORT)
+    string(APPEND failures "shell/${dir}/: not in the layer list (shell/CMakeLists.txt)\n")
+  endif()
+endforeach()
+
+set(host_headers "^(unistd|fcntl|termios|pty|utmp|poll|dirent|pwd|grp|dlfcn|pthread|spawn|sched"
+                 "|semaphore|libgen|fnmatch|glob|wordexp|ftw|mntent|wait|syslog|err|langinfo"
+                 "|vterm|curses|ncurses|term|windows|winbase|io|direct)\\.h$"
+                 "|^(sys|linux|asm|alsa|netinet|arpa|net|ncursesw)/")
+string(JOIN "" host_headers ${host_headers})
+
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
+     ${SOURCE_DIR}/shell/*.h ${SOURCE_DIR}/shell/*.cpp ${SOURCE_DIR}/shell/*.c
+     ${SOURCE_DIR}/install/*.h ${SOURCE_DIR}/install/*.cpp ${SOURCE_DIR}/install/*.c
+     ${SOURCE_DIR}/mothscan/*.h ${SOURCE_DIR}/mothscan/*.cpp)
+
+foreach(file IN LISTS sources)
+  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  get_filename_component(dir ${file} DIRECTORY)
+
+  set(own_rank -1)
+  if(file MATCHES "^shell/([^/]+)/")
+    set(own_layer ${CMAKE_MATCH_1})
+    list(FIND layers ${own_layer} own_rank)
+    if(own_layer STREQUAL TEST_SUPPORT)
+      set(own_rank ${support_rank})
+    endif()
+  endif()
+  set(is_test OFF)
+  if(file MATCHES "/tests/|^shell/${TEST_SUPPORT}/")
+    set(is_test ON)
+  endif()
+  set(may_use_host ${is_test})
+  if(file MATCHES "^shell/platform/|^install/win/|^install/setup/setup_file\\.cpp$|^install/fuzz/")
+    set(may_use_host ON)
+  endif()
+
+  foreach(line IN LISTS includes)
+    if(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
+      set(inc ${CMAKE_MATCH_1})
+      if(NOT may_use_host AND inc MATCHES "${host_headers}")
+        string(APPEND failures "${file}: includes the host header <${inc}> outside the host layer\n")
+      endif()
+    elseif(own_rank GREATER_EQUAL 0 AND line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
+      set(inc ${CMAKE_MATCH_1})
+      get_filename_component(name ${inc} NAME)
+      set(rank "")
+      if(inc MATCHES "/")  # a path: its own folder tells the layer
+        get_filename_component(target ${SOURCE_DIR}/${dir}/${inc} ABSOLUTE)
+        file(RELATIVE_PATH target ${SOURCE_DIR} ${target})
+        if(target MATCHES "^shell/([^/]+)/")
+          set(layer ${CMAKE_MATCH_1})
+          list(FIND layers ${layer} rank)
+          if(layer STREQUAL TEST_SUPPORT)
+            set(rank ${support_rank})
+          endif()
+        endif()
+      elseif(DEFINED rank_of_${name})
+        set(rank ${rank_of_${name}})
+        set(layer ${layer_of_${name}})
+      endif()
+      if(is_test AND rank EQUAL support_rank)
+        # the shared fixtures
+      elseif(NOT rank STREQUAL "" AND rank GREATER own_rank)
+        string(APPEND failures "${file}: includes \"${inc}\" of ${layer}, a layer above ${own_layer}\n")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+if(failures)
+  message(NOTICE "Layers from the bottom: ${LAYERS}; tests may use ${TEST_SUPPORT}.\n${failures}")
+  message(FATAL_ERROR "Layer check failed.")
+endif()
+list(LENGTH sources n)
+message(STATUS "Layer check: ${n} files, layers from the bottom: ${LAYERS}")

@@ -1,0 +1,154 @@
+#include "hooks.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <type_traits>
+
+#include "ask.h"
+#include "commands.h"
+#include "dos.h"
+#include "fileops.h"
+#include "help_setup.h"
+#include "host_command.h"
+#include "messages.h"
+#include "msg_box.h"
+#include "panel_commands.h"
+#include "panel_wiring.h"
+#include "panels.h"
+#include "screen.h"
+#include "settings.h"
+#include "trace.h"
+#include "tree.h"
+#include "ui_hooks.h"
+
+namespace {
+
+int hook_current_drive() { return dos_get_drive() + 1; }
+
+void hook_current_dir(int drive, char* out, size_t size) {
+  char dir[DOS_PATH_BUF] = "";
+  dos_getcwd(drive - 1, dir, sizeof dir);
+  std::snprintf(out, size, "%c:\\%s", 'A' + drive - 1, dir);
+}
+
+void hook_version(uint8_t* major, uint8_t* minor) {
+  DosVersion v = dos_version();
+  *major = v.major;
+  *minor = v.minor;
+}
+
+bool g_notice_open = false;
+void hook_notice(int message) {
+  if (message) {
+    g_notice_open = show_notice(message_text(message)) == 0;
+  } else if (g_notice_open) {
+    win_close();
+    g_notice_open = false;
+  }
+}
+
+int hook_ask(int title, int text, int buttons) {
+  return ask_confirm(message_text(title), message_text(text), message_text(buttons));
+}
+
+bool ui_no_explode_hook() { return settings.options & OPT_NO_EXPLODE; }
+const char* ui_message_hook(int n) { return message_text(n); }
+
+UiColours ui_colours_hook() {
+  const uint8_t* g = settings.global_colours;
+  UiColours c{};
+  c.message_bg = g[GC_MESSAGE_BG];
+  c.message_fg = g[GC_MESSAGE_FG];
+  c.edit_bg = g[GC_EDIT_BG];
+  c.error_bg = g[GC_ERROR_BG];
+  c.error_fg = g[GC_ERROR_FG];
+  c.find_fg = g[GC_FIND_FG];
+  c.color_scheme = settings.colour_scheme == SCHEME_COLOR;
+  return c;
+}
+
+// Pieces still to come: the quick view, the menu bar line, the extension associations.
+void no_quick_view(Panel&, bool) {}
+void no_quick_view_follow(Panel&) {}
+void no_menu_bar() {}
+int no_association(Panel*, const char*, const char*, char) { return 0; }
+// Out of memory: nothing to show before the program ends with exit code 99.
+void no_memory_notice() {}
+
+int start_program(std::string_view path, std::span<const std::string> args) {
+  return run_direct_host(path, args);
+}
+
+// Appends the names of the null entries of a hook table, a record of function pointers only.
+template <class Hooks, size_t N>
+void add_empty(std::vector<std::string>& out, const char* table, const Hooks& hooks,
+               const std::array<const char*, N>& names) {
+  static_assert(std::is_trivially_copyable_v<Hooks>);
+  static_assert(sizeof(Hooks) == N * sizeof(void (*)()), "every hook of the table is named");
+  std::array<uintptr_t, N> words{};
+  std::memcpy(words.data(), &hooks, sizeof hooks);
+  for (size_t i = 0; i < N; ++i)
+    if (words[i] == 0) out.push_back(std::string(table) + "." + names[i]);
+}
+
+}  // namespace
+
+void install_shell_hooks() {
+  dos_init();
+  settings_hooks.current_drive = hook_current_drive;
+  settings_hooks.current_dir = hook_current_dir;
+  settings_hooks.system_version = hook_version;
+  settings_hooks.notice = hook_notice;
+  settings_hooks.ask_confirm = hook_ask;
+  ui_hooks.no_explode = ui_no_explode_hook;
+  ui_hooks.message = ui_message_hook;
+  ui_hooks.colours = ui_colours_hook;
+  install_help_hooks();
+  messages_bind(&settings.options);
+  trace_bind(&settings.state);
+  trace_set_path_source(panels_active_path);
+}
+
+void install_panel_wiring() {
+  command_hooks.current_entry = current_entry_of;
+  command_hooks.panels_on_off = panels_on_off;
+  command_hooks.enter_directory = [](Panel* p, const CmdEntry* e) { panel_enter_named(p, e->name); };
+  command_hooks.associate = no_association;
+  command_hooks.start_program = start_program;
+  panel_hooks.disk_retry_dialog = [](Panel& p) { return disk_retry_dialog(&p); };
+  panel_hooks.draw_command_line = draw_command_line;
+  panel_hooks.command_insert = cmd_insert;
+  panel_hooks.tree_release = tree_forget;
+  panel_hooks.tree_panel = tree_panel_view;
+  panel_hooks.tree_refresh = tree_refresh;
+  panel_hooks.dir_sizes = [](Panel& p) { calc_dir_sizes(p, nullptr); };
+  panel_hooks.quick_view = no_quick_view;
+  panel_hooks.quick_view_follow = no_quick_view_follow;
+  panel_hooks.draw_menu_bar = no_menu_bar;
+  panel_hooks.out_of_memory = no_memory_notice;
+}
+
+void install_hooks() {
+  install_shell_hooks();
+  install_panel_wiring();
+}
+
+std::vector<std::string> empty_hooks() {
+  std::vector<std::string> out;
+  add_empty(out, "settings_hooks", settings_hooks,
+            std::array{"current_drive", "current_dir", "system_version", "notice", "ask_confirm"});
+  add_empty(out, "ui_hooks", ui_hooks,
+            std::array{"no_explode", "message", "colours", "push_help_topic", "pop_help_topic",
+                       "help_for"});
+  add_empty(out, "panel_hooks", panel_hooks,
+            std::array{"disk_retry_dialog", "tree_panel", "quick_view", "quick_view_follow",
+                       "tree_refresh", "tree_release", "dir_sizes", "draw_menu_bar",
+                       "draw_command_line", "command_insert", "out_of_memory"});
+  add_empty(out, "command_hooks", command_hooks,
+            std::array{"current_entry", "enter_directory", "associate", "panels_on_off",
+                       "start_program"});
+  return out;
+}

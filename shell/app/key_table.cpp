@@ -1,0 +1,230 @@
+#include "key_table.h"
+
+#include <array>
+
+#include "ask.h"
+#include "commands.h"
+#include "panel_commands.h"
+#include "panel_wiring.h"
+#include "panels.h"
+#include "fileops.h"
+#include "help_setup.h"
+#include "tree.h"
+#include "panel_lists.h"
+#include "quick.h"
+#include "panel.h"
+#include "input.h"
+#include "messages.h"
+#include "settings.h"
+
+namespace {
+
+void quit_question() {
+  if (ask_confirm(message_text(1), message_text(2), message_text(3)) == 1)
+    settings.state |= ST_QUIT;
+}
+
+void toggle_key_bar() {
+  settings.options ^= OPT_KEY_BAR;
+  settings.state |= ST_REDRAW_KEYBAR;
+}
+
+void toggle_trace() { settings.state ^= ST_TRACE; }
+
+void toggle_language() {
+  settings.options ^= OPT_RUSSIAN;
+  settings.state |= ST_REDRAW_ALL;
+  setup_auto_save();
+}
+
+void save_setup_question() { setup_save_request(1); }
+
+// The command line.
+void enter() { enter_key(active_panel(), settings.event.code, true); }
+void delete_at() { cmd_delete_at(settings.cmd_cursor); }
+void insert_slash() { cmd_insert('/'); }
+void insert_star() { cmd_insert('*'); }
+void history_previous() { history_step(HISTORY_PREVIOUS); }
+void history_next() { history_step(HISTORY_NEXT); }
+
+void make_dir() { make_directory(active_panel()); }
+void file_attributes() { edit_attributes(active_panel()); }
+void find_files() { find_file(); }
+void copy_files() { copy_or_move(CM_COPY); }
+void move_files() { copy_or_move(CM_RENAME); }
+
+// Panels and views.
+template <int N>
+void switch_panel() {
+  if (Panel* p = panel_n(N)) panel_switch(*p);
+}
+void switch_next_panel() {
+  if (Panel* a = active_panel()) {
+    Panel* n = next_panel_on(*a);
+    if (n != a) panel_switch(*n);
+  }
+}
+void info_view() { panel_other_view(VIEW_INFO); }
+void tree_view() { panel_other_view(VIEW_TREE); }
+void quick_view_other() { panel_other_view(VIEW_QUICK); }
+void marked_names() { list_marked_names(); }
+void dir_history() { dir_history_pick(); }
+
+// Cursor moves and marking on the active panel.
+// Up, Down, Left and Right fall back to the command line and its history when the panel
+// does not take them.
+void down() {
+  if (!panel_down()) history_step(HISTORY_NEXT);
+}
+void up() {
+  if (!panel_up()) history_step(HISTORY_PREVIOUS);
+}
+void pgdn() { panel_pgdn(); }
+void pgup() { panel_pgup(); }
+void home() { panel_home(); }
+void end() { panel_end(); }
+void right() {
+  if (!panel_right()) cmd_right();
+}
+void left() {
+  if (!panel_left()) cmd_left();
+}
+void scroll_up() { panel_ctrl_up(); }
+void scroll_down() { panel_ctrl_down(); }
+void into_dir() { panel_ctrl_pgdn(); }
+void toggle_mark() { panel_toggle_mark(); }
+void invert_marks() { panel_invert_marks(); }
+template <int N>
+void drive_of() {
+  if (Panel* p = panel_n(N)) choose_drive(p);
+}
+void tree_window() { tree_goto(); }
+
+// Ctrl with a letter answers both the capital and the small letter's code.
+constexpr uint16_t ctrl(char capital) { return static_cast<uint16_t>(EV_CTRL + capital); }
+constexpr uint16_t ctrl_small(char capital) { return static_cast<uint16_t>(EV_CTRL + capital + 32); }
+
+constexpr KeyCommand kTable[] = {
+    {EV_F1, help_command},
+    {EV_F10, quit_question},
+    {EV_SHIFT + EV_F9, save_setup_question},
+    {EV_CTRL + EV_F12, toggle_trace},
+    {ctrl('B'), toggle_key_bar},
+    {ctrl_small('B'), toggle_key_bar},
+    {ctrl('Z'), toggle_language},
+    {ctrl_small('Z'), toggle_language},
+    {EV_DOWN, down},
+    {EV_UP, up},
+    {EV_PGDN, pgdn},
+    {EV_PGUP, pgup},
+    {EV_HOME, home},
+    {EV_END, end},
+    {EV_RIGHT, right},
+    {EV_LEFT, left},
+    {EV_CTRL + EV_UP, scroll_up},
+    {EV_CTRL + EV_DOWN, scroll_down},
+    {EV_CTRL + EV_PGDN, into_dir},
+    {EV_CTRL + EV_PGUP, panel_parent_dir},
+    {ctrl('\\'), panel_root_dir},
+    {EV_INS, toggle_mark},
+    {EV_CTRL + EV_F9, invert_marks},
+    {EV_PLUS, group_select_plus},
+    {EV_MINUS, group_select_minus},
+    {EV_SHIFT + EV_PLUS, group_select_plus_dirs},
+    {EV_SHIFT + EV_MINUS, group_select_minus_dirs},
+    {EV_ALT + EV_F1, drive_of<1>},
+    {EV_ALT + EV_F2, drive_of<2>},
+    {EV_ALT + '1', drive_of<1>},
+    {EV_ALT + '2', drive_of<2>},
+    {EV_ALT + '3', drive_of<3>},
+    {EV_ALT + '4', drive_of<4>},
+    {EV_F5, copy_files},
+    {EV_F6, move_files},
+    {EV_CTRL + EV_F6, rename_in_place},
+    {EV_F7, make_dir},
+    {EV_ALT + EV_F7, find_files},
+    {ctrl('A'), file_attributes},
+    {ctrl_small('A'), file_attributes},
+    {EV_F8, cmd_delete_files},
+    {EV_SHIFT + EV_F8, cmd_delete_by_name},
+    {EV_CTRL + EV_F8, cmd_dir_sizes},
+    {EV_ALT + EV_F9, cmd_many_lines},
+    {EV_ALT + EV_F6, dir_history},
+    {EV_CTRL + EV_F1, switch_panel<1>},
+    {EV_CTRL + EV_F2, switch_panel<2>},
+    {EV_CTRL + EV_F3, switch_panel<3>},
+    {EV_CTRL + EV_F4, switch_panel<4>},
+    {ctrl('P'), switch_next_panel},
+    {ctrl_small('P'), switch_next_panel},
+    {EV_TAB, panel_next_active},
+    {ctrl('I'), panel_next_active},
+    {EV_SHIFT + EV_TAB, panel_prev_active},
+    {ctrl('O'), panels_on_off},
+    {ctrl_small('O'), panels_on_off},
+    {ctrl('F'), panels_full_screen},
+    {ctrl_small('F'), panels_full_screen},
+    {ctrl('L'), info_view},
+    {ctrl_small('L'), info_view},
+    {ctrl('T'), tree_view},
+    {ctrl_small('T'), tree_view},
+    {ctrl('Q'), quick_view_other},
+    {ctrl_small('Q'), quick_view_other},
+    {EV_SHIFT + EV_INS, marked_names},
+    {ctrl('R'), cmd_reread},
+    {ctrl_small('R'), cmd_reread},
+    {ctrl('U'), qx_swap_window},
+    {ctrl_small('U'), qx_swap_window},
+    {EV_SHIFT + EV_F7, make_dir},
+    {EV_ALT + EV_F10, tree_window},
+    {EV_ENTER, enter},
+    {EV_SHIFT + EV_ENTER, enter},
+    {EV_ALT + EV_ENTER, enter},
+    {ctrl('E'), history_previous},
+    {ctrl_small('E'), history_previous},
+    {ctrl('X'), history_next},
+    {ctrl_small('X'), history_next},
+    {EV_ALT + EV_F8, history_pick},
+    {ctrl('J'), cmd_insert_name},
+    {EV_CTRL + EV_ENTER, cmd_insert_name},
+    {EV_SLASH, insert_slash},
+    {EV_STAR, insert_star},
+    {EV_ESC, cmd_clear},
+    {EV_DEL, delete_at},
+    {EV_BSP, cmd_backspace},
+    {EV_CTRL + EV_BSP, cmd_delete_word_left},
+    {EV_SHIFT + EV_LEFT, cmd_left},
+    {ctrl('S'), cmd_left},
+    {ctrl_small('S'), cmd_left},
+    {EV_SHIFT + EV_RIGHT, cmd_right},
+    {ctrl('D'), cmd_right},
+    {ctrl_small('D'), cmd_right},
+    {EV_CTRL + EV_LEFT, cmd_word_left},
+    {EV_CTRL + EV_RIGHT, cmd_word_right},
+    {EV_CTRL + EV_HOME, cmd_home},
+    {EV_CTRL + EV_END, cmd_end},
+    {EV_CTRL + EV_INS, cmd_toggle_overtype},
+};
+
+}  // namespace
+
+std::span<const KeyCommand> key_table() { return kTable; }
+
+bool key_dispatch() {
+  uint16_t code = settings.event.code;
+  for (const KeyCommand& k : kTable)
+    if (k.code == code) {
+      k.run();
+      return true;
+    }
+  // Alt with a letter or '.' looks for a name in the active panel.
+  if (starts_quick_search(code)) {
+    quick_search(code);
+    return true;
+  }
+  // A plain character with no command of its own is typed into the command line.
+  if (settings.event.kind == KIND_CHAR && code > 0 && code < 256) {
+    cmd_insert(static_cast<uint8_t>(code));
+    return true;
+  }
+  return false;
+}

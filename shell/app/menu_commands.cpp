@@ -1,0 +1,41 @@
+#include "menu_commands.h"
+
+#include "panel_lists.h"
+#include "panels.h"
+
+namespace {
+
+enum { TITLE_LEFT = 1, TITLE_COMMANDS = 3, TITLE_RIGHT = 5, TITLE_PANELS = 6 };
+enum { COMMANDS_COMPARE = 8 };
+enum { PANEL_TYPE = 1, PANEL_FILTER = 11 };
+
+// An item of the menu of panel n (1-4 in ring order), with its sub-item.
+bool panel_item(int n, int item, int sub) {
+  Panel* p = panel_n(n);
+  if (!p) return false;
+  if (item == PANEL_TYPE && sub == VIEW_QUICK + 1) {
+    panel_set_view_mode(*p, VIEW_QUICK);
+    return true;
+  }
+  if (item == PANEL_FILTER && sub == 0) {
+    filter_dialog(*p);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool menu_command(uint16_t code) {
+  const int title = code & 0xF, item = code >> 4 & 0xF, sub = code >> 8 & 0xF, subsub = code >> 12;
+  switch (title) {
+    case TITLE_LEFT: return panel_item(1, item, sub);
+    case TITLE_RIGHT: return panel_item(2, item, sub);
+    case TITLE_PANELS: return item >= 1 && item <= 4 && panel_item(item, sub, subsub);
+    case TITLE_COMMANDS:
+      if (item != COMMANDS_COMPARE || sub < COMPARE_NOT_EQUAL || sub > COMPARE_EQUAL || subsub) return false;
+      compare_directories(sub);
+      return true;
+    default: return false;
+  }
+}

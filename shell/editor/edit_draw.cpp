@@ -1,0 +1,124 @@
+// Drawing the text window: rows from the store (the current one from the line buffer), the
+// marked block in the title colours, the status numbers and the scroll mark.
+#include <algorithm>
+#include <cstdio>
+
+#include "editor_internal.h"
+
+namespace {
+
+bool marked(const Editor& e, int line, int column) {
+  const EditorState& s = e.s;
+  if (s.block_mode == 0 || line < s.block_first_line || line > s.block_last_line) return false;
+  return s.block_mode == 1 || (column >= s.block_first_column && column <= s.block_last_column);
+}
+
+// The text of line `index` (the current one from the line buffer).
+std::string_view line_text(const Editor& e, LineRef r, int index) {
+  if (index == e.s.current_line) return {buf_text(e), static_cast<size_t>(buf_length(e))};
+  return {node_text(e, r), static_cast<size_t>(node_length(e, r))};
+}
+
+// One row: characters written by length, so that 0 bytes are drawn too (as 250 in a binary
+// text).
+void draw_row(Editor& e, int row, LineRef r, bool has_line) {
+  const WindowSpec& w = *e.s.window;
+  const int abs_row = w.top + row;
+  const int index = e.s.top_line + row - 1;
+  std::string_view text = has_line ? line_text(e, r, index) : std::string_view{};
+  const uint8_t body = make_attr(w.body_bg, w.body_fg), mark = make_attr(w.title_bg, w.title_fg);
+  for (int c = 1; c <= e.s.columns; ++c) {
+    uint8_t* cell = scr_cell(abs_row, w.left + c);
+    if (!cell) continue;
+    const int column = e.s.scroll_column + c;
+    uint8_t ch = column <= static_cast<int>(text.size()) ? static_cast<uint8_t>(text[column - 1]) : ' ';
+    if (ch == 0 && e.s.binary) ch = 250;
+    cell[0] = ch;
+    cell[1] = has_line && marked(e, index, column) ? mark : body;
+  }
+}
+
+}  // namespace
+
+void draw_rows(Editor& e, int from_row, int to_row) {
+  from_row = std::max(from_row, 1);
+  to_row = std::min<int>(to_row, e.s.rows);
+  if (from_row > to_row) return;
+  const int first_index = e.s.top_line + from_row - 1;
+  LineRef r = e.current();
+  bool has = first_index < e.s.line_count;
+  if (has) r = line_step(e, r, first_index - e.s.current_line);
+  for (int row = from_row; row <= to_row; ++row) {
+    draw_row(e, row, r, has);
+    if (has) {
+      r = node_next(e, r);
+      has = e.s.top_line + row < e.s.line_count;
+    }
+  }
+  e.s.bottom_line = static_cast<uint16_t>(std::min(e.s.top_line + e.s.rows - 1, e.s.line_count - 1));
+}
+
+void draw_all(Editor& e) { draw_rows(e, 1, e.s.rows); }
+
+void draw_current(Editor& e) {
+  const int row = e.s.current_line - e.s.top_line + 1;
+  draw_row(e, row, e.current(), true);
+}
+
+void repaint_block(Editor& e, int16_t old_first, int16_t old_last, int16_t, int16_t, uint8_t old_mode) {
+  const EditorState& s = e.s;
+  int lo = s.line_count, hi = -1;
+  if (old_mode) lo = std::min<int>(lo, old_first), hi = std::max<int>(hi, old_last);
+  if (s.block_mode) lo = std::min<int>(lo, s.block_first_line), hi = std::max<int>(hi, s.block_last_line);
+  if (hi < lo) return;
+  // Only the colours of the rows concerned are written again; their characters are the same.
+  const WindowSpec& w = *s.window;
+  const uint8_t body = make_attr(w.body_bg, w.body_fg), mark = make_attr(w.title_bg, w.title_fg);
+  for (int line = std::max<int>(lo, s.top_line); line <= hi && line < s.top_line + s.rows; ++line) {
+    if (line >= s.line_count) break;
+    for (int c = 1; c <= s.columns; ++c)
+      if (uint8_t* cell = scr_cell(w.top + line - s.top_line + 1, w.left + c))
+        cell[1] = marked(e, line, s.scroll_column + c) ? mark : body;
+  }
+}
+
+void draw_status(Editor& e) {
+  const EditContext& k = *e.ctx;
+  if (k.status_colours[0] == 0 && k.status_colours[1] == 0) return;
+  char text[16];
+  auto put = [&](const uint8_t* at, const char* t) {
+    if (at[0]) scr_text(at[0], at[1], t, k.status_colours[0], k.status_colours[1], 0);
+  };
+  if (e.status_dirty || e.old_line_count != e.s.line_count) {
+    std::snprintf(text, sizeof text, "%05u", static_cast<unsigned>(e.s.line_count));
+    put(k.line_count_at, text);
+  }
+  if (e.status_dirty || e.old_current_line != e.s.current_line) {
+    std::snprintf(text, sizeof text, "%05u", static_cast<unsigned>(e.s.current_line + 1));
+    put(k.line_number_at, text);
+  }
+  if (e.status_dirty || e.old_cursor_column != e.s.cursor_column) {
+    std::snprintf(text, sizeof text, "%-4u", static_cast<unsigned>(e.s.cursor_column));
+    put(k.column_at, text);
+  }
+  if (e.status_dirty || e.old_scroll != e.s.scroll_column) draw_scroll_mark(e);
+  e.status_dirty = false;
+  e.old_line_count = e.s.line_count;
+  e.old_current_line = e.s.current_line;
+  e.old_cursor_column = e.s.cursor_column;
+  e.old_scroll = e.s.scroll_column;
+}
+
+void draw_scroll_mark(Editor& e) {
+  const WindowSpec& w = *e.s.window;
+  if (w.frame_style < FRAME_SINGLE) return;
+  uint8_t* cell = scr_cell(w.top, w.left + 1);
+  if (!cell) return;
+  if (e.s.scroll_column > 0) {
+    cell[0] = 26;
+    cell[1] = make_attr(w.frame_bg, w.frame_fg | 8);
+  } else {
+    cell[0] = w.frame_style == FRAME_DOUBLE ? 205 : 196;
+    cell[1] = make_attr(w.frame_bg, w.frame_fg);
+  }
+}

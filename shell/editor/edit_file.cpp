@@ -1,0 +1,209 @@
+// Loading a file into the text (line ends, tabs, the binary fallback) and saving the text.
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "dos.h"
+#include "editor_internal.h"
+#include "msg_box.h"
+
+namespace {
+
+constexpr int kReadBuffer = 32000;
+constexpr int kWriteBuffer = 32768;
+
+// Fixed texts of the loader, the same in every language.
+constexpr const char* kBinaryAccepted = " Binary file accepted ";
+constexpr const char* kTooLong = "   Too long string found.   @  Accepted as binary file  ";
+
+int map_error(int dos_error) {
+  switch (-dos_error) {
+    case DOS_E_ACCESS_DENIED: return ED_DENIED;
+    case DOS_E_TOO_MANY_OPEN: return ED_NO_HANDLE;
+    case DOS_E_FILE_EXISTS: return ED_EXISTS;
+    case DOS_E_FILE_NOT_FOUND:
+    case DOS_E_PATH_NOT_FOUND: return ED_NOT_FOUND;
+    case DOS_E_NO_MEMORY: return ED_NO_MEMORY;
+    default: return ED_IO_ERROR;
+  }
+}
+
+// The file's bytes, chunk by chunk, into lines in front of the final line.
+class Loader {
+ public:
+  Loader(Editor& e, int handle, char* line, char* buffer, int size)
+      : e_(e), h_(handle), line_(line), buf_(buffer), size_(size), max_(e.s.max_line_length) {}
+
+  // 0, ED_NO_MEMORY, ED_IO_ERROR; `binary_message` set when the text is not a text file.
+  int text(const char*& binary_message) {
+    bool prev_cr = false, pending = false, seen_end = false;
+    for (;;) {
+      const int n = dos_read(h_, buf_, size_);
+      if (n < 0) return ED_IO_ERROR;
+      if (n == 0) break;
+      for (int i = 0; i < n; ++i) {
+        const uint8_t c = static_cast<uint8_t>(buf_[i]);
+        if (prev_cr) {
+          prev_cr = false;
+          if (c == '\n') continue;
+          binary_message = kBinaryAccepted;
+          return 0;
+        }
+        if (c == '\r' || c == '\n') {
+          if (!seen_end) e_.s.line_end = c == '\r' ? LINE_END_CRLF : LINE_END_LF;
+          seen_end = true;
+          if (!emit()) return ED_NO_MEMORY;
+          prev_cr = c == '\r';
+          pending = false;
+          continue;
+        }
+        if (c == 26) continue;  // the end-of-file mark
+        pending = true;
+        if (c == '\t') {
+          const int to = e_.s.tab_size * (k_ / e_.s.tab_size + 1);
+          while (k_ < to && k_ < max_) line_[k_++] = ' ';
+        } else {
+          line_[k_++] = static_cast<char>(c);
+        }
+        if (k_ >= max_) {
+          binary_message = kTooLong;
+          return 0;
+        }
+      }
+    }
+    // A CR that ends the file has no LF after it.
+    if (prev_cr) {
+      binary_message = kBinaryAccepted;
+      return 0;
+    }
+    if (pending && !emit()) return ED_NO_MEMORY;
+    return 0;
+  }
+
+  // Every 64 bytes one line; the rest after the last full 64 is the last line.
+  int binary() {
+    int fill = 0;
+    for (;;) {
+      const int n = dos_read(h_, buf_, size_);
+      if (n < 0) return ED_IO_ERROR;
+      if (n == 0) break;
+      for (int i = 0; i < n; ++i) {
+        line_[fill++] = buf_[i];
+        if (fill == kBinaryLine) {
+          k_ = fill;
+          if (!emit()) return ED_NO_MEMORY;
+          fill = 0;
+        }
+      }
+    }
+    k_ = fill;
+    if (fill && !emit()) return ED_NO_MEMORY;
+    return 0;
+  }
+
+ private:
+  bool emit() {
+    const LineRef r = line_insert(e_, e_.current(), line_, k_);
+    k_ = 0;
+    return !r.none();
+  }
+
+  Editor& e_;
+  int h_;
+  char* line_;
+  char* buf_;
+  int size_;
+  int max_;
+  int k_ = 0;
+};
+
+// Writes through a buffer; false on a write error or a short write (a full disk).
+class Writer {
+ public:
+  Writer(int handle, char* buffer) : h_(handle), buf_(buffer) {}
+  bool put(const char* p, int n) {
+    while (n > 0) {
+      const int room = std::min(n, kWriteBuffer - fill_);
+      std::memcpy(buf_ + fill_, p, room);
+      fill_ += room;
+      p += room;
+      n -= room;
+      if (fill_ == kWriteBuffer && !flush()) return false;
+    }
+    return true;
+  }
+  bool flush() {
+    if (fill_ == 0) return true;
+    const int w = dos_write(h_, buf_, fill_);
+    const bool ok = w == fill_;
+    fill_ = 0;
+    return ok;
+  }
+
+ private:
+  int h_;
+  char* buf_;
+  int fill_ = 0;
+};
+
+}  // namespace
+
+int text_load(Editor& e, const char* path) {
+  const int h = dos_open(path ? path : "", DOS_OPEN_READ);
+  if (h < 0) return map_error(h);
+  std::unique_ptr<char[]> line(new (std::nothrow) char[e.s.max_line_length + 1]);
+  std::unique_ptr<char[]> buffer;
+  int size = kReadBuffer;
+  for (; size >= 4000 && !buffer; size /= 2) buffer.reset(new (std::nothrow) char[size]);
+  if (!line || !buffer) {
+    dos_close(h);
+    return ED_NO_MEMORY;
+  }
+  size *= 2;  // the loop halved it once more after the allocation
+  e.s.binary = 0;
+  e.s.line_end = LINE_END_CRLF;
+  Loader text(e, h, line.get(), buffer.get(), size);
+  const char* binary_message = nullptr;
+  int r = text.text(binary_message);
+  if (r == 0 && binary_message) {
+    msg_box(&alert_spec, binary_message, "  Ok  ", 0);
+    text_start(e);
+    e.s.binary = 1;
+    if (dos_seek(h, 0, DOS_SEEK_SET) != 0) r = ED_IO_ERROR;
+    else r = Loader(e, h, line.get(), buffer.get(), size).binary();
+  }
+  dos_close(h);
+  if (r == 0) e.set_current(first_line(e));
+  return r;
+}
+
+int text_save(Editor& e, const char* path, uint16_t save_mode) {
+  const std::string_view name = path ? path : "";
+  // The attributes of a file that is there go to its new version.
+  const int attr = dos_get_attr(name);
+  if (attr < 0 && attr != -DOS_E_FILE_NOT_FOUND && attr != -DOS_E_PATH_NOT_FOUND) return map_error(attr);
+  if (attr >= 0 && (attr & DOS_A_DIR)) return ED_DENIED;
+  if (attr < 0 && !(save_mode & SAVE_CREATE)) return ED_NOT_FOUND;
+  const uint8_t keep = attr >= 0 ? static_cast<uint8_t>(attr & ~DOS_A_RDONLY) : DOS_A_ARCHIVE;
+  const int h = dos_create(name, keep, DOS_NAME_TYPED, save_mode & SAVE_NEW_ONLY);
+  if (h < 0) return map_error(h);
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kWriteBuffer]);
+  auto fail = [&](int r) {
+    dos_discard(h);
+    return r;
+  };
+  if (!buffer) return fail(ED_NO_MEMORY);
+  if (attr >= 0 && dos_keep_mode(h) != 0) return fail(ED_DENIED);
+  Writer out(h, buffer.get());
+  static constexpr char kCrLf[] = "\r\n";
+  const char* end = e.s.line_end == LINE_END_LF ? kCrLf + 1 : kCrLf;
+  const int end_length = e.s.binary ? 0 : e.s.line_end == LINE_END_LF ? 1 : 2;
+  LineRef r = first_line(e);
+  for (int i = 0; i + 1 < e.s.line_count; ++i, r = node_next(e, r))
+    if (!out.put(node_text(e, r), node_length(e, r)) || !out.put(end, end_length))
+      return fail(ED_IO_ERROR);
+  if (!out.flush() || dos_commit(h) != 0) return fail(ED_IO_ERROR);
+  const int c = dos_close(h);
+  return c < 0 ? map_error(c) : 0;
+}

@@ -1,0 +1,196 @@
+// editor_run: one call of an edit. The state comes from the caller's context and goes back
+// into it, so the caller can stop the editor, do its own work and go on.
+#include <new>
+
+#include "dos.h"
+#include "editor_internal.h"
+#include "msg_box.h"
+
+namespace {
+
+bool restore(Editor& e) {
+  EditContext& k = *e.ctx;
+  if (k.active) {
+    e.s = k.saved_state;
+    StoreBlock* b = e.s.first_block;
+    for (int i = 0; i < e.s.block_count && b; ++i) {
+      e.blocks[i] = b;
+      uintptr_t next;
+      std::memcpy(&next, b->bytes + BH_NEXT, sizeof next);
+      b = reinterpret_cast<StoreBlock*>(next);
+    }
+    return true;
+  }
+  e.s = EditorState{};
+  e.s.max_line_length = k.max_line_length ? k.max_line_length : kEditDefaultLineLength;
+  e.s.tab_size = k.tab_size ? k.tab_size : kEditDefaultTab;
+  if (!text_start(e)) return false;
+  k.active = 1;
+  return true;
+}
+
+void release(Editor& e) {
+  EditContext& k = *e.ctx;
+  clipboard_free(e);
+  delete[] e.s.line_buffer;
+  e.s.line_buffer = nullptr;
+  store_release(e);
+  k.saved_state = EditorState{};
+  k.command = k.save_mode = k.changed = k.active = 0;
+}
+
+void finish(Editor& e, EventRecord* out) {
+  EditContext& k = *e.ctx;
+  if (e.s.modified & 1) store_current(e);
+  k.changed = e.s.modified ? 1 : 0;
+  k.saved_state = e.s;
+  if (out) *out = e.last;
+}
+
+// A short note while the file is read or written.
+struct Note {
+  explicit Note(const char* text) : open(msg_box(&plain_spec, text, nullptr, MB_NO_WAIT) == 0) {}
+  ~Note() {
+    if (open) win_close();
+  }
+  bool open;
+};
+
+int load(Editor& e) {
+  EditContext& k = *e.ctx;
+  text_start(e);
+  e.s.read_only = 0;
+  const int attr = dos_get_attr(k.file_name ? k.file_name : "");
+  int r;
+  {
+    Note note("   Reading file...   ");
+    r = text_load(e, k.file_name);
+  }
+  if (r != 0) {
+    text_start(e);
+    e.s.binary = 0;
+    return r;
+  }
+  if (attr >= 0 && (attr & DOS_A_RDONLY)) {
+    e.s.read_only = 1;
+    if (k.window) k.window->body_bg = 12;
+  }
+  if (e.s.binary) e.s.read_only = 1;
+  return 0;
+}
+
+void open_window(Editor& e) {
+  EditContext& k = *e.ctx;
+  win_open((k.command & EC_NO_SAVE_SCREEN) ? SAVE_NONE : SAVE_WHOLE, k.window);
+  e.s.window_shown = 1;
+  e.status_dirty = true;
+  draw_all(e);
+}
+
+// The key loop: one event a turn until one ends the call.
+int key_loop(Editor& e) {
+  EditorState& s = e.s;
+  for (;;) {
+    draw_status(e);
+    const uint16_t top = s.top_line, scroll = s.scroll_column;
+    win_cur_move(s.window, s.window_row, s.window_column);
+    cur_shape(s.insert_mode == 1 ? CUR_UNDERLINE : CUR_BLOCK);
+    EventRecord ev{};
+    const int kind = get_event(&ev, EM_KEEP_HELD | EM_DRAG);
+    cur_shape(CUR_HIDDEN);
+    e.last = ev;
+    if (kind == EV_NONE) continue;
+    const int r = handle_event(e, kind, ev);
+    if (s.scroll_column != scroll || s.top_line > top + 1 || s.top_line + 1 < top) {
+      draw_all(e);
+    } else if (s.top_line == top + 1) {
+      win_scroll(s.window, 1, 1);
+      draw_rows(e, s.rows, s.rows);
+    } else if (s.top_line + 1 == top) {
+      win_scroll(s.window, 0, 1);
+      draw_rows(e, 1, 1);
+    }
+    if (r >= 0) return r;
+  }
+}
+
+}  // namespace
+
+int editor_run(EditContext* context, EventRecord* event_out) {
+  if (!context) return ED_NO_MEMORY;
+  Editor e;
+  e.ctx = context;
+  EditContext& k = *context;
+  const bool was_active = k.active != 0;
+  if ((k.command & EC_SAVE) && !was_active) return ED_NO_HANDLE;
+  if (!was_active && (k.command & EC_END)) return ED_DONE;
+  if (!restore(e)) {
+    release(e);
+    return ED_NO_MEMORY;
+  }
+  e.s.window = k.window;
+  if (k.window) {
+    e.s.rows = static_cast<uint8_t>(k.window->bottom - k.window->top - 1);
+    e.s.columns = static_cast<uint8_t>(k.window->right - k.window->left - 1);
+    k.window->title_bg = k.block_colours[0];
+    k.window->title_fg = k.block_colours[1];
+  }
+  if (!e.s.line_buffer) {
+    e.s.line_buffer = new (std::nothrow) char[e.s.max_line_length + 11];
+    if (!e.s.line_buffer) {
+      msg_box(&alert_spec, "   Out of memory   ", "  Ok  ", 0);
+      release(e);
+      return ED_NO_MEMORY;
+    }
+    buf_set_length(e, 0);
+    load_current(e);
+  }
+  bool show = !was_active || (k.command & EC_REOPEN) || !e.s.window_shown;
+  if (k.command & EC_CLEAR) {
+    text_start(e);
+    e.s.read_only = 0;
+    e.s.binary = 0;
+    e.s.line_end = LINE_END_CRLF;
+    load_current(e);
+    show = true;
+  }
+  if (k.command & EC_LOAD) {
+    const int r = load(e);
+    load_current(e);
+    if (r != 0) {
+      e.s.window_shown = 0;
+      finish(e, event_out);
+      return r;
+    }
+    show = true;
+  }
+  // A text found read-only or binary stays so for the whole edit, whatever the caller asks.
+  if (e.s.read_only) k.command |= EC_READ_ONLY;
+  if (k.command & EC_SAVE) {
+    int r = store_current(e) ? 0 : ED_NO_MEMORY;
+    if (r == 0) {
+      Note note("   Saving file...   ");
+      r = text_save(e, k.file_name, k.save_mode);
+    }
+    e.no_memory = false;
+    if (r != 0) {
+      finish(e, event_out);
+      return r;
+    }
+    k.command &= ~EC_SAVE;
+    e.s.modified = 0;
+  }
+  if (k.command & EC_END) {
+    release(e);
+    return ED_DONE;
+  }
+  if (!k.window) {
+    finish(e, event_out);
+    return ED_DONE;
+  }
+  if (show) open_window(e);
+  e.status_dirty = true;
+  const int r = key_loop(e);
+  finish(e, event_out);
+  return r;
+}

@@ -1,0 +1,108 @@
+// The built-in editor and viewer: the core that edits one text in a window (editor_run), driven
+// through the caller's EditContext, and the full-screen front end (run_text_editor).
+#pragma once
+#include <cstdint>
+
+#include "input.h"
+#include "screen.h"
+
+struct StoreBlock;
+struct EditClipboard;
+
+// A key of the search commands and where on the caller's screen it can be clicked; a negative
+// code answers the right mouse button. Entry 0 finds, 1 finds again, 2 changes.
+#pragma pack(push, 1)
+struct HotZone {
+  int16_t code;
+  uint8_t top, left, bottom, right;
+};
+#pragma pack(pop)
+static_assert(sizeof(HotZone) == 6);
+
+enum : uint8_t { LINE_END_CRLF = 0, LINE_END_LF = 1 };
+
+// Everything the core keeps between calls of one edit.
+struct EditorState {
+  StoreBlock* first_block;
+  uint32_t current;  // the current line: block index << 16 | offset
+  char* line_buffer;
+  EditClipboard* clipboard;
+  uint16_t line_count;  // lines including the final empty line
+  uint16_t top_line, bottom_line, current_line;
+  uint16_t scroll_column, cursor_column;
+  int16_t block_first_line, block_last_line;
+  int16_t block_first_column, block_last_column;
+  uint8_t window_column, window_row;
+  uint16_t max_line_length;
+  uint8_t rows, columns;
+  uint8_t tab_size;
+  uint8_t insert_mode;  // 1 insert, 2 overwrite
+  const WindowSpec* window;
+  uint32_t head;  // block index << 16 | offset of the head node
+  uint8_t block_count;
+  uint16_t modified;  // bit 0: the line buffer differs from its line; bit 1: the text from the file
+  uint8_t binary;
+  uint8_t block_key;
+  uint8_t block_mode;  // 0 none, 1 lines, 2 columns
+  uint8_t block_shown;
+  uint8_t replace_length, search_length;
+  uint8_t line_end;      // LINE_END_*: how the file ended its lines, and so how it is saved
+  uint8_t read_only;     // kept for the whole edit once the file was found read-only or binary
+  uint8_t window_shown;  // the window is drawn (not after a failed load)
+};
+
+// The caller's record of one edit: zeroed before the first call.
+struct EditContext {
+  uint16_t active;
+  WindowSpec* window;
+  uint16_t max_line_length;  // 0 = 2047
+  uint8_t tab_size;          // 0 = 8
+  uint8_t block_colours[2];
+  uint8_t status_colours[2];  // both 0: no status numbers
+  uint8_t dialog_colours[4];
+  uint8_t line_number_at[2], column_at[2], line_count_at[2];  // row, column; row 0 = not shown
+  uint16_t command;
+  uint16_t save_mode;  // SAVE_CREATE, SAVE_NEW_ONLY
+  uint16_t changed;
+  const char* file_name;
+  const HotZone* hot_zones;
+  uint16_t hot_zone_count;
+  EditorState saved_state;
+};
+
+enum : uint16_t {
+  EC_NO_SAVE_SCREEN = 0x0001,
+  EC_LOAD = 0x0002,
+  EC_SAVE = 0x0004,
+  EC_CLEAR = 0x0008,
+  EC_REOPEN = 0x0200,
+  EC_END = 0x0400,
+  EC_READ_ONLY = 0x0800,
+};
+enum : uint16_t { SAVE_CREATE = 0x0001, SAVE_NEW_ONLY = 0x0002 };
+
+// Results of editor_run.
+enum : int {
+  ED_DONE = 0,
+  ED_KEY = 1,            // a key the editor does not handle: in event_out
+  ED_CLICK = 2,          // a press outside the window: in event_out
+  ED_NO_MEMORY = -1,
+  ED_IO_ERROR = -2,
+  ED_NOT_FOUND = -3,     // cannot be opened (load), does not exist (save without create)
+  ED_EXISTS = -6,
+  ED_NO_HANDLE = -7,     // no handle free, or no text to save
+  ED_DENIED = -8,
+};
+
+int editor_run(EditContext* context, EventRecord* event_out);
+
+// Limits of the text store.
+constexpr int kEditDefaultLineLength = 2047;
+constexpr int kEditDefaultTab = 8;
+
+// The front end's modes.
+enum : int { TE_DESCRIPTION = 1, TE_READ_ONLY = 2 };
+// Edits (or, with TE_READ_ONLY, views) `file_name` (null: an empty, nameless text) on the whole
+// screen. In description mode the window lies in the lower part of `panel_window` (the info
+// panel's box, whose colours it takes); otherwise `panel_window` gives the colours (may be null).
+void run_text_editor(const char* file_name, int mode, const WindowSpec* panel_window);

@@ -1,0 +1,148 @@
+// The editor core's own pieces: the block store of lines, the clipboard, loading and saving,
+// drawing, keys and search (not part of the interface).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "editor.h"
+
+constexpr int kBlockSize = 16384;
+constexpr int kBlockHeader = 18;
+constexpr int kMaxBlocks = 40;
+constexpr int kNodeHeader = 8;  // a node is kNodeHeader + length + 1 bytes
+constexpr int kMinSpan = 6;
+constexpr uint8_t kNoBlock = 255;
+// The line count is a 16-bit word: a text stops short of wrapping it.
+constexpr int kMaxLines = 65534;
+constexpr int kBinaryLine = 64;
+
+// 16 KB of lines. Header: next block (a pointer in the two 32-bit words at 0), nodes, free
+// bytes, spans, first span, lost bytes; nodes and free spans follow from offset 18.
+struct StoreBlock {
+  uint8_t bytes[kBlockSize];
+};
+
+struct LineRef {
+  uint8_t block = kNoBlock;
+  uint16_t offset = 0;
+  bool none() const { return block == kNoBlock; }
+  bool operator==(const LineRef&) const = default;
+  uint32_t packed() const { return static_cast<uint32_t>(block) << 16 | offset; }
+  static LineRef unpack(uint32_t v) { return {static_cast<uint8_t>(v >> 16), static_cast<uint16_t>(v)}; }
+};
+
+// Little-endian words inside blocks and nodes.
+inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+inline void put16(uint8_t* p, unsigned v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+// Offsets of the block header.
+enum : int { BH_NEXT = 0, BH_NODES = 8, BH_FREE = 10, BH_SPANS = 12, BH_FIRST = 14, BH_LOST = 16 };
+// Offsets of a line node.
+enum : int { LN_NEXT_BLOCK = 0, LN_PREV_BLOCK = 1, LN_NEXT = 2, LN_PREV = 4, LN_LENGTH = 6, LN_TEXT = 8 };
+
+// One row of the clipboard: its characters.
+struct ClipRow {
+  const char* text;
+  int length;
+};
+// The clipboard record: rows, width (0 for a line block), then each row as length, characters, 0.
+struct EditClipboard {
+  uint16_t rows;
+  uint16_t width;
+  uint32_t bytes;  // of the rows that follow
+  char* data() { return reinterpret_cast<char*>(this + 1); }
+  const char* data() const { return reinterpret_cast<const char*>(this + 1); }
+};
+
+// One call's working view of an edit: the state and the table of block addresses.
+struct Editor {
+  EditorState s{};
+  std::array<StoreBlock*, kMaxBlocks> blocks{};
+  EditContext* ctx = nullptr;
+  EventRecord last{};
+  // Values before the key, for the drawing.
+  uint16_t old_line_count = 0, old_current_line = 0, old_cursor_column = 0, old_scroll = 0;
+  bool status_dirty = true;
+  bool no_memory = false;  // a store of the current line failed (kept for the message)
+
+  LineRef current() const { return LineRef::unpack(s.current); }
+  void set_current(LineRef r) { s.current = r.packed(); }
+  LineRef head() const { return LineRef::unpack(s.head); }
+  bool read_only() const { return ctx && (ctx->command & EC_READ_ONLY); }
+};
+
+// --- the store (line_store.cpp) ---
+uint8_t* node_at(const Editor& e, LineRef r);
+LineRef node_next(const Editor& e, LineRef r);
+LineRef node_prev(const Editor& e, LineRef r);
+int node_length(const Editor& e, LineRef r);
+const char* node_text(const Editor& e, LineRef r);
+bool is_tail(const Editor& e, LineRef r);
+// The line `index` lines after (or before, negative) `from`.
+LineRef line_step(const Editor& e, LineRef from, int steps);
+LineRef first_line(const Editor& e);
+
+bool store_add_block(Editor& e);
+LineRef store_alloc(Editor& e, int n);
+void store_free(Editor& e, LineRef r, int n);
+void store_release(Editor& e);  // frees every block
+// A fresh text: one block's worth of head, final line and tail. False without memory.
+bool text_start(Editor& e);
+// A new line in front of `before`; none when the store is full.
+LineRef line_insert(Editor& e, LineRef before, const char* text, int length);
+void line_unlink(Editor& e, LineRef r);
+
+enum { TAKE_DELETE = 0, TAKE_CUT = 1, TAKE_COPY = 2 };
+// Deletes, cuts or copies the lines first..last (count of them). False when the clipboard
+// could not be made (nothing is deleted). After a delete the current line is the one that
+// followed the range.
+bool lines_take(Editor& e, LineRef first, int count, int mode);
+
+// The line buffer: a copy of the current line's node.
+inline int buf_length(const Editor& e) { return get16(reinterpret_cast<uint8_t*>(e.s.line_buffer) + LN_LENGTH); }
+inline void buf_set_length(Editor& e, int n) {
+  put16(reinterpret_cast<uint8_t*>(e.s.line_buffer) + LN_LENGTH, n);
+  e.s.line_buffer[LN_TEXT + n] = 0;
+}
+inline char* buf_text(Editor& e) { return e.s.line_buffer + LN_TEXT; }
+inline const char* buf_text(const Editor& e) { return e.s.line_buffer + LN_TEXT; }
+// Stores the line buffer into the text (when bit 0 of modified is set). False when the store
+// is full: the line and the buffer stay as they were.
+bool store_current(Editor& e);
+void load_current(Editor& e);
+
+// Clipboard.
+void clipboard_free(Editor& e);
+EditClipboard* clipboard_new(int rows, int width, uint32_t bytes);
+ClipRow clipboard_row(const EditClipboard& c, int i);
+
+// --- loading and saving (edit_file.cpp) ---
+int text_load(Editor& e, const char* path);
+int text_save(Editor& e, const char* path, uint16_t save_mode);
+
+// --- drawing (edit_draw.cpp) ---
+void draw_rows(Editor& e, int from_row, int to_row);
+void draw_all(Editor& e);
+void draw_current(Editor& e);
+void draw_status(Editor& e);
+void repaint_block(Editor& e, int16_t old_first, int16_t old_last, int16_t old_fc, int16_t old_lc,
+                   uint8_t old_mode);
+void draw_scroll_mark(Editor& e);
+
+// --- keys (edit_keys.cpp) ---
+// Handles one event; returns -1 to go on, or a result of editor_run.
+int handle_event(Editor& e, int kind, const EventRecord& ev);
+void place_cursor(Editor& e, int column);
+void go_to_line(Editor& e, int index);
+void block_clear(Editor& e);
+void editor_beep();
+
+// --- search (edit_search.cpp) ---
+void run_search(Editor& e, int index);
+// Matching, for tests too: the first position p >= from of `s` in `line`, or -1.
+int find_in_line(std::string_view line, int from, std::string_view s, bool whole_word, bool match_case);

@@ -1,0 +1,93 @@
+// The editor core on the headless machine: a temporary directory mapped as drive C, a text
+// window, and helpers that edit a file with a script of keys and read back its bytes.
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "dos.h"
+#include "editor.h"
+#include "widget_fixture.h"
+
+namespace fs = std::filesystem;
+
+// More key words of the PC keyboard.
+enum : uint16_t {
+  K_F2 = 0x3C00, K_F3 = 0x3D00, K_F4 = 0x3E00, K_F7 = 0x4100, K_F8 = 0x4200, K_F10 = 0x4400,
+  K_CTRL_Y = 0x1519, K_SHIFT_F7 = 0x5A00, K_CTRL_INS = 0x9200,
+};
+// Shift states.
+enum : uint16_t { SH_SHIFT = 0x02, SH_CTRL = 0x04, SH_ALT = 0x08 };
+
+class EditorTest : public WidgetTest {
+ protected:
+  fs::path root;
+  EditContext ctx{};
+  WindowSpec win{};
+
+  void SetUp() override {
+    WidgetTest::SetUp();
+    char tmpl[] = "/tmp/qxedit-XXXXXX";
+    root = mkdtemp(tmpl);
+    dos_init_drives("C=" + root.string(), "", root.string());
+    win = frame(2, 1, 24, 80);
+    ctx = EditContext{};
+  }
+  void TearDown() override {
+    if (ctx.active) end_edit();
+    std::error_code ec;
+    fs::permissions(root, fs::perms::owner_all, ec);
+    fs::remove_all(root, ec);
+    WidgetTest::TearDown();
+  }
+
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(root / name, std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(root / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static std::string dos(const std::string& name) { return "C:\\" + name; }
+
+  // One call of the core with `command`; the steps queued before run while it waits. The
+  // file name must outlive the edit: it is kept here.
+  int call(uint16_t command, const std::string& name = "") {
+    if (!name.empty()) name_ = dos(name);
+    ctx.window = &win;
+    ctx.file_name = name_.empty() ? nullptr : name_.c_str();
+    ctx.command = static_cast<uint16_t>(command | EC_NO_SAVE_SCREEN);
+    EventRecord ev{};
+    const int r = editor_run(&ctx, &ev);
+    drop_steps();
+    return r;
+  }
+  // Loads `name`, runs `keys` (ending with F10, which hands the call back), and returns the
+  // result of that call.
+  int edit(const std::string& name, std::initializer_list<uint16_t> keys = {}, uint16_t shift = 0) {
+    then_keys(keys, shift);
+    then_keys({K_F10});
+    return call(EC_LOAD, name);
+  }
+  // Goes on editing with more keys.
+  int more(std::initializer_list<uint16_t> keys, uint16_t shift = 0) {
+    then_keys(keys, shift);
+    then_keys({K_F10});
+    return call(0);
+  }
+  int save(uint16_t mode = SAVE_CREATE) {
+    ctx.save_mode = mode;
+    then_keys({K_F10});
+    return call(EC_SAVE);
+  }
+  void end_edit() { call(EC_END); }
+  // The text of the window's row (inside the frame).
+  std::string row(int r) { return hl_text(win.top + r, win.left + 1, win.right - win.left - 1); }
+
+ private:
+  std::string name_;
+};

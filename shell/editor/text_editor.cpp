@@ -1,0 +1,289 @@
+// The editor as the user sees it: the title row, the key bar, and the commands the core hands
+// back (save, save as, clear, open another file, quit) with their questions and messages.
+#include <cstring>
+#include <string>
+
+#include "editor.h"
+#include "file_dialog.h"
+#include "msg_box.h"
+#include "ui_hooks.h"
+
+namespace {
+
+constexpr const char* kKeyBar =
+    "   =Save     =Clear     =File     =Search     =Change                     =Quit ";
+
+enum Pending { NONE = 0, OPEN = 1, QUIT = 3, CLEAR = 4 };
+
+class FrontEnd {
+ public:
+  FrontEnd(const char* name, int mode, const WindowSpec* panel)
+      : ro_(mode & TE_READ_ONLY), description_(mode & TE_DESCRIPTION), panel_(panel) {
+    if (name && *name) name_ = name;
+  }
+
+  bool make_window() {
+    const int rows = screen_info.rows;
+    win_.frame_style = FRAME_SINGLE;
+    win_.fill_char = ' ';
+    if (panel_) {
+      win_.body_bg = panel_->body_bg, win_.body_fg = panel_->body_fg;
+      win_.frame_bg = panel_->frame_bg, win_.frame_fg = panel_->frame_fg;
+      win_.title_bg = panel_->title_bg, win_.title_fg = panel_->title_fg;
+    } else {
+      win_.body_bg = win_.frame_bg = win_.title_bg = 1;
+      win_.body_fg = win_.frame_fg = 11;
+      win_.title_fg = 14;
+    }
+    if (description_ && panel_) {
+      win_.left = panel_->left;
+      win_.right = panel_->right;
+      win_.top = box_coord(panel_->top + 10);
+      win_.bottom = panel_->bottom;
+      spec_set_title(win_, ui_message(141, " Edit `DIRINFO' "));
+      if (win_.right - win_.left <= 2 || win_.bottom - win_.top <= 2) return false;
+    } else {
+      win_.top = 2;
+      win_.bottom = box_coord(rows - 1);
+      win_.left = 1;
+      win_.right = 80;
+    }
+    return true;
+  }
+
+  void run() {
+    if (!make_window()) return;
+    win_open(SAVE_WHOLE, nullptr);
+    const UiColours k = ui_colours();
+    alert_spec.fill_char = 7;
+    plain_spec.fill_char = 0;
+    plain_spec.title_bg = k.error_bg;
+    plain_spec.title_fg = k.find_fg;
+    set_up_context(k);
+    draw_bars(k);
+    int command = EC_NO_SAVE_SCREEN | (name_.empty() ? EC_CLEAR : EC_LOAD);
+    for (;;) {
+      draw_name(k);
+      ctx_.file_name = name_.empty() ? nullptr : name_.c_str();
+      ctx_.command = static_cast<uint16_t>(command | (ro_ ? EC_READ_ONLY : 0));
+      EventRecord ev{};
+      const int r = editor_run(&ctx_, &ev);
+      const bool loaded = command & EC_LOAD, saved = command & EC_SAVE, ended = command & EC_END;
+      command = EC_NO_SAVE_SCREEN;
+      if (r == ED_DONE && ended) break;
+      int next = act(r, ev, loaded, saved);
+      if (next < 0) break;
+      command = next;
+    }
+    if (ctx_.active) {
+      ctx_.command = EC_END | EC_NO_SAVE_SCREEN;
+      editor_run(&ctx_, nullptr);
+    }
+    win_close();
+    msg_box_init();
+  }
+
+ private:
+  void set_up_context(const UiColours& k) {
+    ctx_ = EditContext{};
+    ctx_.window = &win_;
+    ctx_.block_colours[0] = win_.body_fg & 7;
+    ctx_.block_colours[1] = win_.body_bg;
+    ctx_.status_colours[0] = k.message_bg;
+    ctx_.status_colours[1] = k.message_fg;
+    ctx_.dialog_colours[0] = k.message_bg;
+    ctx_.dialog_colours[1] = k.message_fg;
+    ctx_.dialog_colours[2] = k.edit_bg;
+    ctx_.dialog_colours[3] = k.message_fg;
+    ctx_.line_count_at[0] = 1, ctx_.line_count_at[1] = 62;
+    ctx_.line_number_at[0] = 1, ctx_.line_number_at[1] = 70;
+    ctx_.column_at[0] = 1, ctx_.column_at[1] = 76;
+    const uint8_t last = static_cast<uint8_t>(screen_info.rows);
+    zones_[0] = {EV_F7, last, 33, last, 41};
+    zones_[1] = {-(EV_SHIFT + EV_F7), last, 33, last, 41};
+    zones_[2] = {EV_F8, last, 45, last, 53};
+    ctx_.hot_zones = zones_;
+    ctx_.hot_zone_count = 3;
+  }
+
+  void draw_bars(const UiColours& k) {
+    const int last = screen_info.rows;
+    scr_text(1, 1, ui_message(142, "  File:"), k.message_bg, k.message_fg, TX_PAD | 80);
+    static const char kStatus[] = "\xba       \xb3      :    ";
+    scr_text(1, 60, kStatus, k.message_bg, k.message_fg, 0);
+    scr_text(last, 1, ui_message(140, kKeyBar), k.message_bg, k.message_fg, TX_PAD | 80);
+    static const struct {
+      int col;
+      const char* key;
+    } kKeys[] = {{2, "F2"}, {12, "F4"}, {23, "F5"}, {33, "F7"}, {45, "F8"}, {72, "F10"}};
+    for (const auto& key : kKeys) scr_text(last, key.col, key.key, k.message_bg, k.error_bg, 0);
+    if (ro_) scr_text(last, 60, "ReadOnly", k.message_bg, k.error_bg, 0);
+  }
+
+  void draw_name(const UiColours& k) {
+    const char* shown = name_.empty() ? ui_message(143, "<None>") : name_.c_str();
+    scr_text(1, 9, shown, k.message_bg, k.message_fg, TX_PAD | 50);
+  }
+
+  bool read_only_text() const { return ro_ || ctx_.saved_state.read_only; }
+
+  int continue_editing() const { return EC_NO_SAVE_SCREEN; }
+
+  int error(int message, const char* english, const char* extra = nullptr) {
+    std::string text = ui_message(message, english);
+    if (extra) text += extra;
+    msg_box(&alert_spec, text.c_str(), ui_message(145, "  Ok  "), 0);
+    return continue_editing();
+  }
+
+  // Yes/No question in the alert style: true for Yes.
+  bool yes(int message, const char* english) {
+    return msg_box(&alert_spec, ui_message(message, english), ui_message(3, " Yes @ No "), 0) == 0;
+  }
+
+  int act(int r, const EventRecord& ev, bool loaded, bool saved) {
+    switch (r) {
+      case ED_DONE: {
+        const Pending p = pending_;
+        pending_ = NONE;
+        if (saved && p == CLEAR) return clear(false);
+        if (saved && p == OPEN) return open(false);
+        return continue_editing();
+      }
+      case ED_KEY:
+        switch (ev.code) {
+          case EV_F10:
+          case EV_ESC: return quit();
+          case EV_F2: return save(false, true, NONE);
+          case EV_SHIFT + EV_F2: return save(true, true, NONE);
+          case EV_F4: return clear(true);
+          case EV_F5: return open(true);
+          case EV_SHIFT + EV_F10: return save(false, true, QUIT);
+          default: return continue_editing();
+        }
+      case ED_CLICK: {
+        if (ev.row() != screen_info.rows) return continue_editing();
+        const int c = ev.column();
+        if (c >= 2 && c <= 8) return save(ev.code == 1, false, NONE);
+        if (c >= 12 && c <= 19) return clear(true);
+        if (c >= 23 && c <= 29) return open(true);
+        if (c >= 72 && c <= 79) return quit();
+        return continue_editing();
+      }
+      case ED_NO_MEMORY:
+        error(154, "  Out of memory  ");
+        // The text is still held after a failed save: the user can try again elsewhere.
+        return saved ? continue_editing() : -1;
+      case ED_IO_ERROR:
+        pending_ = NONE;
+        return error(152, " Input/Output error. ");
+      case ED_NOT_FOUND:
+        if (loaded) {
+          if (yes(146, "  File does not exist. Create ?  ")) {
+            ctx_.save_mode = SAVE_CREATE;
+            return continue_editing();
+          }
+          name_.clear();
+          return EC_NO_SAVE_SCREEN | EC_CLEAR;
+        }
+        pending_ = NONE;
+        error(147, " Can't create file: @", name_.c_str());
+        name_.clear();
+        return continue_editing();
+      case ED_EXISTS:
+        if (yes(148, "  File already exist. Overwrite ? ")) {
+          ctx_.save_mode &= ~SAVE_NEW_ONLY;
+          return EC_NO_SAVE_SCREEN | EC_SAVE | (pending_ == QUIT ? EC_END : 0);
+        }
+        pending_ = NONE;
+        name_.clear();
+        return continue_editing();
+      case ED_NO_HANDLE:
+      case ED_DENIED:
+        error(153, "  No handle or protect file ");
+        pending_ = NONE;
+        return saved ? continue_editing() : -1;
+      default:
+        error(144, " Unknown return code ");
+        return -1;
+    }
+  }
+
+  int save(bool ask_name, bool from_key, Pending then) {
+    if (name_.empty() || ask_name) {
+      const char* chosen = ask_file_name("*.*", 0, 0);
+      if (!chosen) return continue_editing();
+      name_ = chosen;
+      ctx_.save_mode = SAVE_CREATE | SAVE_NEW_ONLY;
+    } else {
+      // A viewed text that nobody changed is already what its file holds.
+      if (read_only_text() && !ctx_.changed) {
+        if (then == QUIT) return -1;
+        return continue_editing();
+      }
+      if (!from_key) {
+        std::string text = ui_message(149, "Confirm saving to:@");
+        if (name_.size() < 60 && !text.empty() && text.back() == '@') text.back() = ' ';
+        text += name_;
+        if (msg_box(&plain_spec, text.c_str(), ui_message(3, " Yes @ No "), 0) != 0)
+          return continue_editing();
+      }
+      ctx_.save_mode = SAVE_CREATE;
+    }
+    pending_ = then;
+    return EC_NO_SAVE_SCREEN | EC_SAVE | (then == QUIT ? EC_END : 0);
+  }
+
+  // The question before a changed text is left: -2 go on with the pending command, or the
+  // next command.
+  int ask_changed(Pending then) {
+    if (!ctx_.changed) return -2;
+    const int a = msg_box(&alert_spec, ui_message(150, "  File was changed. Save ?  "),
+                          ui_message(151, " Save @ Don't save @ Continue editing "), 0);
+    if (a == 0) return save(false, true, then);
+    if (a == 1) return -2;
+    return continue_editing();
+  }
+
+  int quit() {
+    const int a = ask_changed(QUIT);
+    return a == -2 ? -1 : a;
+  }
+
+  int clear(bool ask) {
+    if (ask) {
+      const int a = ask_changed(CLEAR);
+      if (a != -2) return a;
+    }
+    name_.clear();
+    ctx_.changed = 0;
+    return EC_NO_SAVE_SCREEN | EC_CLEAR;
+  }
+
+  int open(bool ask) {
+    if (ask) {
+      const int a = ask_changed(OPEN);
+      if (a != -2) return a;
+    }
+    name_.clear();
+    const char* chosen = ask_file_name("*.*", 0, 0);
+    if (!chosen) return clear(false);
+    name_ = chosen;
+    ctx_.save_mode = 0;
+    return EC_NO_SAVE_SCREEN | EC_LOAD;
+  }
+
+  bool ro_, description_;
+  const WindowSpec* panel_;
+  std::string name_;
+  WindowSpec win_{};
+  EditContext ctx_{};
+  HotZone zones_[3]{};
+  Pending pending_ = NONE;
+};
+
+}  // namespace
+
+void run_text_editor(const char* file_name, int mode, const WindowSpec* panel_window) {
+  FrontEnd(file_name, mode, panel_window).run();
+}

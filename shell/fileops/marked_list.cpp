@@ -1,0 +1,92 @@
+// Shift-Ins: the marked names into QX.TMP, for programs that work on the marked set.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "ask.h"
+#include "dos.h"
+#include "fileops.h"
+#include "file_table.h"
+#include "messages.h"
+#include "msg_box.h"
+#include "panel_lists.h"
+#include "panels.h"
+#include "pc.h"
+#include "screen.h"
+#include "settings.h"
+
+namespace {
+
+constexpr size_t kNameColumns = 13;
+
+// A new file of the directory, not yet in use: the list is written there first.
+int create_scratch(const char* dir, char (&path)[DOS_PATH_BUF + 14]) {
+  for (int i = 0; i < 100; ++i) {
+    char name[13];
+    std::snprintf(name, sizeof name, "QXTMP$%02d.$$$", i);
+    std::snprintf(path, sizeof path, "%s", dir);
+    if (path_append(path, name) != 0) return -1;
+    const int h = dos_create(path, 0, DOS_NAME_TYPED, true);
+    if (h != -DOS_E_FILE_EXISTS) return h;
+  }
+  return -1;
+}
+
+// 0 when the list stands complete at QX.TMP; otherwise nothing of the new list is left.
+int write_list(const Panel& p, const std::string& text) {
+  char scratch[DOS_PATH_BUF + 14], target[DOS_PATH_BUF + 14];
+  std::snprintf(target, sizeof target, "%s", p.path);
+  if (path_append(target, MARKED_LIST_NAME) != 0) return -1;
+  const int h = create_scratch(p.path, scratch);
+  if (h < 0) return -1;
+  const bool written = dos_write(h, text.data(), static_cast<int>(text.size())) ==
+                       static_cast<int>(text.size());
+  const bool closed = dos_close(h) == 0;
+  if (written && closed && dos_replace(scratch, target) == 0) return 0;
+  dos_delete(scratch);
+  return -1;
+}
+
+void notice(const std::string& text) {
+  const bool open = show_notice(text.c_str()) == 0;
+  pc_delay_ms(3000);
+  if (open) win_close();
+}
+
+}  // namespace
+
+std::string marked_list_text(const Panel& p) {
+  std::string out;
+  const FileEntry* files = panel_files(p);
+  for (int i = 0; i < panel_file_count(p); ++i) {
+    if (!(files[i].flags & FE_MARKED)) continue;
+    if (!out.empty()) out += "\r\n";
+    std::string name = files[i].name;
+    name.resize(std::max(kNameColumns, name.size()), ' ');
+    out += name;
+  }
+  return out;
+}
+
+int list_marked_names() {
+  Panel* p = active_panel();
+  if (!p || !panel_files(*p)) return 0;
+  int count = 0;
+  const FileEntry* files = panel_files(*p);
+  for (int i = 0; i < panel_file_count(*p); ++i) count += (files[i].flags & FE_MARKED) != 0;
+  if (count == 0) {
+    notice(message_text(65));
+    return 0;
+  }
+  disk_error_clear();
+  if (write_list(*p, marked_list_text(*p)) != 0) {
+    // The disk-error handler has spoken already when the disk itself failed.
+    if (!disk_error_happened())
+      msg_box(&alert_spec, message_text(152), message_text(145), MB_EXPLODE);
+    return -1;
+  }
+  p->flags |= PF_REREAD | PF_REDRAW;
+  std::snprintf(p->land_on, sizeof p->land_on, "%s", MARKED_LIST_NAME);
+  notice("   " + std::to_string(count) + message_text(64) + MARKED_LIST_NAME + "   ");
+  return count;
+}

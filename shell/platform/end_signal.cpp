@@ -1,0 +1,27 @@
+#include "end_signal.h"
+
+#include <csignal>
+
+namespace {
+
+volatile sig_atomic_t g_signal = 0;
+
+void on_end(int sig) { end_signal_note(sig); }
+
+}  // namespace
+
+void end_signal_install() {
+  struct sigaction sa {};
+  sa.sa_handler = on_end;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGHUP, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+void end_signal_note(int sig) {
+  if (!g_signal) g_signal = sig;
+}
+
+int end_signal() { return g_signal; }
+
+int end_signal_status(int code) { return g_signal ? 128 + g_signal : code; }

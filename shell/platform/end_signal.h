@@ -1,0 +1,12 @@
+// The signal that ends the program: a hang-up of its terminal or a request to terminate.
+#pragma once
+
+// Handlers for SIGHUP and SIGTERM that note the signal and let the program leave its loop.
+void end_signal_install();
+// Notes a signal as if it had come (a terminal found gone by an end of input: SIGHUP).
+// Async-signal-safe; the first one noted is kept.
+void end_signal_note(int sig);
+// The signal noted, 0 while none came.
+int end_signal();
+// A program's exit status: 128 + the signal that ended it, else `code`.
+int end_signal_status(int code);

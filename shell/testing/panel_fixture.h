@@ -1,0 +1,120 @@
+// The panels on the headless machine: a temporary directory mapped as drive C, default
+// settings, and helpers to fill the directory and read the screen.
+#pragma once
+#include <fcntl.h>
+#include <ftw.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "headless.h"
+#include "panels.h"
+#include "pc.h"
+#include "screen.h"
+#include "settings.h"
+#include "hooks.h"
+
+// Key words of the PC keyboard.
+enum : uint16_t { K_ENTER = 0x1C0D, K_ESC = 0x011B, K_DOWN = 0x50E0, K_CTRL_ENTER = 0x1C0A };
+
+class PanelTest : public ::testing::Test {
+ protected:
+  std::string root;
+
+  void SetUp() override {
+    char tmpl[] = "/tmp/qxpanels-XXXXXX";
+    root = mkdtemp(tmpl);
+    start(25);
+  }
+  void TearDown() override {
+    qx_freeallfiles(1);
+    hl_on_idle(nullptr);
+    ui_done(-2);
+    headless_stop();
+    panel_hooks = PanelHooks{};
+    panels_set_user_screen(nullptr);
+    nftw(
+        root.c_str(),
+        [](const char* p, const struct stat*, int, struct FTW*) {
+          chmod(p, 0755);
+          return remove(p);
+        },
+        16, FTW_DEPTH | FTW_PHYS);
+  }
+
+  // A started shell on a screen of `rows` rows, with default settings and an empty script.
+  void start(int rows, std::string_view drives = "") {
+    ui_done(-2);
+    headless_start(rows, 50);
+    ASSERT_EQ(ui_init(0, 0, -2), 0);
+    install_shell_hooks();
+    std::string spec = "C=" + root;
+    if (!drives.empty()) spec += ";" + std::string(drives);
+    dos_init_drives(spec, "", root);
+    qx_freeallfiles(1);
+    panel_hooks = PanelHooks{};
+    keybar_set = KEYS_PLAIN;
+    panel_country = {0, ',', '.', '/', ':', true};
+    for (auto& l : volume_labels) l[0] = 0;
+    for (auto& b : boot_facts) b = BootFacts{};
+    settings = SettingsBlock{};
+    setup_defaults();
+    settings.options &= ~OPT_SHOW_ABOUT;
+    settings.screen_rows = static_cast<uint16_t>(rows);
+    script.clear();
+    hl_on_idle([this] {
+      if (script.empty()) {
+        hl_close_input();
+        return;
+      }
+      auto step = std::move(script.front());
+      script.pop_front();
+      step();
+    });
+  }
+
+  // Host files and directories below the drive's root.
+  std::string host(std::string_view rel) const { return root + "/" + std::string(rel); }
+  void file(std::string_view rel, size_t size = 0) const {
+    int fd = open(host(rel).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << rel;
+    if (size) {
+      ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+    }
+    close(fd);
+  }
+  void dir(std::string_view rel) const { mkdir(host(rel).c_str(), 0755); }
+
+  // A full redraw with re-reading, as at the start of a pass.
+  static void draw_all() {
+    settings.state |= ST_REDRAW_ALL | ST_REREAD | ST_REDRAW_KEYBAR;
+    qx_drawall();
+  }
+  static Panel& panel(int n) { return *panel_n(n); }
+  // The names of a panel's entries in table order, separated by spaces.
+  static std::string names(const Panel& p) {
+    std::string s;
+    for (int i = 0; i < panel_file_count(p); ++i) {
+      if (i) s += ' ';
+      s += panel_files(p)[i].name;
+    }
+    return s;
+  }
+  static int find(const Panel& p, std::string_view name) {
+    for (int i = 0; i < panel_file_count(p); ++i)
+      if (name == panel_files(p)[i].name) return i;
+    return -1;
+  }
+  // The input the program gets when it next waits, one step at a time.
+  void then(std::function<void()> step) { script.push_back(std::move(step)); }
+  void then_key(uint16_t word, uint16_t shift = 0) {
+    then([=] { hl_key(word, shift); });
+  }
+
+  std::deque<std::function<void()>> script;
+};

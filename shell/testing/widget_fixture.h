@@ -1,0 +1,86 @@
+// The toolkit's widgets on the headless machine: a script of input steps, each run when the
+// widget waits for input, so a step can look at the screen before it answers.
+#pragma once
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "msg_box.h"
+#include "ui_fixture.h"
+#include "ui_hooks.h"
+
+// Key words of the PC keyboard.
+enum : uint16_t {
+  K_ENTER = 0x1C0D, K_ESC = 0x011B, K_TAB = 0x0F09, K_SHIFT_TAB = 0x0F00, K_UP = 0x48E0,
+  K_DOWN = 0x50E0, K_LEFT = 0x4BE0, K_RIGHT = 0x4DE0, K_HOME = 0x47E0, K_END = 0x4FE0,
+  K_PGUP = 0x49E0, K_PGDN = 0x51E0, K_INS = 0x52E0, K_DEL = 0x53E0, K_BSP = 0x0E08,
+  K_CTRL_ENTER = 0x1C0A, K_F1 = 0x3B00, K_F5 = 0x3F00, K_SPACE = 0x3920,
+};
+
+class WidgetTest : public UiTest {
+ public:
+  // A single-framed box in white on blue, frame yellow on blue.
+  static WindowSpec frame(int top, int left, int bottom, int right) {
+    return box(top, left, bottom, right);
+  }
+
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    reset();
+  }
+  void TearDown() override {
+    hl_on_idle(nullptr);
+    ui_hooks = UiHooks{};
+    UiTest::TearDown();
+  }
+  // Restarts on a screen of `rows` rows.
+  void restart(int rows) {
+    start(rows);
+    reset();
+  }
+  // Runs when the widget next waits; when no step is left, the input closes (every wait then
+  // sees Esc), so a test that expects too little input still ends.
+  void then(std::function<void()> step) { steps_.push_back(std::move(step)); }
+  // One step per key word.
+  void then_keys(std::initializer_list<uint16_t> words, uint16_t shift = 0) {
+    for (uint16_t w : words) then([w, shift] { hl_key(w, shift); });
+  }
+  void then_click(int row, int col, int button = 0) {
+    then([=] { hl_click(row, col, button); });
+  }
+  int steps_left() const { return static_cast<int>(steps_.size()); }
+  // Forgets the steps a widget that ended early did not use.
+  void drop_steps() { steps_.clear(); }
+
+ private:
+  void reset() {
+    msg_box_init();
+    ui_hooks = UiHooks{};
+    steps_.clear();
+    hl_on_idle([this] {
+      if (steps_.empty()) {
+        hl_close_input();
+        return;
+      }
+      auto step = std::move(steps_.front());
+      steps_.pop_front();
+      step();
+    });
+  }
+  std::deque<std::function<void()>> steps_;
+};
+
+// The characters and attributes of a screen rectangle, row by row, for cell-by-cell checks.
+struct Cells {
+  std::string chars, attrs;
+};
+inline Cells cells(int top, int left, int bottom, int right) {
+  Cells c;
+  for (int r = top; r <= bottom; ++r)
+    for (int col = left; col <= right; ++col) {
+      c.chars += static_cast<char>(hl_char(r, col));
+      c.attrs += static_cast<char>(hl_attr(r, col));
+    }
+  return c;
+}

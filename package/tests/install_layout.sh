@@ -63,6 +63,12 @@ tm kill-server
 TM_SOCK="$TM_SOCK-again"
 tm_start 80 25 "cd '$c/work' && $qx"
 tm_wait_row 25 '1Help'
+if [ -f "$prefix/share/qx/QX.HLP" ]; then  # not beside the program: the installed one
+  tm_keys F1
+  tm_wait 'Contents'
+  tm_keys Escape
+  until_true "the help closed" off_screen 'Contents'
+fi
 tm_keys C-e
 tm_wait_row 24 'echo saved-last$'
 tm_keys Escape

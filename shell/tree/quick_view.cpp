@@ -242,7 +242,11 @@ void quick_view(Panel& q, bool draw_only) {
       case EV_LEFT: view.sideways(-1); break;
       case EV_RIGHT: view.sideways(1); break;
       case EV_ESC:
-      case EV_ENTER: continue;
+      case EV_ENTER:
+        // They belong to a typed command; on their own the view has no use for them.
+        if (!settings.command_line[0]) continue;
+        push_event(&ev);
+        return;
       default: push_event(&ev); return;
     }
     view.draw();

@@ -209,6 +209,15 @@ TEST_F(QuickView, TheActiveViewScrollsAndGivesBackOtherKeys) {
   EventRecord ev{};
   ASSERT_EQ(get_event(&ev, EM_POLL), EV_KEY);
   EXPECT_EQ(ev.code, EV_TAB);
+  // Enter is the view's own, unless a command was typed: then it runs that.
+  then_key(K_ENTER);
+  then_key(K_ESC);
+  then([] { std::snprintf(settings.command_line, sizeof settings.command_line, "ls"); });
+  then_key(K_ENTER);
+  quick_view(panel(2), false);
+  ASSERT_EQ(get_event(&ev, EM_POLL), EV_KEY);
+  EXPECT_EQ(ev.code, EV_ENTER);
+  EXPECT_TRUE(script.empty());
 }
 
 }  // namespace

@@ -1,34 +1,19 @@
 #include "help_setup.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "help.h"
+#include "host_dirs.h"
 #include "settings.h"
-#include "setup_file.h"
 #include "ui_hooks.h"
 
 namespace {
-
-bool readable(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f) std::fclose(f);
-  return f != nullptr;
-}
 
 int topic_base() { return settings.options & OPT_RUSSIAN ? HELP_RUSSIAN_TOPICS : 0; }
 
 }  // namespace
 
 std::string help_file_path() {
-  char program[4096];
-  if (setup_file_access.program_file(program, sizeof program) == 0) {
-    if (char* slash = std::strrchr(program, '/')) {
-      std::string beside = std::string(program, static_cast<size_t>(slash - program + 1)) + "QX.HLP";
-      if (readable(beside)) return beside;
-    }
-  }
-  return QX_DATA_DIR "/QX.HLP";
+  std::string found = host_program_data_file("QX.HLP");
+  return found.empty() ? host_data_dir() + "QX.HLP" : found;
 }
 
 void help_prepare() {

@@ -18,6 +18,7 @@
 #include "panel_commands.h"
 #include "panel_wiring.h"
 #include "panels.h"
+#include "quick.h"
 #include "screen.h"
 #include "settings.h"
 #include "trace.h"
@@ -70,9 +71,7 @@ UiColours ui_colours_hook() {
   return c;
 }
 
-// Pieces still to come: the quick view, the menu bar line, the extension associations.
-void no_quick_view(Panel&, bool) {}
-void no_quick_view_follow(Panel&) {}
+// Pieces still to come: the menu bar line, the extension associations.
 void no_menu_bar() {}
 int no_association(Panel*, const char*, const char*, char) { return 0; }
 // Out of memory: nothing to show before the program ends with exit code 99.
@@ -125,8 +124,8 @@ void install_panel_wiring() {
   panel_hooks.tree_panel = tree_panel_view;
   panel_hooks.tree_refresh = tree_refresh;
   panel_hooks.dir_sizes = [](Panel& p) { calc_dir_sizes(p, nullptr); };
-  panel_hooks.quick_view = no_quick_view;
-  panel_hooks.quick_view_follow = no_quick_view_follow;
+  panel_hooks.quick_view = quick_view;
+  panel_hooks.quick_view_follow = quick_view_follow;
   panel_hooks.draw_menu_bar = no_menu_bar;
   panel_hooks.out_of_memory = no_memory_notice;
 }

@@ -205,8 +205,14 @@ int find_home_dir() {
   const char* program = program_path();
   char file[4096];
   if (!program && setup_file_access.program_file(file, sizeof file) == 0) program = file;
-  return home_dir_rule(settings.home_dir, host_env("QX"), program,
-                       settings_hooks.current_drive());
+  const char* qx = host_env("QX");
+  int drive = settings_hooks.current_drive();
+  int r = home_dir_rule(settings.home_dir, qx, program, drive);
+  if ((qx && *qx) || (r == 0 && setup_file_access.dir_writable(settings.home_dir))) return r;
+  // An installed program's directory is not the user's to write: the user's own instead.
+  char config[4096];
+  if (setup_file_access.config_dir(config, sizeof config) != 0) config[0] = 0;
+  return home_dir_rule(settings.home_dir, config, nullptr, drive);
 }
 
 int path_append(std::span<char> dir, const char* name) {

@@ -14,6 +14,7 @@
 #include "dos_attrs.h"
 #include "dos_errors.h"
 #include "drives.h"
+#include "host_dirs.h"
 #include "short_names.h"
 
 namespace {
@@ -100,15 +101,6 @@ int open_regular(const Resolved& r, int flags, mode_t mode, bool writing, struct
   }
   // O_NONBLOCK stays: it changes nothing for a regular file.
   return fd;
-}
-
-int make_dirs(const std::string& dir) {
-  for (size_t i = 1; i <= dir.size(); ++i)
-    if (i == dir.size() || dir[i] == '/') {
-      std::string part = dir.substr(0, i);
-      if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return -errno;
-    }
-  return 0;
 }
 
 int map_rmdir_error(int err) {
@@ -212,7 +204,7 @@ int create_resolved(const Resolved& r, uint8_t attr, bool only_new) {
   if (r.exists && only_new) return -DOS_E_FILE_EXISTS;
   if (r.cache) {
     if (r.host.empty()) return -DOS_E_ACCESS_DENIED;
-    if (int e = make_dirs(r.dir_host)) return -dos_error_number(-e);
+    if (int e = host_make_dirs(r.dir_host)) return -dos_error_number(-e);
     if (!cache_dir_usable(r.dir_host)) return -DOS_E_ACCESS_DENIED;
   }
   int fd;

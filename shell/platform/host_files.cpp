@@ -12,6 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "dos.h"
+#include "host_dirs.h"
+
 namespace {
 
 std::string host_join(std::string_view dir, std::string_view name) {
@@ -40,6 +43,12 @@ void sync_dir(const std::string& dir) {
   close(fd);
 }
 
+int copy_out(const std::string& s, char* out, size_t size) {
+  if (s.empty() || s.size() >= size) return -1;
+  std::memcpy(out, s.c_str(), s.size() + 1);
+  return 0;
+}
+
 }  // namespace
 
 long host_setup_read(const char* dir, const char* name, uint8_t* buf, size_t size) {
@@ -65,6 +74,8 @@ long host_setup_read(const char* dir, const char* name, uint8_t* buf, size_t siz
 
 int host_setup_replace(const char* dir, const char* name, const uint8_t* buf, size_t size) {
   std::string target = host_join(dir, name);
+  // The user's settings directory is made on the first save; any other must exist.
+  if (host_config_dir() == dir && host_make_dirs(dir) != 0) return -1;
   struct stat st {};
   if (stat(target.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)))
     return -1;
@@ -82,12 +93,14 @@ int host_setup_replace(const char* dir, const char* name, const uint8_t* buf, si
   return -1;
 }
 
-int host_program_file(char* out, size_t size) {
-  if (size == 0) return -1;
-  ssize_t n = readlink("/proc/self/exe", out, size - 1);
-  if (n <= 0) return -1;
-  out[n] = 0;
-  return static_cast<size_t>(n) < size - 1 ? 0 : -1;
+int host_program_file(char* out, size_t size) { return copy_out(host_program_file(), out, size); }
+
+bool host_setup_dir_writable(const char* dir) {
+  std::string host = dir;
+  if (host.empty() || (host[0] != '/' && dos_host_path(dir, host) != 0)) return false;
+  return host_dir_writable(host);
 }
+
+int host_setup_config_dir(char* out, size_t size) { return copy_out(host_config_dir(), out, size); }
 
 const char* host_env(const char* name) { return std::getenv(name); }

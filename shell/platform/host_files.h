@@ -10,10 +10,16 @@ long host_setup_read(const char* dir, const char* name, uint8_t* buf, size_t siz
 // Puts `size` bytes in place of the file as a whole: a temporary file in the same directory,
 // written, synced, marked as a system file (xattr user.DOSATTRIB "0x04", where kept) and
 // renamed over the old one; mode 0600. A file whose owner write bit is clear counts as
-// read-only and is not replaced. 0, or -1 with the old file unchanged.
+// read-only and is not replaced. The user's settings directory (host_config_dir) is made,
+// owner-only, on the first save into it; any other must exist. 0, or -1 with the old file
+// unchanged.
 int host_setup_replace(const char* dir, const char* name, const uint8_t* buf, size_t size);
 // The path of the running program file into `out`; 0 or -1.
 int host_program_file(char* out, size_t size);
+// Whether files can be made in the directory (a DOS path is taken through the drive map).
+bool host_setup_dir_writable(const char* dir);
+// The user's own settings directory (host_config_dir) into `out`; 0 or -1.
+int host_setup_config_dir(char* out, size_t size);
 
 // The value of an environment variable, or null.
 const char* host_env(const char* name);

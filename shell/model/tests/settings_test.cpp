@@ -506,6 +506,25 @@ TEST_F(SettingsTest, SaveReplacesTheWholeFile) {
   EXPECT_STREQ(attr, "0x04");
 }
 
+// The user's settings directory appears on the first save into it; a missing QX directory
+// is not made (FailedSaveKeepsTheOldFile).
+TEST_F(SettingsTest, FirstSaveMakesTheUsersSettingsDirectory) {
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  std::string saved = old ? old : "";
+  setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+  set_home(dir + "/config/qx/");
+  setup_defaults();
+  EXPECT_EQ(setup_save(false), 0);
+  struct stat st {};
+  ASSERT_EQ(stat((dir + "/config/qx").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(fs::file_size(dir + "/config/qx/QX.INI"), 5144u);
+  if (old)
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+}
+
 namespace calls {
 std::vector<int> notices;
 std::vector<int> asked;
@@ -694,19 +713,52 @@ TEST(HomeDir, Rule) {
   EXPECT_EQ(home_dir_rule(out, nullptr, nullptr, 3), -1);
 }
 
-TEST(HomeDir, FromTheEnvironmentOrTheProgram) {
+// The host's answers for the rule: which directory can be written, and the user's own.
+const char* g_writable = "";
+const char* g_config = "";
+bool fake_writable(const char* dir) { return std::strcmp(dir, g_writable) == 0; }
+int fake_config(char* out, size_t size) {
+  if (!*g_config || std::strlen(g_config) >= size) return -1;
+  std::strcpy(out, g_config);
+  return 0;
+}
+
+TEST(HomeDir, FromTheEnvironmentTheProgramOrTheUsersOwn) {
   const char* old = std::getenv("QX");
   std::string saved = old ? old : "";
-  setenv("QX", "/tmp/qx-home", 1);
-  EXPECT_EQ(find_home_dir(), 0);
-  EXPECT_STREQ(settings.home_dir, "/tmp/qx-home");
+  SetupFileAccess host = setup_file_access;
+  setup_file_access.dir_writable = fake_writable;
+  setup_file_access.config_dir = fake_config;
+  const std::string deep = "/opt/" + std::string(70, 'd') + "/bin/qx";
+  struct Case {
+    const char *qx, *program, *writable, *config;
+    int result;
+    const char* want;
+  } cases[] = {
+      {"/tmp/qx-home", "/opt/qx/bin/qx", "", "/home/u/.config/qx/", 0, "/tmp/qx-home"},
+      {nullptr, "/opt/qx/bin/qx", "/opt/qx/bin/", "/home/u/.config/qx/", 0, "/opt/qx/bin/"},
+      {nullptr, "/usr/bin/qx", "", "/home/u/.config/qx/", 0, "/home/u/.config/qx/"},
+      {"", "/usr/bin/qx", "", "/home/u/.config/qx/", 0, "/home/u/.config/qx/"},
+      {nullptr, deep.c_str(), deep.c_str(), "/home/u/.config/qx/", 0, "/home/u/.config/qx/"},
+      {nullptr, "C:\\QX\\QX.EXE", "C:\\QX\\", "/home/u/.config/qx/", 0, "C:\\QX\\"},
+      {nullptr, "/usr/bin/qx", "", "", -1, ""},  // no HOME: nothing to load from or save to
+  };
+  for (const Case& c : cases) {
+    if (c.qx)
+      setenv("QX", c.qx, 1);
+    else
+      unsetenv("QX");
+    set_program_path(c.program);
+    g_writable = c.writable;
+    g_config = c.config;
+    EXPECT_EQ(find_home_dir(), c.result) << c.program;
+    EXPECT_STREQ(settings.home_dir, c.want) << c.program;
+  }
+  setup_file_access = host;
   unsetenv("QX");
-  set_program_path("/opt/qx/bin/qx");
-  EXPECT_EQ(find_home_dir(), 0);
-  EXPECT_STREQ(settings.home_dir, "/opt/qx/bin/");
-  set_program_path(nullptr);  // the running test program
+  set_program_path(nullptr);  // the running test program, in a build directory it can write
   std::string exe = fs::read_symlink("/proc/self/exe").parent_path().string() + "/";
-  EXPECT_EQ(find_home_dir(), exe.size() < 70 ? 0 : -1);
+  EXPECT_EQ(find_home_dir(), 0);
   if (exe.size() < 70) {
     EXPECT_EQ(settings.home_dir, exe);
   }

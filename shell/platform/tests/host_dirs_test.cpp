@@ -1,0 +1,92 @@
+#include "host_dirs.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets or clears an environment variable for one scope.
+class Env {
+ public:
+  Env(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~Env() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_;
+  std::string old_;
+};
+
+TEST(HostDirs, ConfigDirectoryFromXdgOrHome) {
+  struct Case {
+    const char *xdg, *home, *want;
+  } cases[] = {
+      {"/x/conf", "/home/u", "/x/conf/qx/"},
+      {"/x/conf/", "/home/u", "/x/conf/qx/"},
+      {"relative", "/home/u", "/home/u/.config/qx/"},  // not absolute: ignored, as XDG says
+      {"", "/home/u/", "/home/u/.config/qx/"},
+      {nullptr, nullptr, ""},
+      {nullptr, "relative", ""},
+  };
+  for (const Case& c : cases) {
+    Env xdg("XDG_CONFIG_HOME", c.xdg), home("HOME", c.home);
+    EXPECT_EQ(host_config_dir(), c.want) << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-");
+  }
+}
+
+TEST(HostDirs, WritableIsAskedOfTheDirectoryItself) {
+  char tmpl[] = "/tmp/qx-hostdirs-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  EXPECT_TRUE(host_dir_writable(dir));
+  EXPECT_TRUE(host_dir_writable(dir + "/"));
+  EXPECT_TRUE(fs::is_empty(dir)) << "the probe is removed";
+  EXPECT_FALSE(host_dir_writable(dir + "/missing"));
+  EXPECT_FALSE(host_dir_writable(""));
+  std::ofstream(dir + "/file") << "x";
+  EXPECT_FALSE(host_dir_writable(dir + "/file"));
+  if (geteuid() != 0) {  // root writes whatever the bits say
+    chmod(dir.c_str(), 0555);
+    EXPECT_FALSE(host_dir_writable(dir));
+    chmod(dir.c_str(), 0700);
+  }
+  EXPECT_EQ(host_make_dirs(dir + "/a/b/c/"), 0);
+  struct stat st {};
+  ASSERT_EQ(stat((dir + "/a/b/c").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(host_make_dirs(dir + "/file/x"), -ENOTDIR);
+  fs::remove_all(dir);
+}
+
+// The test program stands for qx: its directory, and the data directory beside it.
+TEST(HostDirs, ProgramAndDataDirectories) {
+  fs::path exe = fs::read_symlink("/proc/self/exe");
+  EXPECT_EQ(host_program_file(), exe.string());
+  EXPECT_EQ(host_program_dir(), exe.parent_path().string() + "/");
+  EXPECT_EQ(host_data_dir(), exe.parent_path().parent_path().string() + "/share/qx/");
+  EXPECT_EQ(host_program_data_file(exe.filename().string()), exe.string());
+  EXPECT_EQ(host_program_data_file("NO-SUCH.HLP"), "");
+}
+
+}  // namespace

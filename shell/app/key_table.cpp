@@ -16,6 +16,7 @@
 #include "input.h"
 #include "messages.h"
 #include "settings.h"
+#include "view_edit.h"
 
 namespace {
 
@@ -137,6 +138,11 @@ constexpr KeyCommand kTable[] = {
     {EV_ALT + '2', drive_of<2>},
     {EV_ALT + '3', drive_of<3>},
     {EV_ALT + '4', drive_of<4>},
+    {EV_F3, cmd_view_file},
+    {EV_ALT + EV_F3, cmd_view_file},
+    {EV_SHIFT + EV_F3, cmd_view_named},
+    {EV_F4, cmd_edit_file},
+    {EV_SHIFT + EV_F4, cmd_edit_named},
     {EV_F5, copy_files},
     {EV_F6, move_files},
     {EV_CTRL + EV_F6, rename_in_place},

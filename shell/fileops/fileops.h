@@ -50,6 +50,7 @@ enum : uint8_t {
   DF_DELETED = 0x02,    // something was removed
   DF_ALL = 0x04,        // the user answered All: no more questions
   DF_CANCELLED = 0x08,  // the user cancelled a NOT EMPTY question
+  DF_TOO_DEEP = 0x10,   // a directory lay past the path limit (said once)
 };
 // Module state of the command in progress.
 extern uint8_t delete_flags;

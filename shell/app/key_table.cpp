@@ -50,6 +50,7 @@ void history_next() { history_step(HISTORY_NEXT); }
 
 void make_dir() { make_directory(active_panel()); }
 void file_attributes() { edit_attributes(active_panel()); }
+void find_files() { find_file(); }
 void copy_files() { copy_or_move(CM_COPY); }
 void move_files() { copy_or_move(CM_RENAME); }
 
@@ -147,6 +148,7 @@ constexpr KeyCommand kTable[] = {
     {EV_F6, move_files},
     {EV_CTRL + EV_F6, rename_in_place},
     {EV_F7, make_dir},
+    {EV_ALT + EV_F7, find_files},
     {ctrl('A'), file_attributes},
     {ctrl_small('A'), file_attributes},
     {EV_F8, cmd_delete_files},

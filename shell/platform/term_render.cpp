@@ -82,29 +82,156 @@ bool frame_equal(const TermFrame& a, const TermFrame& b) {
          std::memcmp(a.cells.data(), b.cells.data(), static_cast<size_t>(a.rows) * PC_COLS * 2) == 0;
 }
 
+namespace {
+
+// A space shows only its background: such a cell can be erased instead of written. In
+// monochrome, underline and reverse video would show on a space too.
+bool erasable_attr(uint8_t attr, bool mono) {
+  if (!mono) return true;
+  const int fg = attr & 7, bg = (attr >> 4) & 7;
+  return (fg != 1) && !(bg == 7 && fg == 0);
+}
+
+// Writes cells to the terminal with the fewest bytes it knows for moving and colouring.
+struct Writer {
+  std::string& out;
+  bool mono;
+  int row = -1, col = -1;  // the terminal's cursor; -1: unknown
+  bool wrap_pending = false;
+  int attr = -1;
+
+  void move(int to_row, int to_col) {
+    if (row == to_row && col == to_col && !wrap_pending) return;
+    if (row >= 0 && to_row == row + 1 && to_col == 0) {
+      out += "\r\n";
+    } else if (row == to_row && col >= 0 && to_col > col && !wrap_pending) {
+      out += "\x1b[";
+      if (to_col - col > 1) append_num(out, to_col - col);
+      out += 'C';
+    } else if (to_col == 0) {
+      out += "\x1b[";
+      if (to_row) append_num(out, to_row + 1);
+      out += 'H';
+    } else {
+      move_to(out, to_row, to_col);
+    }
+    row = to_row;
+    col = to_col;
+    wrap_pending = false;
+  }
+
+  void colour(uint8_t a) {
+    if (a == attr) return;
+    // Colours alone change by their own numbers; blink and the monochrome rules start over.
+    if (attr < 0 || mono || ((attr ^ a) & 0x80)) {
+      out += sgr_of(a, mono);
+    } else {
+      out += "\x1b[";
+      const int fg = a & 0x0F, bg = (a >> 4) & 7;
+      const bool fg_changed = fg != (attr & 0x0F), bg_changed = bg != ((attr >> 4) & 7);
+      if (fg_changed) append_num(out, (fg & 8 ? 90 : 30) + kAnsi[fg & 7]);
+      if (fg_changed && bg_changed) out += ';';
+      if (bg_changed) append_num(out, 40 + kAnsi[bg]);
+      out += 'm';
+    }
+    attr = a;
+  }
+
+  // One cell written at the cursor; after the last column the terminal waits to wrap.
+  void put(uint8_t ch, int cols) {
+    utf8_append(out, cp866_glyph(ch));
+    if (++col >= cols) {
+      col = cols - 1;
+      wrap_pending = true;
+    }
+  }
+
+  // Blanks from the cursor to column `to` (exclusive) in the current colours, the cursor
+  // staying: to the end of the line when that is the terminal's edge, else counted.
+  void erase(int count, bool to_line_end) {
+    if (to_line_end) {
+      out += "\x1b[K";
+    } else {
+      out += "\x1b[";
+      if (count > 1) append_num(out, count);
+      out += 'X';
+    }
+  }
+};
+
+}  // namespace
+
 void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
   if (r.valid && frame_equal(f, r.last)) return;
-  bool whole = !r.valid || r.last.rows != f.rows;
+  const bool whole = !r.valid || r.last.rows != f.rows;
+  const int rows = std::min(f.rows, r.height), cols = std::min(PC_COLS, r.width);
+  auto cell = [&](int row, int col) { return &f.cells[static_cast<size_t>(row * PC_COLS + col) * 2]; };
+  auto blank = [&](const uint8_t* c) { return cp866_glyph(c[0]) == U' ' && erasable_attr(c[1], r.mono); };
   std::string body;
-  if (whole) body += "\x1b[0m\x1b[2J";
-  int cur_row = -1, cur_col = -1;
-  int cur_attr = -1;
-  int rows = std::min(f.rows, r.height), cols = std::min(PC_COLS, r.width);
+  Writer w{body, r.mono};
+  // A whole frame starts from a cleared screen. When the screen is just the text mode, it is
+  // cleared in the colours of most blank cells (the terminal erases in the current
+  // background), and those cells need nothing more.
+  int cleared = -1;
+  if (whole) {
+    if (r.width <= PC_COLS && r.height <= f.rows) {
+      int count[256] = {};
+      for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col)
+          if (const uint8_t* c = cell(row, col); blank(c)) ++count[c[1]];
+      const int best = static_cast<int>(std::max_element(count, count + 256) - count);
+      if (count[best]) cleared = best;
+    }
+    if (cleared >= 0) w.colour(static_cast<uint8_t>(cleared));
+    else body += "\x1b[0m";
+    body += "\x1b[2J";
+  }
+  auto right = [&](int row, int col) {
+    const uint8_t* c = cell(row, col);
+    if (whole) return cleared >= 0 && c[1] == cleared && blank(c);
+    const uint8_t* l = &r.last.cells[static_cast<size_t>(row * PC_COLS + col) * 2];
+    return c[0] == l[0] && c[1] == l[1];
+  };
   for (int row = 0; row < rows; ++row) {
-    for (int col = 0; col < cols; ++col) {
-      size_t i = static_cast<size_t>(row * PC_COLS + col) * 2;
-      uint8_t ch = f.cells[i], attr = f.cells[i + 1];
-      if (!whole && ch == r.last.cells[i] && attr == r.last.cells[i + 1]) continue;
-      if (row != cur_row || col != cur_col) move_to(body, row, col);
-      if (attr != cur_attr) {
-        body += sgr_of(attr, r.mono);
-        cur_attr = attr;
+    // The run of blanks of one colour that ends the row.
+    int tail = cols;
+    if (cols > 0 && blank(cell(row, cols - 1))) {
+      const uint8_t a = cell(row, cols - 1)[1];
+      while (tail > 0 && blank(cell(row, tail - 1)) && cell(row, tail - 1)[1] == a) --tail;
+    }
+    int first_wrong_in_tail = cols;
+    for (int col = tail; col < cols; ++col)
+      if (!right(row, col)) {
+        first_wrong_in_tail = col;
+        break;
       }
-      utf8_append(body, cp866_glyph(ch));
-      cur_row = row;
-      cur_col = col + 1;
-      // After the last column the terminal's cursor waits to wrap: place it anew.
-      if (cur_col >= cols) cur_row = -1;
+    // Erasing costs a few bytes; a short run is written.
+    const bool erase_tail = first_wrong_in_tail < cols && cols - first_wrong_in_tail > 3;
+    const int end = erase_tail ? first_wrong_in_tail : cols;
+    for (int col = 0; col < end; ++col) {
+      if (right(row, col)) continue;
+      const uint8_t* c = cell(row, col);
+      // A short gap of cells in the current colours is cheaper written again than jumped.
+      // A blank needs only the background to match.
+      bool refill = w.row == row && !w.wrap_pending && w.col < col && col - w.col <= 3;
+      for (int k = w.col; refill && k < col; ++k) {
+        const uint8_t* g = cell(row, k);
+        refill = (g[1] == w.attr && cp866_glyph(g[0]) < 0x80) ||
+                 (blank(g) && erasable_attr(static_cast<uint8_t>(w.attr), r.mono) &&
+                  ((g[1] ^ w.attr) & 0x70) == 0);
+      }
+      if (refill) {
+        for (int k = w.col; k < col; ++k) w.put(blank(cell(row, k)) ? ' ' : cell(row, k)[0], cols);
+      } else {
+        w.move(row, col);
+      }
+      w.colour(c[1]);
+      w.put(c[0], cols);
+    }
+    if (erase_tail) {
+      w.move(row, first_wrong_in_tail);
+      w.colour(cell(row, cols - 1)[1]);
+      w.erase(cols - first_wrong_in_tail, cols == r.width);
     }
   }
   bool cursor_changed = whole || f.cursor_visible != r.last.cursor_visible ||

@@ -73,7 +73,7 @@ TEST(TermRender, LastColumnThenMoveAgain) {
   put(f, 1, 80, "a", 0x07);
   put(f, 2, 1, "b", 0x07);
   render_frame(r, f, out);
-  EXPECT_EQ(out, "\x1b[1;80H\x1b[0;37;40ma\x1b[2;1Hb");
+  EXPECT_EQ(out, "\x1b[1;80H\x1b[0;37;40ma\r\nb");
 }
 
 TEST(TermRender, CursorShapeAndVisibility) {
@@ -107,4 +107,53 @@ TEST(TermRender, PointerCellIsInverted) {
   EXPECT_EQ(f.cells[(2 * 80 + 4) * 2 + 1], 0x1F ^ 0x77);
   EXPECT_EQ(v[(2 * 80 + 4) * 2 + 1], 0x1F);  // video memory itself is untouched
   headless_stop();
+}
+
+// A whole frame on a terminal of the text mode's size: cleared in the colours of most blanks,
+// which are then left alone; a row's trailing blanks are erased to the line's end; short gaps
+// are written, long ones jumped; colours change by the numbers that differ.
+TEST(TermRender, AWholeFrameWritesNoBlanksAfterTheClear) {
+  TermRenderer r;
+  r.sync = false;
+  r.width = 80;
+  r.height = 25;
+  TermFrame f = blank();
+  for (int i = 0; i < 24 * PC_COLS; ++i) f.cells[i * 2 + 1] = 0x1B;  // blue panels, 24 rows
+  put(f, 1, 1, "\xc9\xcd\xcd", 0x1B);
+  put(f, 1, 5, "ab", 0x1E);
+  put(f, 1, 9, "c", 0x1E);
+  put(f, 1, 30, "d", 0x1E);
+  put(f, 25, 1, "x", 0x07);  // the last row: black, blanks erased in black
+  std::string out;
+  render_frame(r, f, out);
+  EXPECT_EQ(out,
+            "\x1b[0;96;44m\x1b[2J"
+            "\x1b[H╔══ "
+            "\x1b[93mab  c"
+            "\x1b[20Cd"
+            "\x1b[25H\x1b[37;40mx\x1b[K"
+            "\x1b[?25l");
+  EXPECT_EQ(out.find("    "), std::string::npos) << "no run of spaces";
+}
+
+// The same frame on a wider or taller terminal: the clear is in the terminal's own colours,
+// every cell of the text mode is drawn, and a run of blanks up to column 80 is erased by count
+// so that nothing right of it is coloured.
+TEST(TermRender, OnALargerTerminalBlanksAreErasedByCount) {
+  struct {
+    int width, height;
+    const char* row_end;
+  } cases[] = {{132, 25, "\x1b[79X\r\n\x1b[80X"}, {80, 50, "\x1b[K\r\n\x1b[K"}};
+  for (const auto& c : cases) {
+    TermRenderer r;
+    r.sync = false;
+    r.width = c.width;
+    r.height = c.height;
+    TermFrame f = blank();
+    put(f, 1, 1, "a", 0x1E);
+    std::string out;
+    render_frame(r, f, out);
+    EXPECT_EQ(out.rfind(std::string("\x1b[0m\x1b[2J\x1b[H\x1b[0;93;44ma\x1b[37;40m") + c.row_end, 0), 0u)
+        << c.width << "x" << c.height << ": " << out.substr(0, 60);
+  }
 }

@@ -33,7 +33,8 @@ bool menu_command(uint16_t code) {
     case TITLE_RIGHT: return panel_item(2, item, sub);
     case TITLE_PANELS: return item >= 1 && item <= 4 && panel_item(item, sub, subsub);
     case TITLE_COMMANDS:
-      if (item != COMMANDS_COMPARE || sub < COMPARE_NOT_EQUAL || sub > COMPARE_EQUAL || subsub) return false;
+      if (item != COMMANDS_COMPARE || sub < COMPARE_NOT_EQUAL || sub > COMPARE_EQUAL || subsub)
+        return false;
       compare_directories(sub);
       return true;
     default: return false;

@@ -194,6 +194,12 @@ int zip_extract(std::string_view archive, std::string_view dest, uint32_t header
     compressed = found.compressed_size;
     size = found.size;
   }
+  // The two records of a member must agree: a stored member's data is its size, and the
+  // directory's CRC is the local header's.
+  if (size_known && method == 0 && compressed != size) return ZIP_CORRUPT;
+  if (member && member->header_offset == header_offset && !(flags & flag_descriptor) &&
+      member->crc != h.crc)
+    return ZIP_CORRUPT;
   if (!host_seek(files.archive, data_at)) return ZIP_CORRUPT;
 
   if (!dest.empty() && (dest.back() == '\\' || dest.back() == '/'))
@@ -212,6 +218,8 @@ int zip_extract(std::string_view archive, std::string_view dest, uint32_t header
   uint64_t consumed = 0;
   int r = decode(method, flags, in, out, size, size_known, consumed);
   if (r == ZIP_OK && !out.flush()) r = ZIP_WRITE;
+  // Fewer (or more) bytes than declared: a member cut short is no copy of it.
+  if (r == ZIP_OK && size_known && out.total != size) r = ZIP_CORRUPT;
   int closed = std::fclose(files.dest);
   files.dest = nullptr;
   if (r == ZIP_OK && closed != 0) r = ZIP_WRITE;

@@ -123,6 +123,44 @@ TEST(ZipExtract, HeaderFailures) {
   EXPECT_EQ(zip_extract(dir / "a.zip", dir / "plain/sub/", 0, nullptr), ZIP_WRITE);
 }
 
+TEST(ZipExtract, RecordsThatDisagreeWithTheDataAreCorrupt) {
+  TempDir dir;
+  auto put32 = [](std::string& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  struct Case {
+    const char* what;
+    int method;
+    std::string data;
+    bool local_size, central_size, central_crc;  // which fields are made wrong
+    uint32_t size;
+  } cases[] = {
+      {"stored, declared far longer than its data", 0, "abc", true, true, false, 0xFFFFFFFF},
+      {"stored, declared one byte longer", 0, "abc", true, true, false, 4},
+      {"deflated, declared longer", 8, noise(2000, 4), true, true, false, 2001},
+      {"the directory's CRC is not the local one", 0, "abc", false, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestZip z = make_zip({{.name = "m", .data = c.data, .method = c.method}});
+    std::string b = z.bytes;
+    const size_t central = b.find(std::string("PK\1\2", 4));
+    ASSERT_NE(central, std::string::npos);
+    if (c.local_size) put32(b, z.header_offsets[0] + 22, c.size);
+    if (c.central_size) put32(b, central + 24, c.size);
+    if (c.central_crc) b[central + 16] = static_cast<char>(b[central + 16] ^ 1);
+    write_file(dir / "bad.zip", b);
+    ZipWalker w;
+    ASSERT_EQ(zip_open(dir / "bad.zip", w), ZIP_WALK_OK);
+    EXPECT_EQ(zip_extract(dir / "bad.zip", dir / "out", 0, nullptr, &w.member), ZIP_CORRUPT);
+    EXPECT_FALSE(file_exists(dir / "out"));
+    if (!c.central_crc) {
+      EXPECT_EQ(zip_extract(dir / "bad.zip", dir / "out", 0, nullptr), ZIP_CORRUPT);
+      EXPECT_FALSE(file_exists(dir / "out"));
+    }
+  }
+}
+
 TEST(ZipExtract, OverwritesAndCreatesDirectories) {
   TempDir dir;
   TestZip z = make_zip({{.name = "new.txt", .data = "fresh", .method = 8}, {.name = "sub/"}});

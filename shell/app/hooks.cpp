@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <string>
 #include <type_traits>
 
 #include "ask.h"
@@ -18,6 +19,7 @@
 #include "panel_commands.h"
 #include "panel_wiring.h"
 #include "panels.h"
+#include "quick.h"
 #include "screen.h"
 #include "settings.h"
 #include "trace.h"
@@ -54,6 +56,19 @@ int hook_ask(int title, int text, int buttons) {
   return ask_confirm(message_text(title), message_text(text), message_text(buttons));
 }
 
+// Named by its DOS path where a drive holds its directory, else by its name alone.
+void hook_save_failed(const char* dir, const char* name) {
+  char shown[DOS_PATH_BUF + 14];
+  int n = dos_from_host(dir, shown, DOS_PATH_BUF);
+  if (n < 0)
+    n = 0;
+  else if (n > 0 && shown[n - 1] != '\\')
+    shown[n++] = '\\';
+  std::snprintf(shown + n, sizeof shown - n, "%s", name);
+  const std::string text = std::string(message_text(147)) + shown;
+  msg_box(&alert_spec, text.c_str(), message_text(145), 0);
+}
+
 bool ui_no_explode_hook() { return settings.options & OPT_NO_EXPLODE; }
 const char* ui_message_hook(int n) { return message_text(n); }
 
@@ -70,9 +85,7 @@ UiColours ui_colours_hook() {
   return c;
 }
 
-// Pieces still to come: the quick view, the menu bar line, the extension associations.
-void no_quick_view(Panel&, bool) {}
-void no_quick_view_follow(Panel&) {}
+// Pieces still to come: the menu bar line, the extension associations.
 void no_menu_bar() {}
 int no_association(Panel*, const char*, const char*, char) { return 0; }
 // Out of memory: nothing to show before the program ends with exit code 99.
@@ -103,6 +116,7 @@ void install_shell_hooks() {
   settings_hooks.system_version = hook_version;
   settings_hooks.notice = hook_notice;
   settings_hooks.ask_confirm = hook_ask;
+  settings_hooks.save_failed = hook_save_failed;
   ui_hooks.no_explode = ui_no_explode_hook;
   ui_hooks.message = ui_message_hook;
   ui_hooks.colours = ui_colours_hook;
@@ -125,8 +139,8 @@ void install_panel_wiring() {
   panel_hooks.tree_panel = tree_panel_view;
   panel_hooks.tree_refresh = tree_refresh;
   panel_hooks.dir_sizes = [](Panel& p) { calc_dir_sizes(p, nullptr); };
-  panel_hooks.quick_view = no_quick_view;
-  panel_hooks.quick_view_follow = no_quick_view_follow;
+  panel_hooks.quick_view = quick_view;
+  panel_hooks.quick_view_follow = quick_view_follow;
   panel_hooks.draw_menu_bar = no_menu_bar;
   panel_hooks.out_of_memory = no_memory_notice;
 }
@@ -139,7 +153,8 @@ void install_hooks() {
 std::vector<std::string> empty_hooks() {
   std::vector<std::string> out;
   add_empty(out, "settings_hooks", settings_hooks,
-            std::array{"current_drive", "current_dir", "system_version", "notice", "ask_confirm"});
+            std::array{"current_drive", "current_dir", "system_version", "notice", "ask_confirm",
+                       "save_failed"});
   add_empty(out, "ui_hooks", ui_hooks,
             std::array{"no_explode", "message", "colours", "push_help_topic", "pop_help_topic",
                        "help_for"});

@@ -16,6 +16,7 @@
 #include "input.h"
 #include "messages.h"
 #include "settings.h"
+#include "view_edit.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void history_next() { history_step(HISTORY_NEXT); }
 
 void make_dir() { make_directory(active_panel()); }
 void file_attributes() { edit_attributes(active_panel()); }
+void find_files() { find_file(); }
 void copy_files() { copy_or_move(CM_COPY); }
 void move_files() { copy_or_move(CM_RENAME); }
 
@@ -137,10 +139,16 @@ constexpr KeyCommand kTable[] = {
     {EV_ALT + '2', drive_of<2>},
     {EV_ALT + '3', drive_of<3>},
     {EV_ALT + '4', drive_of<4>},
+    {EV_F3, cmd_view_file},
+    {EV_ALT + EV_F3, cmd_view_file},
+    {EV_SHIFT + EV_F3, cmd_view_named},
+    {EV_F4, cmd_edit_file},
+    {EV_SHIFT + EV_F4, cmd_edit_named},
     {EV_F5, copy_files},
     {EV_F6, move_files},
     {EV_CTRL + EV_F6, rename_in_place},
     {EV_F7, make_dir},
+    {EV_ALT + EV_F7, find_files},
     {ctrl('A'), file_attributes},
     {ctrl_small('A'), file_attributes},
     {EV_F8, cmd_delete_files},

@@ -10,6 +10,7 @@
 #include "pc.h"
 #include "screen.h"
 #include "settings.h"
+#include "view_edit.h"
 
 namespace {
 
@@ -71,7 +72,12 @@ void panel_area_click() {
   if (!p) return;
   bool switched = p != active_panel();
   if (switched) panel_make_active(*p);
-  if (!(p->flags & PF_FILE_LIST)) return;  // the info view's description editor comes later
+  if (p->view_mode == VIEW_INFO) {
+    // The rows of the description, below the tenth row.
+    if (row - p->window.top >= 10) edit_description();
+    return;
+  }
+  if (!(p->flags & PF_FILE_LIST)) return;
   int index = entry_at(*p, row, col);
   if (index < 0) return;
   int button = settings.event.code;

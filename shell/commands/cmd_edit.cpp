@@ -4,6 +4,7 @@
 
 #include "cmd_text.h"
 #include "commands.h"
+#include "input.h"
 #include "settings.h"
 
 CommandHooks command_hooks;
@@ -32,23 +33,42 @@ int cmd_cursor() {
   return c > len ? len : c;
 }
 
-void cmd_insert(uint8_t c) {
+namespace {
+
+// False when the line is full: the character is not taken.
+bool insert_char(uint8_t c) {
   edited();
-  if (c == 0) return;
+  if (c == 0) return true;
   int len = cmd_length(), at = cmd_cursor();
   text()[len] = 0;  // the text may have filled its field without an end
   if (at >= len) {
-    if (len >= CMD_MAX) return;
+    if (len >= CMD_MAX) return false;
     text()[len] = static_cast<char>(c);
     text()[len + 1] = 0;
   } else if (settings.options & OPT_OVERTYPE) {
     text()[at] = static_cast<char>(c);
   } else {
-    if (len >= CMD_MAX) return;
+    if (len >= CMD_MAX) return false;
     std::memmove(text() + at + 1, text() + at, static_cast<size_t>(len - at + 1));
     text()[at] = static_cast<char>(c);
   }
   set_cursor(at + 1);
+  return true;
+}
+
+// A key refused because the line is full is told, as the input line tells a refused key.
+void refused() { play_tune(1, 20, "E"); }
+
+}  // namespace
+
+void cmd_insert(uint8_t c) {
+  if (!insert_char(c)) refused();
+}
+
+void cmd_insert_text(std::string_view s) {
+  bool all = true;
+  for (char c : s) all = insert_char(static_cast<uint8_t>(c)) && all;
+  if (!all) refused();
 }
 
 void cmd_delete_at(int pos) {

@@ -41,7 +41,10 @@ extern CommandHooks command_hooks;
 // --- editing: every operation sets ST_REDRAW_CMDLINE ---
 constexpr int CMD_MAX = 127;  // characters in command_line
 
-void cmd_insert(uint8_t c);  // at the cursor, or over it in overtype mode
+// At the cursor, or over it in overtype mode; a full line refuses it with a short tune.
+void cmd_insert(uint8_t c);
+// Each character as cmd_insert does, with one tune when any was refused.
+void cmd_insert_text(std::string_view s);
 void cmd_delete_at(int pos);
 void cmd_backspace();
 void cmd_delete_word_left();  // back to a space or a comma

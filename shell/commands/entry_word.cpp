@@ -57,6 +57,7 @@ void cmd_insert_name() {
     return;
   }
   e.name[sizeof e.name - 1] = 0;
-  for (char c : entry_word(p->path, e.name, false)) cmd_insert(static_cast<uint8_t>(c));
-  if (!(settings.options & OPT_OVERTYPE)) cmd_insert(' ');
+  std::string word = entry_word(p->path, e.name, false);
+  if (!(settings.options & OPT_OVERTYPE)) word += ' ';
+  cmd_insert_text(word);
 }

@@ -110,7 +110,7 @@ int run_box(SearchBox& b) {
       char* text = focus == 0 ? g_search : g_replace;
       EditLine line{text, 63, static_cast<uint16_t>(b.abs_row(focus == 0 ? 1 : 3)),
                     static_cast<uint8_t>(b.abs_col(14)), static_cast<uint8_t>(b.abs_col(53)),
-                    b.field_bg, b.field_fg, EL_KEEP_ON_ESC};
+                    b.field_bg, b.field_fg, EL_KEEP_ON_ESC | EL_PRESELECT | EL_SHOW_SELECT};
       const int r = edit_line(&line, &ev);
       if (r >= 0) return BOX_ONE;
       if (r == -1) return BOX_CANCEL;
@@ -291,6 +291,11 @@ int find_in_line(std::string_view line, int from, std::string_view s, bool whole
     return p;
   }
   return -1;
+}
+
+void search_forget() {
+  g_search[0] = g_replace[0] = 0;
+  g_options = 0;
 }
 
 void run_search(Editor& e, int index) {

@@ -144,5 +144,7 @@ void editor_beep();
 
 // --- search (edit_search.cpp) ---
 void run_search(Editor& e, int index);
+// Forgets the strings and options kept between searches (a new run of the program has none).
+void search_forget();
 // Matching, for tests too: the first position p >= from of `s` in `line`, or -1.
 int find_in_line(std::string_view line, int from, std::string_view s, bool whole_word, bool match_case);

@@ -237,6 +237,21 @@ void copy_entry(const char* source_dir, FileEntry& entry, const char* destinatio
   if (!stopped() && !(top && copy_op.incomplete)) entry.flags &= static_cast<uint8_t>(~FE_MARKED);
 }
 
+// An entry of a tree moved on its drive that is no plain file or directory: renamed into the
+// destination as it is, or named and kept (and its tree with it).
+void rename_as_is(const char* source_dir, const FileEntry& entry, const char* into) {
+  Path source, dest;
+  std::snprintf(source, sizeof source, "%s", source_dir);
+  std::snprintf(dest, sizeof dest, "%s", into);
+  disk_error_clear();
+  if (path_append(source, entry.name) == 0 && path_append(dest, entry.name) == 0 &&
+      tree_rename(source, dest) == 0)
+    return;
+  if (disk_error_happened()) return fail(0);
+  copy_op.incomplete = true;
+  copy_error_named(133, entry.name);
+}
+
 }  // namespace
 
 void qx_copmov(const char* source_dir, FileEntry& entry, const char* destination, bool top) {
@@ -252,17 +267,21 @@ void copy_dir_contents(const char* source_dir) {
   // The whole listing first: what the copy (or a move's renames) changes is not met again.
   std::vector<FileEntry> entries;
   std::vector<DosFoundRef> found;
+  std::vector<bool> as_is;
   DosFind f;
   for (int r = dos_find_first(pattern, DOS_A_ALL | DOS_FIND_NAMES, f); r == 0; r = dos_find_next(f)) {
     if ((f.attr & DOS_A_VOLUME) || f.name[0] == '.') continue;
     // Devices, broken links and links to directories are not copied (a link may lead back up
-    // the tree); a move then keeps its source.
-    if ((f.host & (DOS_HOST_SPECIAL | DOS_HOST_DANGLING)) ||
-        ((f.attr & DOS_A_DIR) && (f.host & (DOS_HOST_LINK | DOS_HOST_PSEUDO)))) {
+    // the tree): each is named, and a move then keeps its source. A move on the drive takes
+    // them as they are, by a rename.
+    const bool not_copied = (f.host & (DOS_HOST_SPECIAL | DOS_HOST_DANGLING)) ||
+                            ((f.attr & DOS_A_DIR) && (f.host & (DOS_HOST_LINK | DOS_HOST_PSEUDO)));
+    if (not_copied && copy_mode != CM_RENAME) {
       copy_op.incomplete = true;
       copy_error_named(133, f.name);
       continue;
     }
+    as_is.push_back(not_copied);
     FileEntry e{};
     e.attr = f.attr;
     const bool dir = f.attr & DOS_A_DIR;
@@ -275,6 +294,9 @@ void copy_dir_contents(const char* source_dir) {
   }
   for (size_t i = 0; i < entries.size(); ++i) {
     if (stopped()) return;
-    copy_entry(source_dir, entries[i], into, false, found[i]);
+    if (as_is[i])
+      rename_as_is(source_dir, entries[i], into);
+    else
+      copy_entry(source_dir, entries[i], into, false, found[i]);
   }
 }

@@ -54,6 +54,17 @@ int delete_file(const std::string& path, const char* name, uint8_t& attr) {
   return 0;
 }
 
+// What lies past the path limit cannot be listed: what was reached goes, and the user is told
+// once where the rest stays.
+void too_deep(const std::string& path) {
+  if (delete_flags & DF_TOO_DEEP) return;
+  delete_flags |= DF_TOO_DEEP;
+  std::string dir = path.substr(0, path.rfind('\\'));
+  if (dir.size() == 2) dir += '\\';
+  const std::string text = std::string(message_text(304)) + "@" + dir;
+  msg_box(&alert_spec, text.c_str(), message_text(145), 0);
+}
+
 // Deletes every entry of a directory; subdirectories go through their own delete_entry, with
 // their own questions. Entries that stay (spared or failed) are not visited again.
 void empty_directory(const std::string& path) {
@@ -61,7 +72,9 @@ void empty_directory(const std::string& path) {
   if (pattern.back() != '\\') pattern += '\\';
   pattern += "*.*";
   DosFind f;
-  for (int r = dos_find_first(pattern, DOS_A_ALL, f); r == 0; r = dos_find_next(f)) {
+  int r = dos_find_first(pattern, DOS_A_ALL, f);
+  if (r == -DOS_E_PATH_TOO_LONG) return too_deep(path);
+  for (; r == 0; r = dos_find_next(f)) {
     if ((f.attr & DOS_A_VOLUME) || f.name[0] == '.') continue;
     uint8_t attr = f.attr;
     delete_entry(path.c_str(), f.name, attr, false);
@@ -76,6 +89,10 @@ int delete_directory(const std::string& path, const char* name) {
     if (r == 0) {
       delete_flags |= DF_DELETED;
       return 0;
+    }
+    if (r == -DOS_E_PATH_TOO_LONG) {
+      too_deep(path);
+      return -1;
     }
     if (r != -DOS_E_DIR_NOT_EMPTY) {
       delete_flags |= DF_ERROR;

@@ -19,32 +19,19 @@ namespace {
 
 constexpr size_t kNameColumns = 13;
 
-// A new file of the directory, not yet in use: the list is written there first.
-int create_scratch(const char* dir, char (&path)[DOS_PATH_BUF + 14]) {
-  for (int i = 0; i < 100; ++i) {
-    char name[13];
-    std::snprintf(name, sizeof name, "QXTMP$%02d.$$$", i);
-    std::snprintf(path, sizeof path, "%s", dir);
-    if (path_append(path, name) != 0) return -1;
-    const int h = dos_create(path, 0, DOS_NAME_TYPED, true);
-    if (h != -DOS_E_FILE_EXISTS) return h;
-  }
-  return -1;
-}
-
-// 0 when the list stands complete at QX.TMP; otherwise nothing of the new list is left.
+// 0 when the list stands complete at QX.TMP; otherwise the old list, if any, is as it was.
+// The new list is written beside the old one and takes its name only when it is whole.
 int write_list(const Panel& p, const std::string& text) {
-  char scratch[DOS_PATH_BUF + 14], target[DOS_PATH_BUF + 14];
+  char target[DOS_PATH_BUF + 14];
   std::snprintf(target, sizeof target, "%s", p.path);
   if (path_append(target, MARKED_LIST_NAME) != 0) return -1;
-  const int h = create_scratch(p.path, scratch);
+  const int h = dos_create(target, 0, DOS_NAME_TYPED);
   if (h < 0) return -1;
-  const bool written = dos_write(h, text.data(), static_cast<int>(text.size())) ==
-                       static_cast<int>(text.size());
-  const bool closed = dos_close(h) == 0;
-  if (written && closed && dos_replace(scratch, target) == 0) return 0;
-  dos_delete(scratch);
-  return -1;
+  if (dos_write(h, text.data(), static_cast<int>(text.size())) != static_cast<int>(text.size())) {
+    dos_discard(h);
+    return -1;
+  }
+  return dos_close(h) == 0 ? 0 : -1;
 }
 
 void notice(const std::string& text) {

@@ -309,6 +309,7 @@ const MessageSource kEnglish[] = {
     {301, 0, "Not enough memory to read@more than 1000 files"},
     {302, 0, "This disk keeps only the Read only@attribute: Hidden, System and Archive@cannot be set or cleared on"},
     {303, 0, "Unable to change the attributes of"},
+    {304, 0, "Path too long: what lies deeper@could not be reached and stays in"},
     {-1, 0, ""},
 };
 

@@ -55,8 +55,10 @@ void terminate(char (&text)[N]) {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
+void no_report(const char*, const char*) {}
+
 constexpr SettingsHooks kDefaultHooks{default_drive, default_dir, default_version, no_notice,
-                                      no_answer};
+                                      no_answer, no_report};
 
 }  // namespace
 
@@ -231,8 +233,13 @@ int setup_save_request(int mode) {
     case 0:
       settings.state |= ST_SAVE_PENDING;
       return 0;
-    case 1:
-      return settings_hooks.ask_confirm(115, 116, 3) == 1 ? setup_save(true) : -1;
+    case 1: {
+      if (settings_hooks.ask_confirm(115, 116, 3) != 1) return -1;
+      // Asked for, so a failure is said rather than passed over.
+      const int rc = setup_save(true);
+      if (rc < 0) settings_hooks.save_failed(settings.home_dir, "QX.INI");
+      return rc;
+    }
     default:
       return setup_save(false);
   }

@@ -203,6 +203,9 @@ struct SettingsHooks {
   // The save question: title, text and buttons as message numbers; 1 for the first button.
   // Default: 0 (not saved).
   int (*ask_confirm)(int title, int text, int buttons);
+  // A save the user asked for failed: the file `name` in the host directory `dir` could not be
+  // written. Default: nothing.
+  void (*save_failed)(const char* dir, const char* name);
 };
 extern SettingsHooks settings_hooks;
 // The hooks as they are at start.

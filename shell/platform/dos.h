@@ -159,6 +159,10 @@ struct DosFoundRef {
 };
 // The entry the last successful find call gave; an empty ref for ".", ".." and the label.
 DosFoundRef dos_found_ref(const DosFind& f);
+// Completes the entry the last successful find call gave when it was listed by name alone
+// (DOS_FIND_NAMES): attributes, size and date as the search's other bits ask. 0, or
+// -DOS_E_FILE_NOT_FOUND when it is gone (or is ".", ".." or the label).
+int dos_find_facts(DosFind& f);
 // True when a walk may descend into the entry found: a directory that is no link, no other
 // file system and no pseudo file system.
 bool dos_walk_may_enter(const DosFind& f);
@@ -243,9 +247,6 @@ int dos_delete(std::string_view path);
 // Never replaces an existing target (-DOS_E_ACCESS_DENIED); across drives or file systems
 // -DOS_E_NOT_SAME_DEVICE.
 int dos_rename(std::string_view from, std::string_view to, int naming = DOS_NAME_KNOWN);
-// Puts the file `from` in place of `to` in one step, replacing a file (or a link, not what
-// it points to) there; both on one drive. A directory on either side: -DOS_E_ACCESS_DENIED.
-int dos_replace(std::string_view from, std::string_view to);
 int dos_mkdir(std::string_view path, int naming = DOS_NAME_KNOWN);
 // The directory for a copy of the directory `source`, named as dos_create_copy names files:
 // 0 when made, 1 when a directory of that host name is there already (it is used as it is), or

@@ -1,14 +1,17 @@
 // The program's own files on the host file system.
 #include "host_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -41,6 +44,29 @@ void sync_dir(const std::string& dir) {
   if (fd < 0) return;
   fsync(fd);
   close(fd);
+}
+
+// A temporary file of an earlier save that was killed before its rename: `name` and six
+// characters of mkstemp's alphabet, ours, and older than any save still under way.
+bool stale_temporary(int dir_fd, std::string_view entry, std::string_view name) {
+  constexpr time_t kOldSeconds = 60;
+  if (entry.size() != name.size() + 7 || !entry.starts_with(name) || entry[name.size()] != '.')
+    return false;
+  for (char c : entry.substr(name.size() + 1))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  struct stat st {};
+  const std::string leaf(entry);
+  if (fstatat(dir_fd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_mtime + kOldSeconds < time(nullptr);
+}
+
+void remove_stale_temporaries(const std::string& dir, std::string_view name) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  const int fd = dirfd(d);
+  while (const dirent* e = readdir(d))
+    if (stale_temporary(fd, e->d_name, name)) unlinkat(fd, e->d_name, 0);
+  closedir(d);
 }
 
 int copy_out(const std::string& s, char* out, size_t size) {
@@ -79,6 +105,7 @@ int host_setup_replace(const char* dir, const char* name, const uint8_t* buf, si
   struct stat st {};
   if (stat(target.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)))
     return -1;
+  remove_stale_temporaries(dir, name);
   std::string tmp = target + ".XXXXXX";
   int fd = mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return -1;

@@ -12,7 +12,8 @@ long host_setup_read(const char* dir, const char* name, uint8_t* buf, size_t siz
 // renamed over the old one; mode 0600. A file whose owner write bit is clear counts as
 // read-only and is not replaced. The user's settings directory (host_config_dir) is made,
 // owner-only, on the first save into it; any other must exist. 0, or -1 with the old file
-// unchanged.
+// unchanged. Temporary files that an earlier save left behind (killed before its rename)
+// are removed first.
 int host_setup_replace(const char* dir, const char* name, const uint8_t* buf, size_t size);
 // The path of the running program file into `out`; 0 or -1.
 int host_program_file(char* out, size_t size);

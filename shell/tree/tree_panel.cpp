@@ -58,16 +58,7 @@ int idle_check(ListSpec* list) {
   if (!g_view) return 0;
   draw_mini_path(list->current);
   if (!(settings.options & OPT_AUTO_CHANGE_DIR) || list->current == g_view->followed) return 0;
-  for (int i = 0; i < 300; ++i) {
-    EventRecord ev{};
-    if (get_event(&ev, EM_POLL) != EV_NONE) {
-      push_event(&ev);
-      return 0;
-    }
-    if (pc_input_closed()) return 0;
-    pc_delay_ms(1);
-  }
-  follow(list->current);
+  if (input_rests(300)) follow(list->current);
   return 0;
 }
 

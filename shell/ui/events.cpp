@@ -130,6 +130,21 @@ int push_event(const EventRecord* rec) {
   return 0;
 }
 
+bool input_rests(unsigned ms) {
+  // By the clock, not by a count of polls: an empty poll may itself wait a few milliseconds.
+  const uint64_t start = pc_millis();
+  for (;;) {
+    EventRecord ev{};
+    if (get_event(&ev, EM_POLL) != EV_NONE) {
+      push_event(&ev);
+      return false;
+    }
+    if (pc_input_closed()) return false;
+    if (pc_millis() - start >= ms) return true;
+    pc_delay_ms(1);
+  }
+}
+
 int get_event(EventRecord* rec, int mask) {
   for (;;) {
     // 1. The idle timer.

@@ -12,7 +12,7 @@ enum : int { NAMES_FILES = 0, NAMES_DIRS = 1 };
 constexpr int kNameRecord = 12;
 // The names of `path` ("C:\DIR\*.C"): NAMES_FILES the files matching its mask, in records of
 // kNameRecord characters (lower case, zero-padded); NAMES_DIRS its subdirectories ("." left out,
-// ".." kept) as zero-terminated names one after another. Sorted by their bytes. The count, -1
+// ".." kept) in records of kNameRecord + 1 characters, as stored. Sorted by their bytes. The count, -1
 // on a disk error, -2 when the buffer is full, -3 for a path longer than 131 characters.
 int read_names(const char* path, char* buffer, int size, int kind);
 

@@ -39,6 +39,9 @@ enum : int {
 
 int get_event(EventRecord* rec, int mask);
 int push_event(const EventRecord* rec);
+// Waits about `ms` milliseconds for the user to do something: true when nothing came; an
+// event that came is put back for whoever reads next.
+bool input_rests(unsigned ms);
 
 // The scan-code table: low byte special-key index, high byte the unshifted upper-case character.
 extern const std::array<uint16_t, 256> scan_table;

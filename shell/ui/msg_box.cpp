@@ -36,7 +36,10 @@ struct Layout {
   std::array<int, kMax> start{};
   int n = 0, m = 0, w = 0;
   WindowSpec box{};
-  int button_row() const { return n + 3; }
+  int inline_row = 0;  // MB_INLINE: the box's last row holds the buttons
+  int button_row() const { return inline_row ? inline_row : n + 3; }
+  // A frameless box counts its rows and columns from its own edge.
+  int edge() const { return box.frame_style == FRAME_NONE ? 1 : 0; }
 };
 
 uint8_t hot_letter(std::string_view label) {
@@ -76,14 +79,20 @@ Layout lay_out(const WindowSpec& style, const char* text, const char* buttons, i
   L.box = style;
   L.box.fill_char = ' ';
   int top = style.top, left = style.left;
-  if (top == 0) {
-    top = 13 - (L.n + 5) / 2;
-    left = 40 - L.w / 2;
+  if (flags & MB_INLINE) {
+    L.n = 0;
+    L.w = style.right - style.left;
+    L.inline_row = style.bottom - style.top + (style.frame_style == FRAME_NONE ? 1 : -1);
+  } else {
+    if (top == 0) {
+      top = 13 - (L.n + 5) / 2;
+      left = 40 - L.w / 2;
+    }
+    L.box.top = box_coord(top);
+    L.box.left = box_coord(left);
+    L.box.bottom = box_coord(top + L.n + (short_box ? 3 : 5));
+    L.box.right = box_coord(left + L.w);
   }
-  L.box.top = box_coord(top);
-  L.box.left = box_coord(left);
-  L.box.bottom = box_coord(top + L.n + (short_box ? 3 : 5));
-  L.box.right = box_coord(left + L.w);
   if (flags & MB_ERROR) spec_set_title(L.box, " Error ");
   int s = (L.w - 1) / 2 - b / 2 + 2;
   for (int i = 0; i < L.m; ++i) {
@@ -129,7 +138,7 @@ void draw_button(const Layout& L, int i, bool selected, int button_fg) {
 }
 
 int hit_label(const Layout& L, int col) {
-  int x = col - L.box.left;
+  int x = col - L.box.left + L.edge();
   for (int i = 0; i < L.m; ++i)
     if (L.start[i] <= x && x < L.start[i] + static_cast<int>(L.labels[i].size())) return i;
   return -1;
@@ -160,7 +169,7 @@ int choose(const Layout& L, int button_fg, int first) {
       if (L.m == 1) return 0;
       int row = ev.row(), col = ev.column();
       if (row >= b.top && row <= b.bottom && col >= b.left && col <= b.right) {
-        int i = row == b.top + L.button_row() ? hit_label(L, col) : -1;
+        int i = row == b.top + L.button_row() - L.edge() ? hit_label(L, col) : -1;
         if (i < 0) continue;
         if (i == sel) return i;
         sel = i;

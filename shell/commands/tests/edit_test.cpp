@@ -135,6 +135,37 @@ TEST_F(CommandsTest, TypingWholeWordsAndWalkingBackOverThem) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(stops[i], want_right[i]) << i;
 }
 
+TEST_F(CommandsTest, AKeyRefusedByAFullLineIsToldByOneTune) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int cursor;
+    bool overtype;
+    std::function<void()> op;
+    bool tune;
+  } cases[] = {
+      {"typed at the end", k127, 127, false, [] { cmd_insert('x'); }, true},
+      {"typed inside", k127, 5, false, [] { cmd_insert('x'); }, true},
+      {"a word that does not fit", std::string(120, 'a'), 120, false,
+       [] { cmd_insert_text("0123456789"); }, true},
+      {"overtype inside still replaces", k127, 5, true, [] { cmd_insert('x'); }, false},
+      {"room left", "ab", 2, false, [] { cmd_insert('x'); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cmd_set_text(c.text);
+    settings.cmd_cursor = static_cast<uint16_t>(c.cursor);
+    if (c.overtype) settings.options |= OPT_OVERTYPE;
+    else settings.options &= ~OPT_OVERTYPE;
+    const size_t tones = hl_tones().size();
+    c.op();
+    // One note and the silence after it, however many characters were refused.
+    EXPECT_EQ(hl_tones().size() - tones, c.tune ? 2u : 0u);
+    EXPECT_LE(line().size(), 127u);
+  }
+  settings.options &= ~OPT_OVERTYPE;
+}
+
 TEST_F(CommandsTest, SetTextKeepsTheLimit) {
   cmd_set_text(std::string(200, 'z'));
   EXPECT_EQ(line(), std::string(127, 'z'));

@@ -698,4 +698,15 @@ TEST_F(Copy, WhatATreeCopyPassesOverIsNamedAndAMoveKeepsItsSource) {
     EXPECT_TRUE(exists(c("T/DLINK")));
     EXPECT_TRUE(marked("T")) << "what was not taken whole keeps its mark";
   }
+  // A move on the drive takes them as they are.
+  dir("DEST");
+  begin("C:\\DEST");
+  mark("T");
+  accept();
+  copy_or_move(CM_RENAME);
+  struct stat st;
+  EXPECT_TRUE(lstat(c("DEST/T/DLINK").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+  EXPECT_TRUE(lstat(c("DEST/T/PIPE").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+  EXPECT_EQ(slurp(c("DEST/T/a.txt")), "a");
+  EXPECT_FALSE(exists(c("T")));
 }

@@ -206,6 +206,24 @@ TEST_F(Delete, AllTakesLinksButNeverTouchesTheirTargets) {
   EXPECT_EQ(out.read("plain.txt"), "plain");
 }
 
+TEST_F(Delete, ATreePastThePathLimitSaysWhatStays) {
+  std::string deep = "SUB";
+  disk.dir(deep);
+  disk.file("SUB/TOP.TXT");
+  for (int i = 0; i < 40; ++i) {
+    deep += "/D";
+    disk.dir(deep);
+  }
+  disk.file(deep + "/BOTTOM.TXT");
+  std::vector<DeleteRow> rows{row("SUB", true)};
+  answer({"1 Directories"}, K_ENTER);
+  answer({"You are deleting"}, K_ALL);
+  answer({"Path too long", "could not be reached and stays in", "C:\\SUB\\D\\D\\D"}, K_ENTER);
+  EXPECT_EQ(delete_rows(&panel(), rows, 0), DF_DELETED | DF_ALL | DF_TOO_DEEP);
+  EXPECT_FALSE(disk.exists("SUB/TOP.TXT")) << "what was reached goes";
+  EXPECT_TRUE(disk.exists(deep + "/BOTTOM.TXT"));
+}
+
 TEST_F(Delete, RemovingADirectoryDropsTheTreeCache) {
   disk.dir("EMPTY");
   tree_load(true, nullptr);

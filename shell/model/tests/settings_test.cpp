@@ -1,10 +1,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -577,6 +579,61 @@ TEST_F(SettingsTest, SaveRequestModesAndTheNotice) {
   settings.options |= OPT_AUTO_SAVE;
   setup_auto_save();
   EXPECT_EQ(+settings.state, ST_SAVE_PENDING);
+}
+
+namespace calls {
+std::vector<std::string> failed;
+void save_failed(const char* dir, const char* name) { failed.push_back(std::string(dir) + name); }
+}  // namespace calls
+
+TEST_F(SettingsTest, ASaveAskedForSaysWhenItFails) {
+  settings_hooks.ask_confirm = calls::ask;
+  settings_hooks.save_failed = calls::save_failed;
+  calls::answer = 1;
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path);
+  } cases[] = {
+      {"a directory", [](const std::string& p) { fs::create_directory(p); }},
+      {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); }},
+      {"read-only",
+       [](const std::string& p) {
+         std::ofstream(p) << "old";
+         chmod(p.c_str(), 0444);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(ini());
+    c.make(ini());
+    calls::failed.clear();
+    setup_defaults();
+    set_home(dir + "/");
+    EXPECT_EQ(setup_save_request(1), -1);
+    EXPECT_EQ(calls::failed, std::vector<std::string>{dir + "/QX.INI"});
+    // Saves nobody asked for stay quiet.
+    EXPECT_EQ(setup_save_request(2), -1);
+    EXPECT_EQ(calls::failed.size(), 1u);
+  }
+  fs::remove_all(ini());
+  calls::failed.clear();
+  EXPECT_EQ(setup_save_request(1), 0);
+  EXPECT_TRUE(calls::failed.empty());
+}
+
+TEST_F(SettingsTest, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
+  for (const char* n : {"QX.INI.a1B2c3", "QX.INI.zzzzzz", "QX.INI.fresh1", "QX.INI.bak", "QX.INI.a-b-c-"})
+    std::ofstream(dir + "/" + n) << "x";
+  struct timeval old[2] = {{1000000000, 0}, {1000000000, 0}};
+  for (const char* n : {"QX.INI.a1B2c3", "QX.INI.zzzzzz", "QX.INI.bak", "QX.INI.a-b-c-"})
+    utimes((dir + "/" + n).c_str(), old);
+  setup_defaults();
+  EXPECT_EQ(setup_save(false), 0);
+  auto kept = names();
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"QX.INI", "QX.INI.a-b-c-", "QX.INI.bak",
+                                               "QX.INI.fresh1"}))
+      << "only old ones of the save's own pattern go; one that may be a save under way stays";
 }
 
 TEST_F(SettingsTest, LoadRules) {

@@ -4,7 +4,7 @@
 # it read-only and back.
 source "$(dirname "$0")/lib/tmux.sh"
 build=${1:-build}
-qx="$(cd "$build" && pwd)/shell/core/qx"
+qx="$(cd "$build" && pwd)/shell/app/qx"
 export QX="$HOME/qxhome"
 export XDG_CACHE_HOME="$HOME/cache"
 c="$TM_TMP/c"

@@ -66,6 +66,9 @@ TEST_F(KeysTest, KeysInTheSavedBytes) {
       {"column paste pads to the block width", "ab\r\nxyz\r\n",
        {S(K_RIGHT), S(K_RIGHT), S(K_RIGHT), S(K_RIGHT), C(K_INS), K(K_DOWN), K(K_HOME), K(K_RIGHT), S(K_INS)},
        "ab\r\nxab  yz\r\n"},
+      {"column block pasted as new lines", "ab\r\nxyz\r\n",
+       {S(K_RIGHT), S(K_RIGHT), C(K_INS), K(K_DOWN), {K_INS, SH_SHIFT | SH_CTRL, nullptr}},
+       "ab\r\n ab\r\nxyz\r\n"},
       {"column block cut", "abcd\r\nefgh\r\n", {K(K_RIGHT), S(K_RIGHT), S(K_DOWN), S(K_RIGHT), S(K_DEL)},
        "ad\r\neh\r\n"},
       {"typing on the final line", "a\r\n", {K(K_DOWN), T("b"), K(K_UP)}, "a\r\nb\r\n"},
@@ -111,10 +114,12 @@ TEST_F(KeysTest, ReadOnlyIgnoresChangesButMoves) {
   then_keys({K_DOWN, K_END, K_DEL, K_ENTER, K_BSP});
   then([] { hl_type("xyz"); });
   then_keys({K_CTRL_Y}, SH_CTRL);
+  then_keys({K_UP}, SH_SHIFT);  // no block either
   then_keys({K_F10});
   EXPECT_EQ(call(EC_LOAD | EC_READ_ONLY, "r.txt"), ED_KEY);
+  EXPECT_EQ(ctx.saved_state.block_mode, 0);
   EXPECT_EQ(ctx.changed, 0);
-  EXPECT_EQ(ctx.saved_state.current_line, 1);
+  EXPECT_EQ(ctx.saved_state.current_line, 0);
   EXPECT_EQ(ctx.saved_state.cursor_column, 4);
   EXPECT_EQ(row(2).substr(0, 4), "def ");
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "input.h"
+#include "modal.h"
 #include "pc.h"
 #include "text_util.h"
 #include "ui_hooks.h"
@@ -155,39 +156,32 @@ int match_hot(const Layout& L, uint8_t letter) {
 int choose(const Layout& L, int button_fg, int first) {
   const WindowSpec& b = L.box;
   int sel = first >= 0 && first < L.m ? first : 0;
-  bool chosen = false;
-  for (;;) {
+  // A button chosen by its letter or by a click shows a moment before the box goes.
+  auto take = [&](int i) {
+    sel = i;
     draw_button(L, sel, true, button_fg);
-    if (chosen) {
-      if (!ui_no_explode()) pc_delay_ms(140);
-      return sel;
+    if (!ui_no_explode()) pc_delay_ms(140);
+    return sel;
+  };
+  Modal m;
+  m.show = [&] { draw_button(L, sel, true, button_fg); };
+  m.hide = [&] { draw_button(L, sel, false, button_fg); };
+  m.mouse = [&](int, EventRecord& ev) {
+    if (L.m == 1) return 0;
+    int row = ev.row(), col = ev.column();
+    if (row >= b.top && row <= b.bottom && col >= b.left && col <= b.right) {
+      int i = row == b.top + L.button_row() - L.edge() ? hit_label(L, col) : -1;
+      if (i < 0) return MODAL_GO_ON;
+      return i == sel ? i : take(i);
     }
-    EventRecord ev{};
-    int r = get_event(&ev, 0);
-    draw_button(L, sel, false, button_fg);
-    if (r == EV_PRESS || r == EV_HELD) {
-      if (L.m == 1) return 0;
-      int row = ev.row(), col = ev.column();
-      if (row >= b.top && row <= b.bottom && col >= b.left && col <= b.right) {
-        int i = row == b.top + L.button_row() - L.edge() ? hit_label(L, col) : -1;
-        if (i < 0) continue;
-        if (i == sel) return i;
-        sel = i;
-        chosen = true;
-        continue;
-      }
-      if (ev.code == 1) return -1;
-      continue;
-    }
+    return ev.code == 1 ? -1 : MODAL_GO_ON;
+  };
+  m.key = [&](EventRecord& ev) {
     int hot = -1;
     if (ev.kind == KIND_CHAR) hot = match_hot(L, cp866_upper(static_cast<uint8_t>(ev.code)));
     else if (ev.code >= EV_ALT + 'A' && ev.code <= EV_ALT + 'Z')
       hot = match_hot(L, static_cast<uint8_t>(ev.code - EV_ALT));
-    if (hot >= 0) {
-      sel = hot;
-      chosen = true;
-      continue;
-    }
+    if (hot >= 0) return take(hot);
     switch (ev.code) {
       case EV_ESC: return -1;
       case EV_LEFT: sel = sel == 0 ? L.m - 1 : sel - 1; break;
@@ -196,7 +190,10 @@ int choose(const Layout& L, int button_fg, int first) {
       case EV_ENTER: return sel;
       default: break;
     }
-  }
+    return MODAL_GO_ON;
+  };
+  EventRecord ev{};
+  return run_modal(m, ev);
 }
 
 }  // namespace

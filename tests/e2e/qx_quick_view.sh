@@ -52,7 +52,12 @@ tm_keys Escape
 until_true "the search box closed" off_screen 'Search:'
 tm_wait '║beta text +║$'
 
-# Shift-Ins: the marked names into QX.TMP.
+# Shift-Ins: with nothing marked a notice says so for a while, and no file is written; then
+# the marked names go into QX.TMP.
+tm_keys S-IC
+tm_wait ' No files selected '
+until_true "the notice closed" off_screen 'No files selected'
+[ ! -e "$c/QX.TMP" ] || fail "QX.TMP written with nothing marked"
 tm_keys Home Insert Insert
 tm_keys S-IC
 tm_wait '2 file names placed into file QX.TMP'

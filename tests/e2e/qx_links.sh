@@ -49,6 +49,7 @@ outside_untouched() {
   return 0
 }
 left_drive() {
+  until_true "no drive box" off_screen 'Choose +drive'
   tm_keys M-F1
   tm_wait 'Choose +drive'
   tm_bytes "$1"
@@ -74,6 +75,7 @@ outside_untouched
 tm_keys M-F2
 tm_wait 'Choose +drive'
 tm_bytes d
+tm_wait '═ D:\\ ═'
 left_drive e
 tm_keys F5
 tm_wait 'Copy "x.txt"'

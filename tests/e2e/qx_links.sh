@@ -103,6 +103,7 @@ outside_untouched
 tm_keys M-F10
 tm_wait 'Speed search'
 tm_keys Escape
+until_true "the tree view closed" off_screen 'Speed search'
 cache=$(ls "$XDG_CACHE_HOME"/qx/treeinfo-*.qxd | head -1)
 [ -f "$cache" ] || fail "no tree cache was made"
 rm "$cache"

@@ -15,11 +15,11 @@
 
 #include "bench_dir.h"
 #include "headless.h"
+#include "hooks.h"
 #include "panels.h"
 #include "quick.h"
 #include "screen.h"
 #include "settings.h"
-#include "hooks.h"
 
 namespace {
 
@@ -90,8 +90,9 @@ int main(int argc, char** argv) {
       times.push_back(cpu_ms() - t);
     }
     std::sort(times.begin(), times.end());
-    std::printf("  %-12s %14lld bytes  %7.3f / %7.3f\n", f.name, static_cast<long long>(f.size ? f.size : f.text.size()),
-                times.front(), times[times.size() / 2]);
+    std::printf("  %-12s %14lld bytes  %7.3f / %7.3f\n", f.name,
+                static_cast<long long>(f.size ? f.size : f.text.size()), times.front(),
+                times[times.size() / 2]);
   }
   ui_done(-2);
   headless_stop();

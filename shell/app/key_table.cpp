@@ -7,6 +7,7 @@
 #include "panel_commands.h"
 #include "panel_wiring.h"
 #include "panels.h"
+#include "colour_dialogs.h"
 #include "fileops.h"
 #include "help_setup.h"
 #include "tree.h"
@@ -39,6 +40,10 @@ void toggle_language() {
 }
 
 void save_setup_question() { setup_save_request(1); }
+void configuration() { configure(); }
+void active_panel_colours() {
+  if (Panel* p = active_panel()) panel_colours(*p);
+}
 
 // The command line.
 void enter() { enter_key(active_panel(), settings.event.code, true); }
@@ -50,6 +55,7 @@ void history_next() { history_step(HISTORY_NEXT); }
 
 void make_dir() { make_directory(active_panel()); }
 void file_attributes() { edit_attributes(active_panel()); }
+void find_files() { find_file(); }
 void copy_files() { copy_or_move(CM_COPY); }
 void move_files() { copy_or_move(CM_RENAME); }
 
@@ -106,6 +112,9 @@ constexpr uint16_t ctrl_small(char capital) { return static_cast<uint16_t>(EV_CT
 
 constexpr KeyCommand kTable[] = {
     {EV_F1, help_command},
+    {ctrl('C'), configuration},
+    {ctrl_small('C'), configuration},
+    {EV_CTRL + EV_F10, active_panel_colours},
     {EV_F10, quit_question},
     {EV_SHIFT + EV_F9, save_setup_question},
     {EV_CTRL + EV_F12, toggle_trace},
@@ -147,6 +156,7 @@ constexpr KeyCommand kTable[] = {
     {EV_F6, move_files},
     {EV_CTRL + EV_F6, rename_in_place},
     {EV_F7, make_dir},
+    {EV_ALT + EV_F7, find_files},
     {ctrl('A'), file_attributes},
     {ctrl_small('A'), file_attributes},
     {EV_F8, cmd_delete_files},

@@ -1,13 +1,17 @@
 #include "menu_commands.h"
 
+#include "colour_dialogs.h"
+#include "help_setup.h"
 #include "panel_lists.h"
 #include "panels.h"
 
 namespace {
 
-enum { TITLE_LEFT = 1, TITLE_COMMANDS = 3, TITLE_RIGHT = 5, TITLE_PANELS = 6 };
+enum { TITLE_LEFT = 1, TITLE_COMMANDS = 3, TITLE_OPTIONS = 4, TITLE_RIGHT = 5, TITLE_PANELS = 6,
+       TITLE_HELP = 7 };
+enum { OPTIONS_CONFIGURATION = 1, OPTIONS_GLOBAL_COLOURS = 14 };
 enum { COMMANDS_COMPARE = 8 };
-enum { PANEL_TYPE = 1, PANEL_FILTER = 11 };
+enum { PANEL_TYPE = 1, PANEL_FILTER = 11, PANEL_COLOURS = 14 };
 
 // An item of the menu of panel n (1-4 in ring order), with its sub-item.
 bool panel_item(int n, int item, int sub) {
@@ -19,6 +23,10 @@ bool panel_item(int n, int item, int sub) {
   }
   if (item == PANEL_FILTER && sub == 0) {
     filter_dialog(*p);
+    return true;
+  }
+  if (item == PANEL_COLOURS && sub == 0) {
+    panel_colours(*p);
     return true;
   }
   return false;
@@ -33,8 +41,18 @@ bool menu_command(uint16_t code) {
     case TITLE_RIGHT: return panel_item(2, item, sub);
     case TITLE_PANELS: return item >= 1 && item <= 4 && panel_item(item, sub, subsub);
     case TITLE_COMMANDS:
-      if (item != COMMANDS_COMPARE || sub < COMPARE_NOT_EQUAL || sub > COMPARE_EQUAL || subsub) return false;
+      if (item != COMMANDS_COMPARE || sub < COMPARE_NOT_EQUAL || sub > COMPARE_EQUAL || subsub)
+        return false;
       compare_directories(sub);
+      return true;
+    case TITLE_OPTIONS:
+      if (sub) return false;
+      if (item == OPTIONS_CONFIGURATION) configure();
+      else if (item == OPTIONS_GLOBAL_COLOURS) global_colours();
+      else return false;
+      return true;
+    case TITLE_HELP:
+      help_command();
       return true;
     default: return false;
   }

@@ -12,8 +12,9 @@
 
 namespace {
 
-void add_size(const char*, const DosFind& f, void* context) {
+int add_size(const char*, const DosFind& f, void* context) {
   if (!(f.attr & (DOS_A_DIR | DOS_A_VOLUME))) *static_cast<uint64_t*>(context) += f.size64;
+  return 0;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "dos.h"
 #include "file_table.h"
@@ -129,3 +130,31 @@ int change_attributes(const char* dir, FileEntry& entry, uint8_t set, uint8_t cl
 // changed), written back with a message for what could not be written. 1 when the user chose
 // Set (the panel is re-sorted and redrawn), 0 when nothing was done.
 int edit_attributes(Panel* panel);
+
+// --- find file ---
+// One hit: its line as the find window lists it (the path, padded to 45 columns, the size
+// column and the date as the panels show them).
+struct FindHit {
+  std::string line;
+  size_t path_len;  // the line begins with the path "X:\DIR\NAME"
+  bool dir;
+};
+constexpr int FIND_HITS_KEPT = 1999;
+// One search: a name matches the pattern by the program's wildcard rules, or, for a pattern
+// without wildcards, when it begins with the pattern. Volume labels and names beginning with
+// '.' are passed over.
+struct FindSearch {
+  std::string pattern;
+  std::vector<FindHit> hits;
+  bool stop = false;  // set by the limit, by the memory, or by the caller's progress call
+  bool lost = false;  // hits may be missing: the table filled up or memory ran out
+  // Called after each entry, with its directory; may set stop.
+  void (*progress)(FindSearch& s, const char* dir) = nullptr;
+  void* context = nullptr;
+};
+// Searches `root` ("X:\") and everything below it, adding hits until FIND_HITS_KEPT are held
+// (then stop and lost are set). 0, or -1 when the root cannot be read.
+int find_below(FindSearch& s, const char* root);
+// Alt-F7: the pattern and the drive question, the search with its hit list, and the active
+// panel sent to the hit chosen. The index of the hit chosen, or -1.
+int find_file();

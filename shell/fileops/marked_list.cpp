@@ -5,8 +5,8 @@
 
 #include "ask.h"
 #include "dos.h"
-#include "fileops.h"
 #include "file_table.h"
+#include "fileops.h"
 #include "messages.h"
 #include "msg_box.h"
 #include "panel_lists.h"

@@ -168,6 +168,10 @@ void qx_drawbrif_file(Panel& p) {
   trace("qx_drawbrif_fileS _ EXIT");
 }
 
+bool panel_entry_place(const Panel& p, int index, int& row, int& col) {
+  return place_of(p, index, row, col);
+}
+
 void panel_draw_entry(Panel& p, int index) {
   if (!panel_shows_files(p) || index < 0 || index >= panel_file_count(p)) return;
   int row, col;

@@ -61,6 +61,8 @@ void qx_drawfull_file(Panel& p);
 void qx_drawbrif_file(Panel& p);
 // Redraws the line (full view) or cell (brief view) of one entry, for cursor moves.
 void panel_draw_entry(Panel& p, int index);
+// Where an entry is drawn: row (1-based inside the frame) and column; false when not in view.
+bool panel_entry_place(const Panel& p, int index, int& row, int& col);
 void qx_drawmini(Panel& p);
 void qx_drawkeyb();
 

@@ -159,6 +159,10 @@ struct DosFoundRef {
 };
 // The entry the last successful find call gave; an empty ref for ".", ".." and the label.
 DosFoundRef dos_found_ref(const DosFind& f);
+// Completes the entry the last successful find call gave when it was listed by name alone
+// (DOS_FIND_NAMES): attributes, size and date as the search's other bits ask. 0, or
+// -DOS_E_FILE_NOT_FOUND when it is gone (or is ".", ".." or the label).
+int dos_find_facts(DosFind& f);
 // True when a walk may descend into the entry found: a directory that is no link, no other
 // file system and no pseudo file system.
 bool dos_walk_may_enter(const DosFind& f);

@@ -94,7 +94,7 @@ int entries_next(DosFind& f, NameTable& t) {
       facts.attr = DOS_A_ARCHIVE | (e.host[0] == '.' ? DOS_A_HIDDEN : 0);
       if (!mask_passes(facts.attr, f.search_mask)) continue;
       fill(f, facts, e.alias);
-      names_remember(e.alias, e.host);
+      if (!(f.search_mask & DOS_FIND_SIZES)) names_remember(e.alias, e.host);
       return 0;
     }
     // An entry that vanished since the directory was read is passed over.
@@ -116,12 +116,14 @@ int entries_next(DosFind& f, NameTable& t) {
 
 // The facts "." gives for a directory: those kept with its table while the directory is
 // unchanged, else asked (and kept when the table's stat is of the same inode).
-int own_facts(const std::string& dir, NameTable* t, EntryFacts& facts) {
+// Without `stored` the stored bits are not read (and the facts not kept).
+int own_facts(const std::string& dir, NameTable* t, EntryFacts& facts, bool stored) {
   if (t && t->self_holds()) {
     facts = t->self;
     return 0;
   }
-  if (entry_facts(dir, "", 0, false, facts) != 0) return -1;
+  if (entry_facts(dir, "", 0, false, facts, stored) != 0) return -1;
+  if (!stored) return 0;
   if (t && same_inode(facts, t->dev, t->ino, t->ctime) && settled(facts)) t->self = facts;
   return 0;
 }
@@ -133,13 +135,14 @@ int dot_entry(DosFind& f, std::string_view name) {
   NameTable* t = search_table(f, e);
   if (!t) return -1;
   EntryFacts facts;
+  const bool stored = !(f.search_mask & DOS_FIND_SIZES);
   if (name == ".") {
-    if (own_facts(t->dir, t, facts) != 0) return -1;
+    if (own_facts(t->dir, t, facts, stored) != 0) return -1;
   } else {
     const size_t cut = t->dir.rfind('/');
     if (cut == std::string::npos) return -1;
     std::string parent = t->dir.substr(0, cut == 0 ? 1 : cut);
-    if (own_facts(parent, name_table_cached(parent), facts) != 0) return -1;
+    if (own_facts(parent, name_table_cached(parent), facts, stored) != 0) return -1;
   }
   fill(f, facts, name);
   return 0;
@@ -245,6 +248,19 @@ int dos_find_next(DosFind& f) {
 DosFoundRef dos_found_ref(const DosFind& f) {
   if (f.search_phase != PHASE_ENTRIES || f.search_next == 0) return {};
   return {f.search_table, f.search_next - 1};
+}
+
+int dos_find_facts(DosFind& f) {
+  const DosFoundRef ref = dos_found_ref(f);
+  NameTable* t = ref.table ? name_table_by_id(ref.table) : nullptr;
+  if (!t || ref.index >= t->entries.size()) return -DOS_E_FILE_NOT_FOUND;
+  const NameEntry& e = t->entries[ref.index];
+  EntryFacts facts;
+  const bool stored = !(f.search_mask & DOS_FIND_SIZES);
+  if (e.gone || entry_facts(host_join(t->dir, e.host), e.host, t->dev, t->pseudo, facts, stored) != 0)
+    return -DOS_E_FILE_NOT_FOUND;
+  fill(f, facts, e.alias);
+  return 0;
 }
 
 bool dos_walk_may_enter(const DosFind& f) {

@@ -13,6 +13,7 @@ class Headless final : public PcBackend {
   int max = 50;
   uint64_t clock = 10'000;  // tick 0 means "not started" to the idle timer
   std::function<void()> idle;
+  std::function<void()> poll;
   std::vector<std::pair<uint64_t, unsigned>> tones;
   long idle_spins = 0;
 
@@ -27,6 +28,9 @@ class Headless final : public PcBackend {
       std::fprintf(stderr, "headless: the program waits for input that never comes\n");
       std::abort();
     }
+  }
+  void poll_input() override {
+    if (poll) poll();
   }
   void present() override {}
   uint64_t now_ms() override { return clock; }
@@ -100,6 +104,7 @@ void hl_close_input() {
 void hl_advance_ms(uint64_t ms) { hl().clock += ms; }
 uint64_t hl_now_ms() { return hl().clock; }
 void hl_on_idle(std::function<void()> hook) { hl().idle = std::move(hook); }
+void hl_on_poll(std::function<void()> hook) { hl().poll = std::move(hook); }
 
 uint8_t hl_char(int row, int col) { return pc_video(0)[((row - 1) * PC_COLS + col - 1) * 2]; }
 uint8_t hl_attr(int row, int col) { return pc_video(0)[((row - 1) * PC_COLS + col - 1) * 2 + 1]; }

@@ -27,6 +27,9 @@ uint64_t hl_now_ms();
 // Called whenever the program finds no key waiting; a test uses it to feed the next input
 // or to advance the clock. Without one, a program that waits for ever is stopped (abort).
 void hl_on_idle(std::function<void()> hook);
+// Called whenever the program looks for a key without waiting (a long walk's check for Esc),
+// so a test can press a key while work goes on.
+void hl_on_poll(std::function<void()> hook);
 
 // Screen (page 0, 1-based).
 uint8_t hl_char(int row, int col);

@@ -32,7 +32,8 @@ uint8_t typed_char(uint16_t code) {
 
 bool begins_with(const char* name, const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i)
-    if (!name[i] || cp866_to_upper(static_cast<uint8_t>(name[i])) != cp866_to_upper(static_cast<uint8_t>(text[i])))
+    if (!name[i] || cp866_to_upper(static_cast<uint8_t>(name[i])) !=
+                        cp866_to_upper(static_cast<uint8_t>(text[i])))
       return false;
   return true;
 }

@@ -54,7 +54,8 @@ int width_of(const WindowSpec& b) {
 
 class View {
  public:
-  View(Panel& q, const char* name, ViewPlace& place) : q_(q), name_(name), place_(place), box_(text_box(q)) {}
+  View(Panel& q, const char* name, ViewPlace& place)
+      : q_(q), name_(name), place_(place), box_(text_box(q)) {}
 
   int rows() const { return rows_of(box_); }
 
@@ -65,7 +66,8 @@ class View {
     const int width = width_of(box_);
     if (r != 0) {
       win_text_own(&box_, 1, 1, message_text(152), TX_PAD | std::min(width, 255));
-      for (int i = 2; i <= rows(); ++i) win_text_own(&box_, i, 1, "", TX_PAD | std::min(width, 255));
+      for (int i = 2; i <= rows(); ++i)
+        win_text_own(&box_, i, 1, "", TX_PAD | std::min(width, 255));
       mini_line(-1);
       return false;
     }
@@ -173,7 +175,8 @@ int read_view_lines(const char* path, int64_t top, int count, ViewLines& out) {
   while (static_cast<int>(out.rows.size()) < count && at < buf.size()) {
     out.starts.push_back(top + static_cast<int64_t>(at));
     std::string row;
-    while (at < buf.size() && !ends_row(static_cast<uint8_t>(buf[at])) && row.size() < QUICK_LINE_MAX) {
+    while (at < buf.size() && !ends_row(static_cast<uint8_t>(buf[at])) &&
+           row.size() < QUICK_LINE_MAX) {
       const char c = buf[at++];
       row += c == '\r' || c == '\t' || c == '\0' ? ' ' : c;
     }
@@ -239,7 +242,11 @@ void quick_view(Panel& q, bool draw_only) {
       case EV_LEFT: view.sideways(-1); break;
       case EV_RIGHT: view.sideways(1); break;
       case EV_ESC:
-      case EV_ENTER: continue;
+      case EV_ENTER:
+        // They belong to a typed command; on their own the view has no use for them.
+        if (!settings.command_line[0]) continue;
+        push_event(&ev);
+        return;
       default: push_event(&ev); return;
     }
     view.draw();
@@ -249,7 +256,9 @@ void quick_view(Panel& q, bool draw_only) {
 void quick_view_follow(Panel& files) {
   Panel* q = nullptr;
   for (Panel* p : ring_order())
-    if ((p->flags & PF_ON) && p->view_mode == VIEW_QUICK && p != &files && tree_steered_panel(p) == &files) q = p;
+    if ((p->flags & PF_ON) && p->view_mode == VIEW_QUICK && p != &files &&
+        tree_steered_panel(p) == &files)
+      q = p;
   if (!q || !(settings.options & OPT_PANELS_ON)) return;
   // Only once the cursor rests: a quick run through a directory reads no file on the way.
   if (input_rests(300)) quick_view(*q, true);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "dialog_form.h"
+#include "modal.h"
 #include "ui_hooks.h"
 
 int dialog_focus = 0;
@@ -26,20 +27,17 @@ int call(DialogCallback cb, DialogControl* c) { return cb ? cb(c) : 0; }
 
 // Keys and clicks of a form in which no control takes the focus.
 int run_passive(DialogForm& f) {
+  Modal m;
+  m.mouse = [&](int got, EventRecord& ev) {
+    if (got != EV_PRESS) return MODAL_GO_ON;
+    int hit = hit_test(f, ev);
+    if (hit < 0) return MODAL_GO_ON;
+    f.clicked = hit;
+    return -3;
+  };
+  m.key = [](EventRecord& ev) { return ev.code == EV_ENTER ? kCtrlEnter : int{ev.code}; };
   EventRecord ev{};
-  for (;;) {
-    int r = get_event(&ev, 0);
-    if (r == EV_PRESS) {
-      int hit = hit_test(f, ev);
-      if (hit >= 0) {
-        f.clicked = hit;
-        return -3;
-      }
-      continue;
-    }
-    if (ev.kind == KIND_UNKNOWN) continue;
-    return ev.code == EV_ENTER ? kCtrlEnter : ev.code;
-  }
+  return run_modal(m, ev);
 }
 
 int run_control(DialogForm& f) {

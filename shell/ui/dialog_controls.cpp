@@ -5,6 +5,7 @@
 
 #include "dialog_form.h"
 #include "edit_session.h"
+#include "modal.h"
 #include "ui_hooks.h"
 
 namespace {
@@ -219,54 +220,51 @@ int run_group(DialogForm& f, int index) {
     draw_marks(f, c);
     return apply_callback(f, call(c.change, &c));
   };
-  EventRecord ev{};
-  bool replay = f.pending_click;
-  if (replay) ev = f.click;
-  f.pending_click = false;
-  for (;;) {
-    int r = EV_PRESS;
-    if (!replay) {
-      cur_shape(CUR_UNDERLINE);
-      win_cur_move(&box, cur + 1, 3);
-      r = get_event(&ev, 1);
-      cur_shape(CUR_HIDDEN);
+  Modal m;
+  m.show = [&] {
+    cur_shape(CUR_UNDERLINE);
+    win_cur_move(&box, cur + 1, 3);
+  };
+  m.hide = [] { cur_shape(CUR_HIDDEN); };
+  m.mouse = [&](int, EventRecord& ev) {
+    int item = ev.row() - first_row;
+    if (item >= 0 && item < n && ev.column() > box.left && ev.column() < box.right) {
+      cur = item;
+      return change(item) ? MODAL_GO_ON : kEnded;
     }
-    replay = false;
-    if (r == EV_PRESS || r == EV_HELD) {
-      int item = ev.row() - first_row;
-      if (item >= 0 && item < n && ev.column() > box.left && ev.column() < box.right) {
-        cur = item;
-        if (!change(item)) return kEnded;
-        continue;
-      }
-      int hit = hit_test(f, ev);
-      if (hit == index) continue;
-      if (hit < 0) {
-        if (f.flags & DF_IGNORE_KEYS) continue;
-        return kCtrlEnter;  // a click beside every control accepts the form
-      }
-      f.clicked = hit;
-      f.click = ev;
-      return -3;
+    int hit = hit_test(f, ev);
+    if (hit == index) return MODAL_GO_ON;
+    if (hit < 0) {
+      if (f.flags & DF_IGNORE_KEYS) return MODAL_GO_ON;
+      return int{kCtrlEnter};  // a click beside every control accepts the form
     }
-    if (ev.kind == KIND_UNKNOWN) continue;
+    f.clicked = hit;
+    f.click = ev;
+    return -3;
+  };
+  m.key = [&](EventRecord& ev) {
     uint16_t code = ev.code;
     bool space = ev.kind == KIND_CHAR && code == ' ';
     if (code == EV_DOWN || (radio && space)) {
       cur = (cur + 1) % n;
       if (radio && !change(cur)) return kEnded;
     } else if (code == EV_UP) {
-      if (cur == 0) continue;
+      if (cur == 0) return MODAL_GO_ON;
       --cur;
       if (radio && !change(cur)) return kEnded;
     } else if (!radio && (space || (ev.kind == KIND_CHAR && code == 'X'))) {
       if (!change(cur)) return kEnded;
-    } else if (leaves(code) || code == EV_ENTER) {
-      return code;
-    } else if (code == EV_ESC) {
-      return EV_ESC;
-    } else if (!(f.flags & DF_IGNORE_KEYS)) {
-      return code;
+    } else if (leaves(code) || code == EV_ENTER || code == EV_ESC || !(f.flags & DF_IGNORE_KEYS)) {
+      return int{code};
     }
+    return MODAL_GO_ON;
+  };
+  // A click that moved the focus here is this control's first event.
+  EventRecord ev = f.click;
+  const bool replay = f.pending_click;
+  f.pending_click = false;
+  if (replay) {
+    if (int answer = m.mouse(EV_PRESS, ev); answer != MODAL_GO_ON) return answer;
   }
+  return run_modal(m, ev);
 }

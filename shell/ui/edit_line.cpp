@@ -3,6 +3,7 @@
 #include <new>
 
 #include "edit_session.h"
+#include "modal.h"
 #include "screen.h"
 
 namespace {
@@ -152,37 +153,29 @@ int EditSession::run(EventRecord* event) {
   int kind, crow, ccol;
   cur_get(&kind, &crow, &ccol);
   draw(true);
-  EventRecord ev{};
-  int result = 0;
-  for (bool done = false; !done;) {
+  Modal m;
+  m.show = [&] {
     cur_shape(insert_ ? CUR_UNDERLINE : CUR_BLOCK);
     cur_move(row_, first_ + p_ - o_);
-    int r = get_event(&ev, 0);
-    cur_shape(CUR_HIDDEN);
-    if (r == EV_PRESS || r == EV_HELD) {
-      int col = ev.column();
-      if (ev.code == 1) {
-        result = -1;
-        done = true;
-      } else if (ev.row() == row_ && col >= first_ && col < first_ + w_) {
-        if (selected_) {
-          selected_ = false;
-          draw(false);
-        }
-        int at = o_ + (col - first_);
-        if (at == p_) {
-          result = n_;
-          done = true;
-        } else {
-          p_ = std::min(at, n_);
-        }
-      } else if (!(line_.flags & EL_STAY)) {
-        result = -3;
-        done = true;
+  };
+  m.hide = [] { cur_shape(CUR_HIDDEN); };
+  m.mouse = [&](int, EventRecord& ev) {
+    int col = ev.column();
+    if (ev.code == 1) return -1;
+    if (ev.row() == row_ && col >= first_ && col < first_ + w_) {
+      if (selected_) {
+        selected_ = false;
+        draw(false);
       }
-      continue;
+      int at = o_ + (col - first_);
+      if (at == p_) return n_;
+      p_ = std::min(at, n_);
+      return MODAL_GO_ON;
     }
-    if (ev.kind == KIND_UNKNOWN) continue;
+    return line_.flags & EL_STAY ? MODAL_GO_ON : -3;
+  };
+  m.key = [&](EventRecord& ev) {
+    int result = 0;
     bool is_special = ev.kind == KIND_SPECIAL ||
                       (ev.kind == KIND_SPECIAL_CHAR &&
                        (is_grey_plus_minus(ev.code) || (line_.flags & EL_GREY_SPECIAL)));
@@ -195,26 +188,25 @@ int EditSession::run(EventRecord* event) {
             draw(false);
             break;
           default:
-            if (line_.flags & EL_STAY) continue;
-            result = -2;
-            done = true;
-            continue;
+            return line_.flags & EL_STAY ? MODAL_GO_ON : -2;
         }
       }
-      done = special(ev.code, result);
-      continue;
+      return special(ev.code, result) ? result : MODAL_GO_ON;
     }
     uint8_t c = static_cast<uint8_t>(ev.kind == KIND_CHAR ? ev.code : ev.ch);
-    if (c == 0) continue;
+    if (c == 0) return MODAL_GO_ON;
     if (selected_) {
       // A character the field refuses leaves the preselected text alone.
-      if (refuses(c)) continue;
+      if (refuses(c)) return MODAL_GO_ON;
       selected_ = false;
       n_ = p_ = o_ = 0;
       text_[0] = 0;
     }
     type(c);
-  }
+    return MODAL_GO_ON;
+  };
+  EventRecord ev{};
+  const int result = run_modal(m, ev);
   if (result != -1 || (line_.flags & EL_KEEP_ON_ESC)) copy_back();
   draw(false);
   cur_shape(kind);

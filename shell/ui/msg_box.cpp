@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "input.h"
+#include "modal.h"
 #include "pc.h"
 #include "text_util.h"
 #include "ui_hooks.h"
@@ -36,7 +37,10 @@ struct Layout {
   std::array<int, kMax> start{};
   int n = 0, m = 0, w = 0;
   WindowSpec box{};
-  int button_row() const { return n + 3; }
+  int inline_row = 0;  // MB_INLINE: the box's last row holds the buttons
+  int button_row() const { return inline_row ? inline_row : n + 3; }
+  // A frameless box counts its rows and columns from its own edge.
+  int edge() const { return box.frame_style == FRAME_NONE ? 1 : 0; }
 };
 
 uint8_t hot_letter(std::string_view label) {
@@ -76,14 +80,20 @@ Layout lay_out(const WindowSpec& style, const char* text, const char* buttons, i
   L.box = style;
   L.box.fill_char = ' ';
   int top = style.top, left = style.left;
-  if (top == 0) {
-    top = 13 - (L.n + 5) / 2;
-    left = 40 - L.w / 2;
+  if (flags & MB_INLINE) {
+    L.n = 0;
+    L.w = style.right - style.left;
+    L.inline_row = style.bottom - style.top + (style.frame_style == FRAME_NONE ? 1 : -1);
+  } else {
+    if (top == 0) {
+      top = 13 - (L.n + 5) / 2;
+      left = 40 - L.w / 2;
+    }
+    L.box.top = box_coord(top);
+    L.box.left = box_coord(left);
+    L.box.bottom = box_coord(top + L.n + (short_box ? 3 : 5));
+    L.box.right = box_coord(left + L.w);
   }
-  L.box.top = box_coord(top);
-  L.box.left = box_coord(left);
-  L.box.bottom = box_coord(top + L.n + (short_box ? 3 : 5));
-  L.box.right = box_coord(left + L.w);
   if (flags & MB_ERROR) spec_set_title(L.box, " Error ");
   int s = (L.w - 1) / 2 - b / 2 + 2;
   for (int i = 0; i < L.m; ++i) {
@@ -129,7 +139,7 @@ void draw_button(const Layout& L, int i, bool selected, int button_fg) {
 }
 
 int hit_label(const Layout& L, int col) {
-  int x = col - L.box.left;
+  int x = col - L.box.left + L.edge();
   for (int i = 0; i < L.m; ++i)
     if (L.start[i] <= x && x < L.start[i] + static_cast<int>(L.labels[i].size())) return i;
   return -1;
@@ -146,39 +156,32 @@ int match_hot(const Layout& L, uint8_t letter) {
 int choose(const Layout& L, int button_fg, int first) {
   const WindowSpec& b = L.box;
   int sel = first >= 0 && first < L.m ? first : 0;
-  bool chosen = false;
-  for (;;) {
+  // A button chosen by its letter or by a click shows a moment before the box goes.
+  auto take = [&](int i) {
+    sel = i;
     draw_button(L, sel, true, button_fg);
-    if (chosen) {
-      if (!ui_no_explode()) pc_delay_ms(140);
-      return sel;
+    if (!ui_no_explode()) pc_delay_ms(140);
+    return sel;
+  };
+  Modal m;
+  m.show = [&] { draw_button(L, sel, true, button_fg); };
+  m.hide = [&] { draw_button(L, sel, false, button_fg); };
+  m.mouse = [&](int, EventRecord& ev) {
+    if (L.m == 1) return 0;
+    int row = ev.row(), col = ev.column();
+    if (row >= b.top && row <= b.bottom && col >= b.left && col <= b.right) {
+      int i = row == b.top + L.button_row() - L.edge() ? hit_label(L, col) : -1;
+      if (i < 0) return MODAL_GO_ON;
+      return i == sel ? i : take(i);
     }
-    EventRecord ev{};
-    int r = get_event(&ev, 0);
-    draw_button(L, sel, false, button_fg);
-    if (r == EV_PRESS || r == EV_HELD) {
-      if (L.m == 1) return 0;
-      int row = ev.row(), col = ev.column();
-      if (row >= b.top && row <= b.bottom && col >= b.left && col <= b.right) {
-        int i = row == b.top + L.button_row() ? hit_label(L, col) : -1;
-        if (i < 0) continue;
-        if (i == sel) return i;
-        sel = i;
-        chosen = true;
-        continue;
-      }
-      if (ev.code == 1) return -1;
-      continue;
-    }
+    return ev.code == 1 ? -1 : MODAL_GO_ON;
+  };
+  m.key = [&](EventRecord& ev) {
     int hot = -1;
     if (ev.kind == KIND_CHAR) hot = match_hot(L, cp866_upper(static_cast<uint8_t>(ev.code)));
     else if (ev.code >= EV_ALT + 'A' && ev.code <= EV_ALT + 'Z')
       hot = match_hot(L, static_cast<uint8_t>(ev.code - EV_ALT));
-    if (hot >= 0) {
-      sel = hot;
-      chosen = true;
-      continue;
-    }
+    if (hot >= 0) return take(hot);
     switch (ev.code) {
       case EV_ESC: return -1;
       case EV_LEFT: sel = sel == 0 ? L.m - 1 : sel - 1; break;
@@ -187,7 +190,10 @@ int choose(const Layout& L, int button_fg, int first) {
       case EV_ENTER: return sel;
       default: break;
     }
-  }
+    return MODAL_GO_ON;
+  };
+  EventRecord ev{};
+  return run_modal(m, ev);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The directory walker, and the progress line that long walks show.
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "ask.h"
 #include "dos.h"
@@ -9,7 +11,9 @@
 namespace {
 
 constexpr uint8_t kEntered = DOS_HOST_LINK | DOS_HOST_DANGLING | DOS_HOST_MOUNT | DOS_HOST_PSEUDO;
-constexpr uint8_t kDirMask = DOS_A_DIR | DOS_A_HIDDEN | DOS_A_SYSTEM;
+// A walk wants only the kinds of entries: files by name alone, no stored bits.
+constexpr uint8_t kDirMask =
+    DOS_A_DIR | DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_FIND_NAMES | DOS_FIND_SIZES;
 constexpr size_t kPathBuf = 80;
 
 struct Walk {
@@ -39,19 +43,37 @@ void walk_below(const char* dir, const Walk& w) {
   if (!join(dir, "*.*", pattern, kPathBuf - 1)) return;  // a pattern, not a path
   DosFind f;
   for (int r = dos_find_first(pattern, w.mask, f); r == 0; r = dos_find_next(f)) {
-    if (f.name[0] == '.') continue;
-    if (w.entry) w.entry(dir, f, w.context);
-    if (!dos_walk_may_enter(f)) continue;
+    if (f.name[0] == '.' || !dos_walk_may_enter(f)) continue;
     char sub[kPathBuf];
     if (!join(dir, f.name, sub)) continue;
-    if (w.entry) {
-      walk_below(sub, w);
-    } else if (w.one_level) {
+    if (w.one_level) {
       w.visit(sub, w.context);
     } else if (w.visit(sub, w.context) == 0) {
       walk_below(sub, w);
     }
   }
+}
+
+// Lists `dir` once, visiting each entry, then goes into its subdirectories in the order in
+// which they were listed. False when the visitor ended the walk.
+bool list_then_enter(const char* dir, const Walk& w) {
+  char pattern[kPathBuf];
+  if (!join(dir, "*.*", pattern, kPathBuf - 1)) return true;  // a pattern, not a path
+  std::vector<std::array<char, sizeof DosFind::name>> subs;
+  DosFind f;
+  for (int r = dos_find_first(pattern, w.mask, f); r == 0; r = dos_find_next(f)) {
+    if (f.name[0] == '.') continue;
+    if (w.entry(dir, f, w.context) != 0) return false;
+    if (dos_walk_may_enter(f)) {
+      subs.emplace_back();
+      std::memcpy(subs.back().data(), f.name, sizeof f.name);
+    }
+  }
+  for (const auto& name : subs) {
+    char sub[kPathBuf];
+    if (join(dir, name.data(), sub) && !list_then_enter(sub, w)) return false;
+  }
+  return true;
 }
 
 bool may_start(const char* start) {
@@ -71,16 +93,18 @@ int walk_tree(const char* start, WalkVisitor visit, void* context, bool one_leve
 
 int walk_entries(const char* start, uint8_t mask, EntryVisitor visit, void* context) {
   if (!visit || !may_start(start)) return -1;
-  walk_below(start, Walk{nullptr, visit, context, false, mask});
-  return 0;
+  return list_then_enter(start, Walk{nullptr, visit, context, false, mask}) ? 0 : 1;
+}
+
+bool progress_due() {
+  static uint64_t shown = 0;
+  const uint64_t now = pc_millis();
+  if (now - shown < 100 && now >= shown) return false;
+  shown = now;
+  return true;
 }
 
 void status_progress(const char* text) {
-  static uint64_t shown = 0;
   status_window(STATUS_SHOW, text);
-  const uint64_t now = pc_millis();
-  if (now - shown >= 100 || now < shown) {
-    shown = now;
-    pc_flush();
-  }
+  if (progress_due()) pc_flush();
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built-in editor and viewer as a user meets them, checked on the host with cmp: F4 on a
 # file, typing, F2 and F10; F4, F2 and F10 leave CR LF, LF, tab and binary files as the editor
-# promises; F3 moves but changes nothing; Shift-F4 with a new name asks, then creates it.
+# promises; F3 moves but changes nothing; Shift-F4 with a new name asks, then creates it; an
+# info panel's F4 edits the directory's description, which the info view then shows.
 source "$(dirname "$0")/lib/tmux.sh"
 build=${1:-build}
 qx="$(cd "$build" && pwd)/shell/app/qx"
@@ -88,6 +89,20 @@ tm_wait 'File was changed. Save'
 tm_keys Enter
 tm_wait_row 25 '1Help'
 printf 'hello\r\n' | cmp - "$c/new.txt" || fail "new.txt: $(od -c "$c/new.txt" | head -3)"
+
+# The directory's description: Ctrl-L makes the other panel an info view, Tab goes to it, F4
+# edits "dirinfo" in its lower part; the info view shows what was saved.
+tm_keys C-l
+tm_wait "No .dirinfo. file in this directory"
+tm_keys Tab F4
+tm_wait 'File does not exist. Create'
+tm_keys Enter
+tm_wait "Edit .DIRINFO."
+tm_bytes 'Test files of the editor'
+tm_keys F2 F10
+tm_wait 'Test files of the editor'
+off_screen "Edit .DIRINFO." || fail "the description window stayed"
+printf 'Test files of the editor\r\n' | cmp - "$c/dirinfo" || fail "dirinfo: $(od -c "$c/dirinfo" | head -3)"
 
 tm_keys F10
 tm_wait 'Do You want to quit'

@@ -1,8 +1,9 @@
 // Menu command codes reach their commands: the compare kinds, a panel's filter and its quick
 // view, for the Left and Right menus and the Panels menu alike.
+#include "menu_commands.h"
+
 #include "input.h"
 #include "key_table.h"
-#include "menu_commands.h"
 #include "panel_fixture.h"
 
 namespace {

@@ -32,12 +32,14 @@ class PanelLists : public PanelTest {
   static std::string marked(const Panel& p) {
     std::string s;
     for (int i = 0; i < panel_file_count(p); ++i)
-      if (panel_files(p)[i].flags & FE_MARKED) s += (s.empty() ? "" : " ") + std::string(panel_files(p)[i].name);
+      if (panel_files(p)[i].flags & FE_MARKED)
+        s += (s.empty() ? "" : " ") + std::string(panel_files(p)[i].name);
     return s;
   }
   static void clear_marks() {
     for (int n : {1, 2})
-      for (int i = 0; i < panel_file_count(panel(n)); ++i) panel_files(panel(n))[i].flags &= ~FE_MARKED;
+      for (int i = 0; i < panel_file_count(panel(n)); ++i)
+        panel_files(panel(n))[i].flags &= ~FE_MARKED;
   }
   std::string host_file(const std::string& rel) const {
     std::ifstream in(host(rel), std::ios::binary);
@@ -45,11 +47,19 @@ class PanelLists : public PanelTest {
     s << in.rdbuf();
     return s.str();
   }
-  bool box_says(const char* text) {
+  static bool box_says(const char* text) {
     for (int r = 1; r <= 25; ++r)
       if (hl_row(r).find(text) != std::string::npos) return true;
     return false;
   }
+  // At the next wait: whether a box shows the text, then Enter for its button.
+  void answer_box(const char* text) {
+    then([this, text] {
+      box_seen = box_says(text);
+      hl_key(K_ENTER);
+    });
+  }
+  bool box_seen = false;
 };
 
 // Left and right: each pair of files differs in one way.
@@ -68,7 +78,8 @@ TEST_F(PanelLists, EachCompareModeMarksWhatItSelectsInBothPanels) {
     const char* left;
     const char* right;
   } cases[] = {
-      {COMPARE_NOT_EQUAL, "bigger.txt newer.txt older.txt onlyl.txt", "bigger.txt newer.txt older.txt onlyr.txt"},
+      {COMPARE_NOT_EQUAL, "bigger.txt newer.txt older.txt onlyl.txt",
+       "bigger.txt newer.txt older.txt onlyr.txt"},
       {COMPARE_GREATER, "bigger.txt newer.txt onlyl.txt", "older.txt onlyr.txt"},
       {COMPARE_EQUAL, "same.txt", "same.txt"},
   };
@@ -93,13 +104,9 @@ TEST_F(PanelLists, TheSameDirectoryTwiceIsIdenticalAndEqualThroughout) {
   show(1, "C:\\D");
   show(2, "C:\\D");
   draw_all();
-  bool shown = false;
-  then([&] {
-    shown = box_says("Two directories appear") && box_says("to be identical");
-    hl_key(K_ENTER);
-  });
+  answer_box("to be identical");
   EXPECT_EQ(compare_directories(COMPARE_NOT_EQUAL), 0);
-  EXPECT_TRUE(shown);
+  EXPECT_TRUE(box_seen);
   EXPECT_EQ(marked(panel(1)), "");
   EXPECT_EQ(compare_directories(COMPARE_EQUAL), 4);
   EXPECT_EQ(marked(panel(1)), "a.txt b.txt");
@@ -112,13 +119,9 @@ TEST_F(PanelLists, NoEqualFileSaysTheDirectoriesAppearDifferent) {
   show(1, "C:\\A");
   show(2, "C:\\B");
   draw_all();
-  bool shown = false;
-  then([&] {
-    shown = box_says("to be different");
-    hl_key(K_ENTER);
-  });
+  answer_box("to be different");
   EXPECT_EQ(compare_directories(COMPARE_EQUAL), 0);
-  EXPECT_TRUE(shown);
+  EXPECT_TRUE(box_seen);
   // A panel without a file list on one side: nothing is compared, no box.
   panel_set_view_mode(panel(2), VIEW_INFO);
   draw_all();
@@ -129,8 +132,8 @@ TEST_F(PanelLists, NoEqualFileSaysTheDirectoriesAppearDifferent) {
 TEST_F(PanelLists, ThreeMarkedNamesGoIntoTheListPaddedWithCrLfBetween) {
   for (const char* f : {"a.txt", "bb.c", "longname.doc", "skip.me"}) file(f);
   draw_all();
-  for (const char* f : {"a.txt", "bb.c", "longname.doc"}) panel_files(panel(1))[find(panel(1), f)].flags |= FE_MARKED;
-  std::string notice;
+  for (const char* f : {"a.txt", "bb.c", "longname.doc"})
+    panel_files(panel(1))[find(panel(1), f)].flags |= FE_MARKED;
   const uint64_t before = hl_now_ms();
   EXPECT_EQ(list_marked_names(), 3);
   EXPECT_GE(hl_now_ms() - before, 3000u);  // the notice stood for three seconds
@@ -167,15 +170,11 @@ TEST_F(PanelLists, AFailedListShowsTheErrorAndLeavesTheOldListWhole) {
   rlimit small = old;
   small.rlim_cur = 8;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool shown = false;
-  then([&] {
-    shown = box_says("Input/Output error");
-    hl_key(K_ENTER);
-  });
+  answer_box("Input/Output error");
   const int r = list_marked_names();
   setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(r, -1);
-  EXPECT_TRUE(shown);
+  EXPECT_TRUE(box_seen);
   EXPECT_EQ(host_file("QX.TMP"), "old list");
   int entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(root)) ++entries;
@@ -215,7 +214,8 @@ TEST_F(PanelLists, TheFilterDialogChangesTheKindOnlyOnOkButAlwaysKeepsThePattern
   EXPECT_TRUE(panel(1).flags & PF_REREAD);
   draw_all();
   EXPECT_EQ(names(panel(1)), "a.c b.c");
-  EXPECT_NE(hl_row(panel(1).window.top).find("C:\\*.c"), std::string::npos) << hl_row(panel(1).window.top);
+  EXPECT_NE(hl_row(panel(1).window.top).find("C:\\*.c"), std::string::npos)
+      << hl_row(panel(1).window.top);
   // Back to all files.
   then_key(K_DOWN);
   then_key(K_CTRL_ENTER, KB_CTRL);

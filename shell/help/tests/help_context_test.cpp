@@ -1,4 +1,6 @@
+#include "colour_dialogs.h"
 #include "help_fixture.h"
+#include "settings.h"
 #include "help_view.h"
 
 #include <functional>
@@ -174,4 +176,26 @@ TEST_F(HelpTest, DamagedFiles) {
     show_keyword("nothing", 0, 0, 0, 0, 0);  // walks the next pages, loop or not
     close_help(id);
   }
+}
+
+// The shipped help from a dialog: F1 on a control of the Configuration dialog shows its topic,
+// in the language of the messages.
+TEST_F(HelpTest, F1InTheConfigurationDialog) {
+  std::string path = file_bytes(compile_or_fail({{"qx_en.txt", read_source("shell/help/qx_en.txt")},
+                                                 {"qx_ru.txt", read_source("shell/help/qx_ru.txt")}}),
+                                false);
+  settings = SettingsBlock{};
+  setup_defaults();
+  help_init(path.c_str(), 1);
+  ASSERT_EQ(push_help_topic(0, nullptr, 1), 0);
+  ui_hooks.push_help_topic = push_help_topic;
+  ui_hooks.pop_help_topic = pop_help_topic;
+  ui_hooks.help_for = help_for;
+  then_keys({K_TAB, K_F1});
+  then([] { EXPECT_TRUE(shown("Ctrl-C opens the Configuration dialog")); });
+  then_keys({K_ESC});
+  then([] { EXPECT_TRUE(shown("Configuration")); EXPECT_FALSE(shown("Ctrl-C opens")); });
+  then_keys({K_ESC});
+  EXPECT_EQ(configure(), -1);
+  EXPECT_EQ(steps_left(), 0);
 }

@@ -57,11 +57,11 @@ TEST_P(QuickSearchViews, LettersBackspaceAndTheNextMatch) {
   draw_all();
   panel_set_current(panel(1), find(panel(1), "zeta.c"));
   const std::vector<Step> steps = {
-      {kAltR, KB_ALT, "REPORTS", "r"},        // from the cursor round to the top
-      {0x1675, 0, "run.bat", "ru"},           // 'u' without Alt
-      {0x1F00, KB_ALT, "rust.rs", "rus"},     // Alt-S
-      {0x2D78, 0, "rust.rs", "rus"},          // 'x' matches nothing: refused
-      {kBsp, 0, "rust.rs", "ru"},             // one character less, the cursor stays
+      {kAltR, KB_ALT, "REPORTS", "r"},           // from the cursor round to the top
+      {0x1675, 0, "run.bat", "ru"},              // 'u' without Alt
+      {0x1F00, KB_ALT, "rust.rs", "rus"},        // Alt-S
+      {0x2D78, 0, "rust.rs", "rus"},             // 'x' matches nothing: refused
+      {kBsp, 0, "rust.rs", "ru"},                // one character less, the cursor stays
       {K_CTRL_ENTER, KB_CTRL, "run.bat", "ru"},  // the next "ru", round the end
       {K_CTRL_ENTER, KB_CTRL, "rust.rs", "ru"},
   };

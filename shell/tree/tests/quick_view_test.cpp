@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "input.h"
-#include "panel_fixture.h"
 #include "panel_commands.h"
+#include "panel_fixture.h"
 #include "quick.h"
 
 namespace {
@@ -60,8 +60,11 @@ TEST_F(QuickView, RowsOfAFile) {
       {"ab\r\ncd\n", 10, {"ab ", "cd"}, {0, 4, 7}},
       {"x\ty\x1a z", 10, {"x y", " z"}, {0, 4, 6}},  // byte 26 ends a row; the last one shows
       {std::string("\x1b[2J\0\x07\n", 7), 10, {"\x1b[2J \x07"}, {0, 7}},  // control bytes stay
-      {"one\ntwo\nthree\n", 2, {"one", "two"}, {0, 4, 8}},       // only what is asked for
-      {std::string(300, 'a') + "\nb", 10, {std::string(256, 'a'), std::string(44, 'a'), "b"}, {0, 256, 301, 302}},
+      {"one\ntwo\nthree\n", 2, {"one", "two"}, {0, 4, 8}},                // only what is asked for
+      {std::string(300, 'a') + "\nb",
+       10,
+       {std::string(256, 'a'), std::string(44, 'a'), "b"},
+       {0, 256, 301, 302}},
       {"", 10, {}, {0}},
   };
   for (const auto& c : cases) {
@@ -76,7 +79,8 @@ TEST_F(QuickView, RowsOfAFile) {
   ViewLines v;
   ASSERT_EQ(read_view_lines("C:\\F.TXT", 8, 5, v), 0);
   EXPECT_EQ(v.rows, (std::vector<std::string>{"", "four"}));
-  for (auto [top, before] : std::vector<std::pair<int64_t, int64_t>>{{0, 0}, {4, 0}, {8, 4}, {9, 8}, {13, 9}})
+  for (auto [top, before] :
+       std::vector<std::pair<int64_t, int64_t>>{{0, 0}, {4, 0}, {8, 4}, {9, 8}, {13, 9}})
     EXPECT_EQ(previous_row("C:\\F.TXT", top), before) << top;
   // A row cut at its full width: the one before begins a full row back.
   put("f.txt", std::string(600, 'z'));
@@ -181,7 +185,8 @@ TEST_F(QuickView, TheActiveViewScrollsAndGivesBackOtherKeys) {
   };
   const std::vector<Step> steps = {
       {K_DOWN, "line 2", "  0%"},
-      {K_PGDN, "line " + std::to_string(2 + rows), share("line " + std::to_string(2 + rows) + "\n")},
+      {K_PGDN, "line " + std::to_string(2 + rows),
+       share("line " + std::to_string(2 + rows) + "\n")},
       {K_END, "line " + std::to_string(101 - rows), ""},
       {K_HOME, "line 1", "  0%"},
       {K_RIGHT, "ine 1", "  0%"},
@@ -204,6 +209,15 @@ TEST_F(QuickView, TheActiveViewScrollsAndGivesBackOtherKeys) {
   EventRecord ev{};
   ASSERT_EQ(get_event(&ev, EM_POLL), EV_KEY);
   EXPECT_EQ(ev.code, EV_TAB);
+  // Enter is the view's own, unless a command was typed: then it runs that.
+  then_key(K_ENTER);
+  then_key(K_ESC);
+  then([] { std::snprintf(settings.command_line, sizeof settings.command_line, "ls"); });
+  then_key(K_ENTER);
+  quick_view(panel(2), false);
+  ASSERT_EQ(get_event(&ev, EM_POLL), EV_KEY);
+  EXPECT_EQ(ev.code, EV_ENTER);
+  EXPECT_TRUE(script.empty());
 }
 
 }  // namespace

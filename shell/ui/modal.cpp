@@ -1,0 +1,16 @@
+#include "modal.h"
+
+int run_modal(const Modal& m, EventRecord& ev) {
+  for (;;) {
+    if (m.show) m.show();
+    const int got = get_event(&ev, m.mask);
+    if (m.hide) m.hide();
+    int answer = MODAL_GO_ON;
+    if (got == EV_PRESS || got == EV_HELD) {
+      if (m.mouse) answer = m.mouse(got, ev);
+    } else if (ev.kind != KIND_UNKNOWN && m.key) {
+      answer = m.key(ev);
+    }
+    if (answer != MODAL_GO_ON) return answer;
+  }
+}

@@ -35,8 +35,5 @@ export QX="$HOME/qxhome" QXDRIVES="C=$TM_TMP" QX_TIME_SCALE=0.01
 mkdir -p "$QX"
 tm_start 80 25 "'$root/usr/bin/qx'"
 tm_wait_row 25 '1Help'
-tm_keys F10
-tm_wait 'Do You want to quit'
-tm_keys Enter
-tm_wait '^EXIT=0'
+qx_quit
 echo ok

@@ -50,10 +50,7 @@ tm_wait_row 24 '^C:\\WORK>$'
 tm_keys S-F9
 tm_wait 'Do You wish to save current setup \?'
 tm_keys Enter
-tm_keys F10
-tm_wait 'Do You want to quit'
-tm_keys Enter
-tm_wait '^EXIT=0'
+qx_quit
 [ -e "$prefix/bin/QX.INI" ] && fail "QX.INI was written into the program's directory"
 [ "$(stat -c %s "$config/qx/QX.INI" 2>/dev/null)" = 5144 ] || fail "no whole QX.INI in $config/qx"
 grep -q 'echo saved-last' "$config/qx/QX.INI" || fail "Shift-F9 did not save the history"
@@ -74,8 +71,5 @@ tm_wait_row 24 'echo saved-last$'
 tm_keys Escape
 tm_wait_row 24 '^C:\\WORK>$'
 sleep 0.2  # an Esc followed at once by F10 would be Alt-F10
-tm_keys F10
-tm_wait 'Do You want to quit'
-tm_keys Enter
-tm_wait '^EXIT=0'
+qx_quit
 echo ok

@@ -428,7 +428,7 @@ int key(Editor& e, const EventRecord& ev) {
   const uint16_t code = ev.code;
   const bool ro = e.read_only();
   const int line0 = s.current_line, col0 = s.cursor_column;
-  const bool shift_block = is_block_key(code);
+  const bool shift_block = s.block_key;  // never in read-only mode
   auto vertical_mark = [&] {
     if (shift_block) mark_after(e, true, line0, col0);
   };

@@ -26,6 +26,20 @@ tm_start 80 25 "cd '$c' && '$qx'"
 tm_wait_row 25 '1Help'
 tm_wait_row 24 '^C:\\>$'
 
+# F3 and F4 on the file under the cursor (the first one, crlf.txt).
+tm_keys F3
+tm_wait_row 1 'File: +C:.crlf.txt'
+tm_wait_row 25 'ReadOnly'
+tm_bytes 'typed'
+tm_keys F10
+tm_wait_row 25 '1Help'
+cmp "$c/crlf.txt" <(printf 'one\r\ntwo\r\n') || fail "F3 changed crlf.txt"
+tm_keys F4
+tm_wait_row 1 'File: +C:.crlf.txt'
+off_screen 'ReadOnly' || fail "F4 opened read only"
+tm_keys F10
+tm_wait_row 25 '1Help'
+
 # F4 on each file, an X typed at the start, F2, F10: the bytes are as promised.
 edit_one() {
   local name=$1
@@ -100,8 +114,8 @@ tm_keys Enter
 tm_wait "Edit .DIRINFO."
 tm_bytes 'Test files of the editor'
 tm_keys F2 F10
+until_true "the description window closed" off_screen "Edit .DIRINFO."
 tm_wait 'Test files of the editor'
-off_screen "Edit .DIRINFO." || fail "the description window stayed"
 printf 'Test files of the editor\r\n' | cmp - "$c/dirinfo" || fail "dirinfo: $(od -c "$c/dirinfo" | head -3)"
 
 tm_keys F10

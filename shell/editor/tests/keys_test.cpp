@@ -111,10 +111,12 @@ TEST_F(KeysTest, ReadOnlyIgnoresChangesButMoves) {
   then_keys({K_DOWN, K_END, K_DEL, K_ENTER, K_BSP});
   then([] { hl_type("xyz"); });
   then_keys({K_CTRL_Y}, SH_CTRL);
+  then_keys({K_UP}, SH_SHIFT);  // no block either
   then_keys({K_F10});
   EXPECT_EQ(call(EC_LOAD | EC_READ_ONLY, "r.txt"), ED_KEY);
+  EXPECT_EQ(ctx.saved_state.block_mode, 0);
   EXPECT_EQ(ctx.changed, 0);
-  EXPECT_EQ(ctx.saved_state.current_line, 1);
+  EXPECT_EQ(ctx.saved_state.current_line, 0);
   EXPECT_EQ(ctx.saved_state.cursor_column, 4);
   EXPECT_EQ(row(2).substr(0, 4), "def ");
 }

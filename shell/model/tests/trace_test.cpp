@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,9 +22,10 @@ const char* active_path() { return g_active.c_str(); }
 class Trace : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / ("qx_trace_" + std::string(test->name()));
-    fs::remove_all(root_);
+    // A directory of its own: another run of the tests may be going on at the same time.
+    std::string pattern = (fs::temp_directory_path() / "qx_trace_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
     fs::create_directories(root_ / "A");
     fs::create_directories(root_ / "B");
     dos_init();

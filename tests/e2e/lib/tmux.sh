@@ -60,3 +60,10 @@ until_true() {
 }
 # True when the screen does not show the text (a grep -E pattern).
 off_screen() { ! tm_screen | grep -qE -- "$1"; }
+# Quits qx with F10 and Enter, and waits for its exit status 0.
+qx_quit() {
+  tm_keys F10
+  tm_wait 'Do You want to quit'
+  tm_keys Enter
+  tm_wait '^EXIT=0'
+}

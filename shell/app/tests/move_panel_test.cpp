@@ -93,6 +93,14 @@ TEST_F(MoveTest, ThePlaceIsKeptOrDropped) {
   settings.screen_rows = 25;
   panel_geometry();
   EXPECT_EQ(rect(p), moved) << "a new screen size";
+  // Placed low on a 50-row screen, it comes back onto a 25-row one whole.
+  settings.screen_rows = 50;
+  p.window.top = 30, p.window.bottom = 45;
+  panel_geometry();
+  settings.screen_rows = 25;
+  panel_geometry();
+  EXPECT_EQ(rect(p), (std::vector<int>{10, 1, 25, 40}));
+  p.window.top = static_cast<int8_t>(moved[0]), p.window.bottom = static_cast<int8_t>(moved[2]);
 
   ASSERT_EQ(setup_save(false), 0);
   settings.options &= ~OPT_LOADED;

@@ -125,3 +125,20 @@ TEST_F(KeysTest, ReadOnlyIgnoresChangesButMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeysTest, ClicksPlaceTheCursorOrGoBackToTheCaller) {
+  write("m.txt", "abc\r\ndefgh\r\n");
+  then_click(4, 5);  // the second text row, fourth column
+  then_keys({K_F10});
+  ASSERT_EQ(call(EC_LOAD, "m.txt"), ED_KEY);
+  EXPECT_EQ(ctx.saved_state.current_line, 1);
+  EXPECT_EQ(ctx.saved_state.cursor_column, 4);
+  then_click(20, 40);  // below the last line: the last line
+  then_click(25, 3);   // outside the window
+  EXPECT_EQ(call(0), ED_CLICK);
+  EXPECT_EQ(ctx.saved_state.current_line, 2);
+}
+
+}  // namespace

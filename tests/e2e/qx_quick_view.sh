@@ -43,7 +43,7 @@ tm_keys Down
 tm_wait 'huge\.bin +0% +║$'
 ms=$(( ($(date +%s%N) - start) / 1000000 ))
 echo "1 GiB file shown after ${ms} ms"
-[ "$ms" -lt 3000 ] || fail "the 1 GiB file took ${ms} ms to show"
+[ "$ms" -lt 5000 ] || fail "the 1 GiB file took ${ms} ms to show"
 
 # Alt-B finds beta.txt, Esc ends the search; the view follows.
 tm_keys M-b

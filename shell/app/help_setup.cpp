@@ -3,13 +3,8 @@
 #include "help.h"
 #include "host_dirs.h"
 #include "settings.h"
-#include "ui_hooks.h"
 
-namespace {
-
-int topic_base() { return settings.options & OPT_RUSSIAN ? HELP_RUSSIAN_TOPICS : 0; }
-
-}  // namespace
+int help_topic_base() { return settings.options & OPT_RUSSIAN ? HELP_RUSSIAN_TOPICS : 0; }
 
 std::string help_file_path() {
   std::string found = host_program_data_file("QX.HLP");
@@ -24,13 +19,6 @@ void help_prepare() {
 void help_command() {
   int id = open_help(help_file_path().c_str());
   if (id <= 0) return;
-  show_topic(1 + topic_base(), 0, 0, 0, 0, HELP_COMMAND_FLAGS);
+  show_topic(1 + help_topic_base(), 0, 0, 0, 0, HELP_COMMAND_FLAGS);
   close_help(id);
-}
-
-void install_help_hooks() {
-  help_set_topic_base(topic_base);
-  ui_hooks.push_help_topic = push_help_topic;
-  ui_hooks.pop_help_topic = pop_help_topic;
-  ui_hooks.help_for = help_for;
 }

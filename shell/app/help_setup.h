@@ -11,4 +11,5 @@ std::string help_file_path();
 void help_prepare();
 // The help command (F1 without context help): topic 1 in a box with a shadow.
 void help_command();
-void install_help_hooks();
+// The first topic of the help in the current language.
+int help_topic_base();

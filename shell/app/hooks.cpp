@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "dos.h"
 #include "fileops.h"
+#include "help.h"
 #include "help_setup.h"
 #include "host_command.h"
 #include "messages.h"
@@ -120,7 +121,10 @@ void install_shell_hooks() {
   ui_hooks.no_explode = ui_no_explode_hook;
   ui_hooks.message = ui_message_hook;
   ui_hooks.colours = ui_colours_hook;
-  install_help_hooks();
+  help_set_topic_base(help_topic_base);
+  ui_hooks.push_help_topic = push_help_topic;
+  ui_hooks.pop_help_topic = pop_help_topic;
+  ui_hooks.help_for = help_for;
   messages_bind(&settings.options);
   trace_bind(&settings.state);
   trace_set_path_source(panels_active_path);

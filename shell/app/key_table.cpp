@@ -4,6 +4,7 @@
 
 #include "ask.h"
 #include "commands.h"
+#include "exe_header.h"
 #include "panel_commands.h"
 #include "panel_wiring.h"
 #include "panels.h"
@@ -54,7 +55,18 @@ void history_previous() { history_step(HISTORY_PREVIOUS); }
 void history_next() { history_step(HISTORY_NEXT); }
 
 void make_dir() { make_directory(active_panel()); }
-void file_attributes() { edit_attributes(active_panel()); }
+// The entry under the active panel's cursor, or null.
+const FileEntry* current_entry() {
+  const Panel* p = active_panel();
+  if (!p || !(p->flags & PF_FILE_LIST)) return nullptr;
+  const int i = panel_current(*p);
+  return i >= 0 && i < panel_file_count(*p) ? &panel_files(*p)[i] : nullptr;
+}
+// A program whose attributes were set shows its header.
+void file_attributes() {
+  if (edit_attributes(active_panel()) == 1) show_exe_header(current_entry());
+}
+void exe_header() { show_exe_header(current_entry()); }
 void find_files() { find_file(); }
 void copy_files() { copy_or_move(CM_COPY); }
 void move_files() { copy_or_move(CM_RENAME); }
@@ -159,6 +171,8 @@ constexpr KeyCommand kTable[] = {
     {EV_ALT + EV_F7, find_files},
     {ctrl('A'), file_attributes},
     {ctrl_small('A'), file_attributes},
+    {ctrl('G'), exe_header},
+    {ctrl_small('G'), exe_header},
     {EV_F8, cmd_delete_files},
     {EV_SHIFT + EV_F8, cmd_delete_by_name},
     {EV_CTRL + EV_F8, cmd_dir_sizes},

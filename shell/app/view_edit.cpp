@@ -7,6 +7,7 @@
 #include "ask.h"
 #include "commands.h"
 #include "editor.h"
+#include "help.h"
 #include "messages.h"
 #include "panels.h"
 #include "panel.h"
@@ -18,7 +19,10 @@ namespace {
 // The one call of the built-in viewer and editor; viewers and editors of other kinds go in
 // front of it.
 void show_file(const std::string& path, int mode, const Panel* panel) {
+  // F1 in the editor is the editor's help.
+  const bool pushed = push_help_topic(0, "EDITOR", 0) == 0;
   run_text_editor(path.c_str(), mode, panel ? &panel->window : nullptr);
+  if (pushed) pop_help_topic(0);
   settings.state |= ST_REDRAW_ALL | ST_REREAD;
 }
 

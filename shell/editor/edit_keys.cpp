@@ -345,6 +345,8 @@ void paste(Editor& e, bool as_lines) {
     LineRef r = e.current();
     for (int i = 0; i < c->rows; ++i) {
       ClipRow row = clipboard_row(*c, i);
+      // A cursor past the longest line there can be leaves the lines as they are.
+      if (k - 1 >= s.max_line_length) break;
       std::string line(node_text(e, r), node_length(e, r));
       if (static_cast<int>(line.size()) < k - 1) line.resize(k - 1, ' ');
       std::string piece(row.text, row.length);

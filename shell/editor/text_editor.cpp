@@ -48,6 +48,7 @@ class FrontEnd {
       win_.left = 1;
       win_.right = 80;
     }
+    body_bg_ = win_.body_bg;
     return true;
   }
 
@@ -66,6 +67,8 @@ class FrontEnd {
       draw_name(k);
       ctx_.file_name = name_.empty() ? nullptr : name_.c_str();
       ctx_.command = static_cast<uint16_t>(command | (ro_ ? EC_READ_ONLY : 0));
+      // A new text starts in the window's own colours (a read-only file turns them).
+      if (command & (EC_LOAD | EC_CLEAR)) win_.body_bg = body_bg_;
       EventRecord ev{};
       const int r = editor_run(&ctx_, &ev);
       const bool loaded = command & EC_LOAD, saved = command & EC_SAVE, ended = command & EC_END;
@@ -277,6 +280,7 @@ class FrontEnd {
   const WindowSpec* panel_;
   std::string name_;
   WindowSpec win_{};
+  uint8_t body_bg_ = 0;
   EditContext ctx_{};
   HotZone zones_[3]{};
   Pending pending_ = NONE;

@@ -23,20 +23,23 @@ constexpr uint8_t kEdited = DOS_A_RDONLY | DOS_A_ARCHIVE | DOS_A_HIDDEN | DOS_A_
 
 bool is_dir_row(const FileEntry& e) { return (e.attr & DOS_A_DIR) || e.name[0] == '.'; }
 
+bool marked_any(const Panel& p) {
+  const FileEntry* files = panel_files(p);
+  for (int i = 0; i < panel_file_count(p); ++i)
+    if (files[i].flags & FE_MARKED) return true;
+  return false;
+}
+
 // The files the command acts on: the marked ones (directories among them are passed over),
 // or the current one when nothing is marked.
 std::vector<FileEntry*> chosen_files(Panel& p) {
   std::vector<FileEntry*> out;
   FileEntry* files = panel_files(p);
   const int n = panel_file_count(p);
-  bool marked = false;
   for (int i = 0; i < n; ++i)
-    if (files[i].flags & FE_MARKED) {
-      marked = true;
-      if (!is_dir_row(files[i])) out.push_back(&files[i]);
-    }
+    if ((files[i].flags & FE_MARKED) && !is_dir_row(files[i])) out.push_back(&files[i]);
   const int current = panel_current(p);
-  if (!marked && current >= 0 && current < n && !is_dir_row(files[current]))
+  if (!marked_any(p) && current >= 0 && current < n && !is_dir_row(files[current]))
     out.push_back(&files[current]);
   return out;
 }
@@ -161,5 +164,5 @@ int edit_attributes(Panel* panel) {
   for (int i = 0; i < n; ++i)
     if (std::strcmp(panel_files(*panel)[i].name, current) == 0) panel_set_current(*panel, i);
   panel->flags |= PF_REDRAW;
-  return 1;
+  return files.size() == 1 && !marked_any(*panel) ? 1 : 2;
 }

@@ -96,11 +96,20 @@ void delete_source(Panel& p, FileEntry& e) {
     copy_error_named(133, e.name);
     return;
   }
+  // Each file was seen in place as it was closed; the tree they went into must still be there.
+  if (!copy_op.top_dir.empty()) {
+    const int attr = dos_get_attr(copy_op.top_dir);
+    if (attr < 0 || !(attr & DOS_A_DIR)) {
+      copy_error_named(133, e.name);
+      return;
+    }
+  }
   if (!delete_quietly(p.path, e.name, e.attr)) copy_error(133);
 }
 
 void copy_item(Panel& p, FileEntry& e, const char* target) {
   copy_op.copied = copy_op.incomplete = copy_op.renamed = false;
+  copy_op.top_dir.clear();
   qx_copmov(p.path, e, target, true);
   const bool dir = e.attr & DOS_A_DIR;
   if (copy_mode == CM_MOVE || (copy_mode == CM_RENAME && (dir || copy_op.copied)))

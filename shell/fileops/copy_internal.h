@@ -1,6 +1,7 @@
 // The state of the copy or move in progress, shared by its pieces (not part of the interface).
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fileops.h"
@@ -21,6 +22,7 @@ struct CopyOp {
   bool copied = false;      // the last top-level file was copied (not renamed)
   bool incomplete = false;  // something of the top-level item was passed over
   bool renamed = false;     // the top-level item was renamed whole (a link)
+  std::string top_dir;      // the directory the top-level item was copied into, if one
 };
 extern CopyOp copy_op;
 

@@ -184,8 +184,8 @@ void copy_entry(const char* source_dir, FileEntry& entry, const char* destinatio
 
   // A link to a directory moved on its drive is renamed as the link it is, never by taking
   // the files of the directory behind it.
-  if ((entry.attr & DOS_A_DIR) && copy_mode == CM_RENAME && top &&
-      dos_host_flags(source) > 0 && (dos_host_flags(source) & DOS_HOST_LINK)) {
+  const int host = (entry.attr & DOS_A_DIR) && top ? dos_host_flags(source) : 0;
+  if (copy_mode == CM_RENAME && host > 0 && (host & DOS_HOST_LINK)) {
     disk_error_clear();
     Path to;
     std::snprintf(to, sizeof to, "%s", dest);
@@ -208,6 +208,7 @@ void copy_entry(const char* source_dir, FileEntry& entry, const char* destinatio
     disk_error_clear();
     // One that is there already is used as it is.
     if (tree_mkdir_copy(dest, source) < 0) return fail(disk_error_happened() ? 0 : 133);
+    if (top) copy_op.top_dir = dest;
     copy_op.dest_stack.push_back(dest);
     copy_dir_contents(source);
     copy_op.dest_stack.pop_back();

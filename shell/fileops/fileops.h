@@ -127,8 +127,9 @@ void rename_in_place();
 int change_attributes(const char* dir, FileEntry& entry, uint8_t set, uint8_t clear);
 // Ctrl-A: the attribute boxes for the current file, or for the marked files (directories are
 // passed over; a group shows the bits all its files have and changes only the boxes the user
-// changed), written back with a message for what could not be written. 1 when the user chose
-// Set (the panel is re-sorted and redrawn), 0 when nothing was done.
+// changed), written back with a message for what could not be written. When the user chose
+// Set (the panel is then re-sorted and redrawn): 1 for the current file, 2 for marked files;
+// 0 when nothing was done.
 int edit_attributes(Panel* panel);
 
 // --- find file ---

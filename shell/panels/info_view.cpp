@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "cp866.h"
+#include "dos.h"
 #include "entry_fields.h"
 #include "messages.h"
 #include "panel_text.h"
@@ -59,6 +61,18 @@ void draw_description(const Panel& p, const Panel& d) {
   }
 }
 
+// The host path of D's directory on the line under its DOS path, as a title sits on a frame;
+// a long one keeps its end.
+void draw_host_path(const Panel& p, const Panel& d) {
+  std::string host;
+  if (dos_host_path(d.path, host) != 0) return;
+  std::string text = utf8_to_cp866(host);
+  const int room = inner_width(p) - 2;
+  if (room < 8) return;
+  if (static_cast<int>(text.size()) > room) text = "..." + text.substr(text.size() - (room - 3));
+  draw_centred(p, 10, " " + text + " ");
+}
+
 }  // namespace
 
 void draw_centred(const Panel& p, int row, std::string_view text) {
@@ -87,7 +101,10 @@ void draw_info(Panel& p) {
   draw_centred(p, 8, number(panel_files_read(d)) + message_text(21) + number(panel_total_size(d)) +
                          message_text(22));
   draw_centred(p, 9, std::string(d.title, strnlen(d.title, sizeof d.title)));
-  if (w.bottom - w.top > 11) draw_description(p, d);
+  if (w.bottom - w.top > 11) {
+    draw_host_path(p, d);
+    draw_description(p, d);
+  }
 }
 
 void read_boot_facts(const Panel& p) {

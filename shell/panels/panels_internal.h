@@ -1,6 +1,7 @@
 // What the panels' files share (not part of the interface).
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,5 +51,10 @@ void draw_list_headers(const Panel& p);
 // The info view's lines and contents.
 std::vector<InnerLine> info_lines(const Panel& p);
 void draw_info(Panel& p);
+// The mini status line of an entry known by a host name other than its short name: the name
+// over the name field and on as far as it needs (cut with a closing guillemet at the width),
+// then the size, date and time fields while they fit.
+std::string host_status_line(std::string_view host, int width, const char* size, const char* date,
+                             const char* time);
 // The command line row without the commands' own drawing: the active path, ">" and the text.
 void plain_command_line(bool full);

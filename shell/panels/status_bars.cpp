@@ -1,11 +1,16 @@
 // The mini status line at the foot of a file list, the key bar and the plain command line.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "cp866.h"
+#include "dos.h"
 
 #include "entry_fields.h"
 #include "messages.h"
 #include "panels.h"
+#include "panel_text.h"
 #include "panels_internal.h"
 #include "settings.h"
 #include "trace.h"
@@ -17,6 +22,39 @@ const char* const keybar_labels[4][10] = {
     {"      ", "MMenu ", "ViewFl", "EditFl", "      ", "      ", "Mkdir ", "DelFl ", "Setup ", "PullDn"},
 };
 int keybar_set = KEYS_PLAIN;
+
+namespace {
+
+// The host name an entry stands for, in code page 866, when it is not its short name.
+std::string host_name_of(const Panel& p, const FileEntry& e) {
+  if (e.name[0] == '.' && e.name[1] == '.') return {};
+  char path[DOS_PATH_BUF + 14];
+  std::snprintf(path, sizeof path, "%s", p.path);
+  std::string host;
+  if (path_append(path, e.name) != 0 || dos_host_path(path, host) != 0) return {};
+  const size_t cut = host.rfind('/');
+  std::string name = utf8_to_cp866(cut == std::string::npos ? host : host.substr(cut + 1));
+  return equal_nocase(name, e.name) ? std::string() : name;
+}
+
+}  // namespace
+
+std::string host_status_line(std::string_view host, int width, const char* size, const char* date,
+                             const char* time) {
+  std::string line(host);
+  if (static_cast<int>(line.size()) > width) {
+    line.resize(static_cast<size_t>(std::max(0, width - 1)));
+    line += '\x1A';  // an arrow: the code page has no guillemet
+    return line;
+  }
+  if (line.size() < 12) line.resize(12, ' ');
+  for (const char* field : {size, date, time}) {
+    if (static_cast<int>(line.size() + 1 + std::strlen(field)) > width) break;
+    line += ' ';
+    line += field;
+  }
+  return line;
+}
 
 void qx_drawmini(Panel& p) {
   trace("qx_drawmini");
@@ -47,6 +85,12 @@ void qx_drawmini(Panel& p) {
     size_field(e, dir_sizes || (p.flags & PF_DIR_SIZES), size);
     date_field(e.date, panel_country, date);
     time_field(e.time, panel_country, time);
+    // A long host name is what the user knows the entry by.
+    if (const std::string host = host_name_of(p, e); !host.empty()) {
+      const std::string line = host_status_line(host, inner_width(p), size, date, time);
+      win_text(&w, row, 1, line.c_str(), w.body_bg, w.body_fg, 0);
+      return;
+    }
     win_text(&w, row, 1, name, w.body_bg, w.body_fg, 0);
     win_text(&w, row, 14, size, w.body_bg, w.body_fg, 0);
     win_text(&w, row, 24, date, w.body_bg, w.body_fg, 0);

@@ -221,6 +221,8 @@ int create_resolved(const Resolved& r, uint8_t attr, bool only_new) {
     if (!foreign && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))) return -DOS_E_ACCESS_DENIED;
     if (!r.cache && !dir_writable(r)) return -DOS_E_ACCESS_DENIED;
     fd = open_beside(r, temp);
+    // The file keeps the permissions it had, as a truncated one would.
+    if (fd >= 0 && !foreign) fchmod(fd, st.st_mode & 0777);
   } else {
     if (!r.cache && !dir_writable(r)) return -DOS_E_ACCESS_DENIED;
     struct stat st;

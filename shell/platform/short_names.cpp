@@ -9,7 +9,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "cp866.h"
 #include "dos.h"
@@ -17,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t kReserved = UINT32_MAX;  // by_alias marker: a name kept free (TREEINFO.QXD)
+constexpr uint32_t kNone = UINT32_MAX;
 constexpr size_t kMaxTables = 256;
 constexpr size_t kMaxEntries = 400000;
 constexpr size_t kMemoryGeneration = 32768;
@@ -104,14 +106,75 @@ void take_stat(NameTable& t, const struct stat& st) {
   t.ctime = st.st_ctim;
 }
 
+// --- the indexes ---
+std::string_view alias_key(const NameTable& t, uint32_t i) { return t.entries[i].alias; }
+std::string_view host_key(const NameTable& t, uint32_t i) { return t.entries[i].host; }
+using KeyOf = std::string_view (*)(const NameTable&, uint32_t);
+
+size_t slot_of(const EntryIndex& x, std::string_view key) {
+  return std::hash<std::string_view>()(key) & (x.slots.size() - 1);
+}
+
+// An alias is compared in its zero-padded field, a host name by its length first.
+bool alias_is(const NameTable& t, uint32_t i, std::string_view key) {
+  const char* a = t.entries[i].alias;
+  return key.size() < sizeof t.entries[i].alias && std::memcmp(a, key.data(), key.size()) == 0 &&
+         a[key.size()] == 0;
+}
+bool host_is(const NameTable& t, uint32_t i, std::string_view key) { return t.entries[i].host == key; }
+using KeyIs = bool (*)(const NameTable&, uint32_t, std::string_view);
+
+uint32_t index_find(const NameTable& t, const EntryIndex& x, KeyIs is, std::string_view key) {
+  if (x.slots.empty()) return kNone;
+  const size_t mask = x.slots.size() - 1;
+  for (size_t s = slot_of(x, key);; s = (s + 1) & mask) {
+    const uint32_t v = x.slots[s];
+    if (v == 0) return kNone;
+    if (v > 1 && is(t, v - 2, key)) return v - 2;
+  }
+}
+
+void index_put(const NameTable& t, EntryIndex& x, KeyOf key_of, uint32_t i) {
+  // At most half full, removed slots counted, so that a search always meets a free one.
+  if ((x.used + 1) * 2 > x.slots.size()) {
+    std::vector<uint32_t> old = std::move(x.slots);
+    size_t size = 16;
+    while (size < (x.live + 1) * 2) size *= 2;
+    x.slots.assign(size, 0);
+    x.used = x.live = 0;
+    for (uint32_t v : old)
+      if (v > 1) index_put(t, x, key_of, v - 2);
+  }
+  const size_t mask = x.slots.size() - 1;
+  size_t s = slot_of(x, key_of(t, i));
+  while (x.slots[s] > 1) s = (s + 1) & mask;
+  if (x.slots[s] == 0) ++x.used;
+  x.slots[s] = i + 2;
+  ++x.live;
+}
+
+void index_drop(const NameTable& t, EntryIndex& x, KeyIs is, std::string_view key) {
+  if (x.slots.empty()) return;
+  const size_t mask = x.slots.size() - 1;
+  for (size_t s = slot_of(x, key); x.slots[s] != 0; s = (s + 1) & mask)
+    if (x.slots[s] > 1 && is(t, x.slots[s] - 2, key)) {
+      x.slots[s] = 1;
+      --x.live;
+      return;
+    }
+}
+
+void index_clear(EntryIndex& x) { x = EntryIndex{}; }
+
 bool alias_free(const NameTable& t, std::string_view alias) {
-  return t.by_alias.find(alias) == t.by_alias.end();
+  if (t.treeinfo_kept_free && alias == "TREEINFO.QXD") return false;
+  return index_find(t, t.by_alias, alias_is, alias) == kNone;
 }
 
 void claim(NameTable& t, uint32_t i, const std::string& alias) {
   std::memset(t.entries[i].alias, 0, sizeof t.entries[i].alias);
   std::memcpy(t.entries[i].alias, alias.data(), std::min<size_t>(alias.size(), 12));
-  t.by_alias[alias] = i;
+  index_put(t, t.by_alias, alias_key, i);
 }
 
 // What every alias of a host name shares; only the hash tag differs from one to the next.
@@ -167,9 +230,9 @@ std::string free_alias(const NameTable& t, std::string_view host) {
 // are 8.3 names themselves, then aliases, the last two in host-name order so that the result
 // does not depend on the order the directory lists them in.
 void assign(NameTable& t, const std::vector<std::string>& wanted) {
-  t.by_alias.clear();
-  t.by_host.clear();
-  if (t.root) t.by_alias["TREEINFO.QXD"] = kReserved;
+  index_clear(t.by_alias);
+  index_clear(t.by_host);
+  t.treeinfo_kept_free = t.root;
   const uint32_t n = static_cast<uint32_t>(t.entries.size());
   std::vector<bool> done(n, false);
   std::vector<std::string> direct(n);
@@ -204,7 +267,7 @@ void assign(NameTable& t, const std::vector<std::string>& wanted) {
   for (uint32_t i : order)
     if (!done[i]) claim(t, i, free_alias(t, t.entries[i].host));
   for (uint32_t i = 0; i < n; ++i)
-    if (!t.entries[i].gone) t.by_host[t.entries[i].host] = i;
+    if (!t.entries[i].gone) index_put(t, t.by_host, host_key, i);
 }
 
 // The names of an open directory, read straight from the descriptor: opendir would stat it
@@ -239,6 +302,17 @@ int open_dir(const std::string& dir, int& fd, struct stat& st) {
 int refresh(NameTable& t, int fd) {
   std::vector<std::pair<std::string, uint8_t>> names;
   if (int err = read_names(fd, names)) return err;
+  Cache& c = cache();
+  if (t.entries.empty()) {
+    // A first reading has no positions to keep.
+    t.entries.reserve(names.size());
+    for (auto& [s, type] : names) t.entries.push_back({std::move(s), {}, false, type});
+    std::vector<std::pair<std::string, uint8_t>>().swap(names);
+    c.entries += t.entries.size();
+    t.gone = 0;
+    assign(t, std::vector<std::string>(t.entries.size()));
+    return 0;
+  }
   // Each name read: its kind, and whether a kept entry took it.
   std::unordered_map<std::string, std::pair<uint8_t, bool>> present;
   present.reserve(names.size());
@@ -264,7 +338,6 @@ int refresh(NameTable& t, int fd) {
       entries.push_back({s, {}, false, type});
       wanted.emplace_back();
     }
-  Cache& c = cache();
   c.entries -= t.entries.size();
   t.entries = std::move(entries);
   c.entries += t.entries.size();
@@ -371,14 +444,13 @@ std::string short_name_direct(std::string_view host) {
 std::string short_name_alias(std::string_view host, int k) { return alias_of(alias_parts(host), k); }
 
 const NameEntry* NameTable::find_alias(std::string_view upper_alias) const {
-  auto it = by_alias.find(upper_alias);
-  if (it == by_alias.end() || it->second == kReserved) return nullptr;
-  return &entries[it->second];
+  const uint32_t i = index_find(*this, by_alias, alias_is, upper_alias);
+  return i == kNone ? nullptr : &entries[i];
 }
 
 const NameEntry* NameTable::find_host(std::string_view host) const {
-  auto it = by_host.find(host);
-  return it == by_host.end() ? nullptr : &entries[it->second];
+  const uint32_t i = index_find(*this, by_host, host_is, host);
+  return i == kNone ? nullptr : &entries[i];
 }
 
 NameTable* name_table(const std::string& dir, bool root, int& err) {
@@ -470,7 +542,7 @@ void name_table_added(const std::string& dir, std::string_view host, uint8_t typ
       std::string direct = short_name_direct(host);
       claim(t, i, !direct.empty() && alias_free(t, direct) ? direct : free_alias(t, host));
     }
-    t.by_host[std::string(host)] = i;
+    index_put(t, t.by_host, host_key, i);
   }
   changed_here(t);
 }
@@ -492,14 +564,14 @@ void name_table_removed(const std::string& dir, std::string_view host) {
   auto it = cache().by_dir.find(dir);
   if (it == cache().by_dir.end()) return;
   NameTable& t = *it->second;
-  auto h = t.by_host.find(host);
-  if (h != t.by_host.end()) {
-    NameEntry& e = t.entries[h->second];
-    t.by_alias.erase(e.alias);
+  const uint32_t i = index_find(t, t.by_host, host_is, host);
+  if (i != kNone) {
+    NameEntry& e = t.entries[i];
+    index_drop(t, t.by_alias, alias_is, std::string(e.alias));
+    index_drop(t, t.by_host, host_is, std::string(e.host));
     e.gone = true;
     std::memset(e.alias, 0, sizeof e.alias);
     ++t.gone;
-    t.by_host.erase(h);
   }
   changed_here(t);
 }

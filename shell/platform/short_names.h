@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "dos_attrs.h"
@@ -33,12 +32,13 @@ struct NameEntry {
   uint8_t type = 0;  // the directory's word on its kind (DT_*; DT_UNKNOWN when it gave none)
 };
 
-// Lookups by string_view without making a string of it.
-struct NameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+// Positions of entries by one of their texts (alias or host name), open-addressed: four bytes
+// a slot, the texts staying in the entries.
+struct EntryIndex {
+  std::vector<uint32_t> slots;  // 0 free, 1 removed, else the position + 2
+  uint32_t used = 0;            // slots not free
+  uint32_t live = 0;            // positions held
 };
-using NameIndex = std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>>;
 
 struct NameTable {
   uint32_t id = 0;
@@ -53,8 +53,9 @@ struct NameTable {
   // What "." gives for the directory, kept while its inode is unchanged (self_holds).
   EntryFacts self;
   std::vector<NameEntry> entries;
-  NameIndex by_alias;
-  NameIndex by_host;
+  EntryIndex by_alias;
+  EntryIndex by_host;
+  bool treeinfo_kept_free = false;  // a drive root keeps TREEINFO.QXD free
   size_t gone = 0;
 
   const NameEntry* find_alias(std::string_view upper_alias) const;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Alt-F7 and Ctrl-A as a user meets them, checked on the host: a pattern finds a file two
-# directories down, Enter on it shows its directory with the cursor on it; Ctrl-A there makes
-# it read-only and back.
+# Alt-F7, Ctrl-A and Ctrl-G as a user meets them, checked on the host: a pattern finds a file
+# two directories down, Enter on it shows its directory with the cursor on it; Ctrl-A there
+# makes it read-only and back; Ctrl-G on a program shows its header, and so does Set of
+# Ctrl-A on it.
 source "$(dirname "$0")/lib/tmux.sh"
 build=${1:-build}
 qx="$(cd "$build" && pwd)/shell/app/qx"
@@ -11,6 +12,7 @@ c="$TM_TMP/c"
 mkdir -p "$QX" "$XDG_CACHE_HOME" "$c/docs/old"
 printf 'notes' > "$c/docs/old/readme.txt"
 printf 'x' > "$c/x.txt"
+{ printf 'MZ\240\001'; head -c 24 /dev/zero; } > "$c/prog.exe"
 export QXDRIVES="C=$c"
 mode() { stat -c %a "$c/docs/old/readme.txt"; }
 
@@ -42,3 +44,20 @@ tm_keys C-a
 tm_wait '\[X\] Read only'
 tm_keys Space Enter
 until_true "writable again" test "$(mode)" = 644
+
+# The root: DOCS, prog.exe, x.txt.
+tm_keys 'C-\'
+tm_wait_row 3 '^║DOCS'
+tm_keys Home Down
+tm_wait_row 22 'prog'
+tm_keys C-g
+tm_wait ' Exe file info '
+tm_wait 'Partial page length: +01A0'
+tm_keys Enter
+until_true "the header box closed" off_screen ' Exe file info '
+tm_keys C-a
+tm_wait ' Attributes '
+tm_keys Enter
+tm_wait ' Exe file info '
+tm_keys Enter
+until_true "the header box closed after Set" off_screen ' Exe file info '

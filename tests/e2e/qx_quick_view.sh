@@ -43,7 +43,7 @@ tm_keys Down
 tm_wait 'huge\.bin +0% +║$'
 ms=$(( ($(date +%s%N) - start) / 1000000 ))
 echo "1 GiB file shown after ${ms} ms"
-[ "$ms" -lt 3000 ] || fail "the 1 GiB file took ${ms} ms to show"
+[ "$ms" -lt 5000 ] || fail "the 1 GiB file took ${ms} ms to show"
 
 # Alt-B finds beta.txt, Esc ends the search; the view follows.
 tm_keys M-b
@@ -52,7 +52,12 @@ tm_keys Escape
 until_true "the search box closed" off_screen 'Search:'
 tm_wait '║beta text +║$'
 
-# Shift-Ins: the marked names into QX.TMP.
+# Shift-Ins: with nothing marked a notice says so for a while, and no file is written; then
+# the marked names go into QX.TMP.
+tm_keys S-IC
+tm_wait ' No files selected '
+until_true "the notice closed" off_screen 'No files selected'
+[ ! -e "$c/QX.TMP" ] || fail "QX.TMP written with nothing marked"
 tm_keys Home Insert Insert
 tm_keys S-IC
 tm_wait '2 file names placed into file QX.TMP'

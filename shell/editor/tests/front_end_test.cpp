@@ -60,6 +60,28 @@ TEST_F(FrontEndTest, AFailedSaveKeepsTheTextInTheEditor) {
   EXPECT_EQ(read("ro/f.txt"), "keep\r\n");
 }
 
+TEST_F(FrontEndTest, ASaveOntoAFullDiskSaysSoAndKeepsTheText) {
+  const fs::path mnt = root / "small";
+  fs::create_directory(mnt);
+  if (std::system(("mount -t tmpfs -o size=64k tmpfs " + mnt.string() + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "mounting a small tmpfs is not allowed here";
+  std::string original;
+  for (int i = 0; i < 300; ++i) original += std::string(60, 'o') + "\r\n";
+  std::ofstream(mnt / "f.txt") << original;
+  std::ofstream(mnt / "fill") << std::string(40000, 'f');
+  then([] { hl_type("x"); });
+  then_keys({K_F2});
+  expect_on_screen("Input/Output error.", [] { hl_key(K_ENTER); });
+  then([] {
+    EXPECT_EQ(hl_text(3, 2, 3), "xoo");
+    hl_key(K_F10);
+  });
+  expect_on_screen("File was changed. Save ?", [] { hl_key(K_RIGHT); hl_key(K_ENTER); });
+  run("small\\f.txt");
+  EXPECT_EQ(read("small/f.txt"), original);
+  EXPECT_EQ(std::system(("umount " + mnt.string()).c_str()), 0);
+}
+
 TEST_F(FrontEndTest, SaveUnderAnExistingNameAsks) {
   write("a.txt", "aaa\r\n");
   write("b.txt", "bbb\r\n");

@@ -66,6 +66,9 @@ TEST_F(KeysTest, KeysInTheSavedBytes) {
       {"column paste pads to the block width", "ab\r\nxyz\r\n",
        {S(K_RIGHT), S(K_RIGHT), S(K_RIGHT), S(K_RIGHT), C(K_INS), K(K_DOWN), K(K_HOME), K(K_RIGHT), S(K_INS)},
        "ab\r\nxab  yz\r\n"},
+      {"column block pasted as new lines", "ab\r\nxyz\r\n",
+       {S(K_RIGHT), S(K_RIGHT), C(K_INS), K(K_DOWN), {K_INS, SH_SHIFT | SH_CTRL, nullptr}},
+       "ab\r\n ab\r\nxyz\r\n"},
       {"column block cut", "abcd\r\nefgh\r\n", {K(K_RIGHT), S(K_RIGHT), S(K_DOWN), S(K_RIGHT), S(K_DEL)},
        "ad\r\neh\r\n"},
       {"typing on the final line", "a\r\n", {K(K_DOWN), T("b"), K(K_UP)}, "a\r\nb\r\n"},
@@ -119,6 +122,23 @@ TEST_F(KeysTest, ReadOnlyIgnoresChangesButMoves) {
   EXPECT_EQ(ctx.saved_state.current_line, 0);
   EXPECT_EQ(ctx.saved_state.cursor_column, 4);
   EXPECT_EQ(row(2).substr(0, 4), "def ");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeysTest, ClicksPlaceTheCursorOrGoBackToTheCaller) {
+  write("m.txt", "abc\r\ndefgh\r\n");
+  then_click(4, 5);  // the second text row, fourth column
+  then_keys({K_F10});
+  ASSERT_EQ(call(EC_LOAD, "m.txt"), ED_KEY);
+  EXPECT_EQ(ctx.saved_state.current_line, 1);
+  EXPECT_EQ(ctx.saved_state.cursor_column, 4);
+  then_click(20, 40);  // below the last line: the last line
+  then_click(25, 3);   // outside the window
+  EXPECT_EQ(call(0), ED_CLICK);
+  EXPECT_EQ(ctx.saved_state.current_line, 2);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(Attributes, AMarkedGroupChangesOnlyTheBoxesTouched) {
     EXPECT_TRUE(on_screen("[ ] System"));
   });
   toggle_and_set({0, 2});  // read-only and hidden on
-  EXPECT_EQ(edit_attributes(&panel(1)), 1);
+  EXPECT_EQ(edit_attributes(&panel(1)), 2);
   const uint8_t both = DOS_A_RDONLY | DOS_A_HIDDEN | DOS_A_ARCHIVE;
   EXPECT_EQ(dos_get_attr("C:\\ONE.TXT"), both);
   EXPECT_EQ(dos_get_attr("C:\\TWO.TXT"), both);

@@ -1,6 +1,9 @@
 // Reading a directory into a panel: order, filter, limits, marks, the cursor's landing place,
 // sizes, and directories that misbehave.
+#include <linux/magic.h>
+#include <malloc.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 #include <cstring>
 #include <ctime>
@@ -305,4 +308,61 @@ TEST_F(PanelTest, NamesWithEveryHostByteAreListedSafely) {
   }
   for (int r = 3; r <= 20; ++r)
     for (int c = 2; c <= 39; ++c) EXPECT_NE(hl_char(r, c), 0x1B) << r << " " << c;
+}
+
+// A directory of 300,000 files lists its first thousand with message 301. What stays in memory
+// is the file table and what the short names of the directory need: every host name once, its
+// alias and two index slots (any short name may be asked for later, and which alias a listed
+// name gets depends on every name that competes for it), under 160 bytes an entry here.
+TEST_F(PanelTest, AHugeDirectoryListsAThousandInBoundedMemory) {
+  constexpr int kFiles = 300000;
+  std::string big = "/dev/shm";
+  struct statfs fs;
+  if (statfs(big.c_str(), &fs) != 0 || fs.f_type != TMPFS_MAGIC) GTEST_SKIP() << "no tmpfs at /dev/shm";
+  char tmpl[] = "/dev/shm/qxhuge-XXXXXX";
+  if (!mkdtemp(tmpl)) GTEST_SKIP() << "cannot make a directory on /dev/shm";
+  big = tmpl;
+  struct Cleanup {
+    std::string dir;
+    ~Cleanup() {
+      nftw(dir.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
+           FTW_DEPTH | FTW_PHYS);
+    }
+  } cleanup{big};
+  for (int i = 0; i < kFiles; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, i % 4 ? "/Document number %07d.text" : "/F%07d.TXT", i);
+    int fd = open((big + name).c_str(), O_WRONLY | O_CREAT, 0644);
+    if (fd < 0) GTEST_SKIP() << "cannot make " << kFiles << " files on /dev/shm";
+    close(fd);
+  }
+  start(25, "D=" + big);
+  dos_set_drive(3);
+  panel_take_current_dir(panel(1));
+  ASSERT_EQ(std::string(panel(1).path), "D:\\");
+  int boxes = 0;
+  hl_on_idle([&] {
+    for (int r = 1; r <= 25; ++r)
+      if (hl_row(r).find("Not enough memory to read") != std::string::npos) {
+        ++boxes;
+        break;
+      }
+    hl_key(K_ENTER);
+  });
+  // The allocator's bytes in use, large blocks (mapped apart) included.
+  auto heap = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  const size_t before = heap();
+  draw_all();
+  const size_t grown = heap() - before;
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(panel_file_count(panel(1)), 1001);
+#if defined(__SANITIZE_ADDRESS__)
+  (void)grown;
+  std::printf("memory not measured: the sanitizers keep their own heap\n");
+#else
+  EXPECT_LT(grown, 160u * kFiles) << static_cast<double>(grown) / kFiles << " bytes an entry";
+#endif
 }

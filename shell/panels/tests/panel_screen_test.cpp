@@ -193,6 +193,12 @@ TEST_F(PanelTest, InfoViewDescribesTheOtherPanel) {
   EXPECT_EQ(hl_text(9, 42 + (38 - 27) / 2, 27), files);
   EXPECT_EQ(hl_text(10, 42 + (38 - 5) / 2, 5), " C:\\ ");
   EXPECT_EQ(hl_text(12, 42, 37), "  No `dirinfo' file in this directory");
+  // The host path of the directory on the line under its DOS path.
+  const std::string host_path = " " + root + " ";
+  EXPECT_EQ(hl_text(11, 42 + (38 - static_cast<int>(host_path.size())) / 2,
+                    static_cast<int>(host_path.size())),
+            host_path);
+  EXPECT_EQ(hl_char(11, 42), 0xC4);
   // The drive letter is drawn in the marked-files colour.
   const int letter = 42 + static_cast<int>(hl_text(7, 42, 38).find(" Total bytes on drive C")) + 22;
   EXPECT_EQ(hl_attr(7, letter), attr(1, 14));
@@ -382,4 +388,42 @@ TEST_F(PanelTest, ColourSchemeColoursReadOnlyAndMarked) {
   EXPECT_EQ(entry_colours(p, rw, false).fg, 14);
   EXPECT_EQ(entry_colours(p, rw, true).fg, 14);
   EXPECT_EQ(entry_colours(p, ro, true).fg, 12) << "a read-only file keeps its colour under the bar";
+}
+
+// The mini status line of an entry whose host name is not its short name shows the host name,
+// over the fields after the name as far as it needs; the size follows while it fits.
+TEST(MiniStatus, HostNameLine) {
+  struct {
+    std::string host;
+    int width;
+    std::string want;
+  } cases[] = {
+      {"a b.txt", 38, "a b.txt      ssssssss9 dd.mm.yy tttttt"},  // the Part's columns
+      {"a quite long host name.txt", 38, "a quite long host name.txt ssssssss9"},
+      {"build-run-directory", 38, "build-run-directory ssssssss9 dd.mm.yy"},
+      {"twenty-nine characters long.x", 38, "twenty-nine characters long.x"},  // no room for the size
+      {std::string(38, 'n'), 38, std::string(38, 'n')},
+      {std::string(39, 'n'), 38, std::string(37, 'n') + "\x1A"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(host_status_line(c.host, c.width, "ssssssss9", "dd.mm.yy", "tttttt"), c.want) << c.host;
+}
+
+TEST_F(PanelTest, MiniStatusShowsTheHostNameOfTheCurrentEntry) {
+  file("a quite long host name.txt", 1234);
+  file("readme.txt", 10);
+  draw_all();
+  Panel& p = panel(1);
+  panel_set_current(p, find(p, "readme.txt"));
+  qx_drawmini(p);
+  EXPECT_EQ(hl_text(22, 2, 23), "readme   txt        10 ") << "an 8.3 name: the line as it was";
+  const int i = [&] {
+    for (int k = 0; k < panel_file_count(p); ++k)
+      if (std::string(panel_files(p)[k].name) != "readme.txt") return k;
+    return -1;
+  }();
+  ASSERT_GE(i, 0);
+  panel_set_current(p, i);
+  qx_drawmini(p);
+  EXPECT_EQ(hl_text(22, 2, 38), "a quite long host name.txt      1234  ");
 }

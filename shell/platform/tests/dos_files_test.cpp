@@ -463,12 +463,16 @@ TEST_F(FilesTest, ACreateReplacesAFileOnlyWhenClosedAndAClosedFileIsKnownToBeThe
   EXPECT_EQ(dos_discard(h), 0);
   EXPECT_EQ(t.read("OLD.TXT"), "old contents");
   EXPECT_EQ(t.names().size(), 1u);
+  chmod(t.path("OLD.TXT").c_str(), 0740);
   h = dos_create("C:\\OLD.TXT", DOS_A_ARCHIVE);
   dos_write(h, "new", 3);
   EXPECT_EQ(dos_commit(h), 0);
   EXPECT_EQ(dos_close(h), 0);
   EXPECT_EQ(t.read("OLD.TXT"), "new");
   EXPECT_EQ(t.names().size(), 1u);
+  struct stat st;
+  ASSERT_EQ(stat(t.path("OLD.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0740u) << "the permissions it had";
 
   // The directory removed while the file was written: the close says so.
   t.dir("SUB");

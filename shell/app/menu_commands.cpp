@@ -2,6 +2,7 @@
 
 #include "colour_dialogs.h"
 #include "help_setup.h"
+#include "move_panel.h"
 #include "panel_lists.h"
 #include "panels.h"
 
@@ -11,7 +12,7 @@ enum { TITLE_LEFT = 1, TITLE_COMMANDS = 3, TITLE_OPTIONS = 4, TITLE_RIGHT = 5, T
        TITLE_HELP = 7 };
 enum { OPTIONS_CONFIGURATION = 1, OPTIONS_GLOBAL_COLOURS = 14 };
 enum { COMMANDS_COMPARE = 8 };
-enum { PANEL_TYPE = 1, PANEL_FILTER = 11, PANEL_COLOURS = 14 };
+enum { PANEL_TYPE = 1, PANEL_FILTER = 11, PANEL_COLOURS = 14, PANEL_MOVE = 15 };
 
 // An item of the menu of panel n (1-4 in ring order), with its sub-item.
 bool panel_item(int n, int item, int sub) {
@@ -27,6 +28,10 @@ bool panel_item(int n, int item, int sub) {
   }
   if (item == PANEL_COLOURS && sub == 0) {
     panel_colours(*p);
+    return true;
+  }
+  if (item == PANEL_MOVE && sub == 0) {
+    move_panel(*p);
     return true;
   }
   return false;

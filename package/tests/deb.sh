@@ -16,7 +16,7 @@ names=" $(sed 's/ *([^)]*)//g; s/,/ /g' <<<"$depends") "  # the package names al
 
 root="$TM_TMP/root"
 dpkg -x "$deb" "$root"
-for f in usr/bin/qx usr/games/mothscan usr/share/man/man1/qx.1; do
+for f in usr/bin/qx usr/games/mothscan usr/share/man/man1/qx.1.gz; do
   [ -e "$root/$f" ] || fail "the package lacks /$f"
 done
 # Every library a program needs comes from a package that is named in Depends.

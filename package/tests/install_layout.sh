@@ -11,7 +11,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install 
 for f in bin/qx games/mothscan; do
   [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
 done
-for f in share/man/man1/qx.1 share/man/man5/qx-files.5 share/man/man6/mothscan.6; do
+for f in share/man/man1/qx.1.gz share/man/man5/qx-files.5.gz share/man/man6/mothscan.6.gz; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 [ -e "$prefix/bin/install" ] && fail "the Windows installer is on PATH as install"

@@ -10,6 +10,7 @@
 #include "panels.h"
 #include "colour_dialogs.h"
 #include "fileops.h"
+#include "move_panel.h"
 #include "help_setup.h"
 #include "tree.h"
 #include "panel_lists.h"
@@ -42,6 +43,9 @@ void toggle_language() {
 
 void save_setup_question() { setup_save_request(1); }
 void configuration() { configure(); }
+void move_active_panel() {
+  if (Panel* p = active_panel()) move_panel(*p);
+}
 void active_panel_colours() {
   if (Panel* p = active_panel()) panel_colours(*p);
 }
@@ -127,6 +131,8 @@ constexpr KeyCommand kTable[] = {
     {ctrl('C'), configuration},
     {ctrl_small('C'), configuration},
     {EV_CTRL + EV_F10, active_panel_colours},
+    {ctrl('M'), move_active_panel},
+    {ctrl_small('M'), move_active_panel},
     {EV_F10, quit_question},
     {EV_SHIFT + EV_F9, save_setup_question},
     {EV_CTRL + EV_F12, toggle_trace},

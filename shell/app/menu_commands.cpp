@@ -2,16 +2,21 @@
 
 #include "colour_dialogs.h"
 #include "help_setup.h"
+#include "input.h"
+#include "key_table.h"
+#include "move_panel.h"
 #include "panel_lists.h"
 #include "panels.h"
+#include "settings.h"
 
 namespace {
 
-enum { TITLE_LEFT = 1, TITLE_COMMANDS = 3, TITLE_OPTIONS = 4, TITLE_RIGHT = 5, TITLE_PANELS = 6,
+enum { TITLE_LEFT = 1, TITLE_FILES = 2, TITLE_COMMANDS = 3, TITLE_OPTIONS = 4, TITLE_RIGHT = 5, TITLE_PANELS = 6,
        TITLE_HELP = 7 };
 enum { OPTIONS_CONFIGURATION = 1, OPTIONS_GLOBAL_COLOURS = 14 };
-enum { COMMANDS_COMPARE = 8 };
-enum { PANEL_TYPE = 1, PANEL_FILTER = 11, PANEL_COLOURS = 14 };
+enum { FILES_ATTRIBUTES = 10 };
+enum { COMMANDS_FIND = 2, COMMANDS_COMPARE = 8 };
+enum { PANEL_TYPE = 1, PANEL_FILTER = 11, PANEL_COLOURS = 14, PANEL_MOVE = 15 };
 
 // An item of the menu of panel n (1-4 in ring order), with its sub-item.
 bool panel_item(int n, int item, int sub) {
@@ -29,7 +34,18 @@ bool panel_item(int n, int item, int sub) {
     panel_colours(*p);
     return true;
   }
+  if (item == PANEL_MOVE && sub == 0) {
+    move_panel(*p);
+    return true;
+  }
   return false;
+}
+
+// The command of a key, as the key table runs it.
+bool as_key(uint16_t code) {
+  settings.event.code = code;
+  settings.event.kind = KIND_SPECIAL;
+  return key_dispatch();
 }
 
 }  // namespace
@@ -40,7 +56,10 @@ bool menu_command(uint16_t code) {
     case TITLE_LEFT: return panel_item(1, item, sub);
     case TITLE_RIGHT: return panel_item(2, item, sub);
     case TITLE_PANELS: return item >= 1 && item <= 4 && panel_item(item, sub, subsub);
+    case TITLE_FILES:
+      return item == FILES_ATTRIBUTES && !sub && as_key(EV_CTRL + 'A');
     case TITLE_COMMANDS:
+      if (item == COMMANDS_FIND && !sub) return as_key(EV_ALT + EV_F7);
       if (item != COMMANDS_COMPARE || sub < COMPARE_NOT_EQUAL || sub > COMPARE_EQUAL || subsub)
         return false;
       compare_directories(sub);

@@ -6,6 +6,7 @@
 #include "event_wait.h"
 #include "input.h"
 #include "key_table.h"
+#include "move_panel.h"
 #include "screen.h"
 #include "settings.h"
 #include "trace.h"
@@ -26,7 +27,7 @@ void keybar_click() {
 }
 
 // The window items on a panel's top frame line: the one two columns right of the left corner
-// switches the panel off (the one left of the right corner moves it, when moving exists).
+// switches the panel off, the one two columns left of the right corner moves it.
 bool window_button_click() {
   if (!(settings.options & OPT_WINDOW_ITEMS)) return false;
   int row = settings.event.mouse_row, col = settings.event.mouse_col;
@@ -38,6 +39,10 @@ bool window_button_click() {
       if (w.top == row && col >= w.left && col <= w.right) {
         if (col == w.left + 2) {
           panel_switch(*p);
+          return true;
+        }
+        if (col == w.right - 2) {
+          move_panel(*p);
           return true;
         }
         return false;

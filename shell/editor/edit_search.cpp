@@ -80,8 +80,8 @@ void draw_box(SearchBox& b) {
 
 enum { BOX_CANCEL = -1, BOX_ONE = 0, BOX_ALL = 1 };
 
-// Focus: 0 find field, 1 change field, 2 and 3 the options. A click decides the next focus,
-// or the box's answer (returned >= 10 + answer... kept simple: -2 stays).
+// Focus: 0 find field, 1 change field, 2 and 3 the options. A click moves the focus, or ends
+// the box with its answer; -2 when the box goes on.
 int click(const SearchBox& b, const EventRecord& ev, int& focus) {
   const int r = ev.row() - b.box.top, c = ev.column() - b.box.left;
   if (r == 1) focus = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "ask.h"
 #include "dos.h"
 #include "input.h"
 #include "messages.h"
@@ -72,12 +73,7 @@ bool show_exe_header(const FileEntry* entry) {
   auto word = [&](int i) { return static_cast<unsigned>(header[2 * i] | header[2 * i + 1] << 8); };
 
   const uint8_t* g = settings.global_colours;
-  WindowSpec box{};
-  box.frame_style = FRAME_DOUBLE;
-  spec_set_title(box, message_text(263));
-  box.body_bg = box.frame_bg = box.title_bg = g[GC_EDIT_BG];
-  box.body_fg = box.frame_fg = box.title_fg = g[GC_FIND_FG];
-  box.fill_char = ' ';
+  WindowSpec box = plain_window(FRAME_DOUBLE, message_text(263), g[GC_EDIT_BG], g[GC_FIND_FG]);
   box.top = box_coord(screen_info.rows / 2 - 8);
   box.bottom = box_coord(screen_info.rows / 2 + 9);
   box.left = box_coord(screen_info.columns / 2 - 27);

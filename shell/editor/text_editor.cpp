@@ -55,6 +55,7 @@ class FrontEnd {
   void run() {
     if (!make_window()) return;
     win_open(SAVE_WHOLE, nullptr);
+    const WindowSpec alert = alert_spec, plain = plain_spec;
     const UiColours k = ui_colours();
     alert_spec.fill_char = 7;
     plain_spec.fill_char = 0;
@@ -83,7 +84,8 @@ class FrontEnd {
       editor_run(&ctx_, nullptr);
     }
     win_close();
-    msg_box_init();
+    alert_spec = alert;
+    plain_spec = plain;
   }
 
  private:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ask.h"
 #include "dialog.h"
 #include "fileops.h"
 #include "messages.h"
@@ -46,15 +47,8 @@ std::vector<FileEntry*> chosen_files(Panel& p) {
 
 // The dialog over the boxes `checked` (one byte per box); true when confirmed with Set.
 bool attribute_dialog(const Panel& p, const std::string& what, uint8_t (&checked)[4]) {
-  const uint8_t* g = settings.global_colours;
   const char* prompt = message_text(67);
-  WindowSpec box{};
-  box.frame_style = FRAME_DOUBLE;
-  spec_set_title(box, message_text(66));
-  box.body_bg = box.frame_bg = box.title_bg = g[GC_MESSAGE_BG];
-  box.body_fg = box.frame_fg = box.title_fg = g[GC_MESSAGE_FG];
-  box.fill_char = ' ';
-  box.flags = WF_SHADOW;
+  WindowSpec box = message_window(FRAME_DOUBLE, message_text(66));
   box.top = box_coord(p.window.top + 2);
   box.bottom = box_coord(p.window.top + 13);
   box.left = box_coord(p.window.left + 4);
@@ -80,8 +74,8 @@ bool attribute_dialog(const Panel& p, const std::string& what, uint8_t (&checked
   buttons.row = 10;
   buttons.column = 2;
   for (DialogControl* c : {&label, &name, &group, &buttons}) {
-    c->normal_bg = g[GC_MESSAGE_BG];
-    c->normal_fg = g[GC_MESSAGE_FG];
+    c->normal_bg = box.body_bg;
+    c->normal_fg = box.body_fg;
   }
   // The boxes are the one control with the focus: Enter there is Set.
   DialogControl* controls[] = {&label, &name, &buttons, &group, nullptr};

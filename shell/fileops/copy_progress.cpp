@@ -159,11 +159,4 @@ void copy_error_named(int message, const char* name) {
 
 void (*copy_block_hook)() = nullptr;
 
-bool copy_escape_pressed() {
-  bool escape = false;
-  while (pc_key_ready()) {
-    EventRecord ev{};
-    if (get_event(&ev, EM_POLL | EM_NO_POINTER) == EV_KEY && ev.code == EV_ESC) escape = true;
-  }
-  return escape;
-}
+bool copy_escape_pressed() { return escape_typed_ahead(); }

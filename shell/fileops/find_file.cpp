@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ask.h"
 #include "edit_line.h"
 #include "fileops.h"
 #include "input.h"
@@ -74,22 +75,13 @@ void draw_list_end(Window& w) {
   w.undrawn = false;
 }
 
-bool escape_pressed() {
-  bool escape = false;
-  while (pc_key_ready()) {
-    EventRecord ev{};
-    if (get_event(&ev, EM_POLL | EM_NO_POINTER) == EV_KEY && ev.code == EV_ESC) escape = true;
-  }
-  return escape;
-}
-
 void progress(FindSearch& s, const char* dir) {
   Window& w = *static_cast<Window*>(s.context);
   if (w.shown_dir != dir) {
     w.shown_dir = dir;
     status(w, w.shown_dir, kDirWidth);
   }
-  if (escape_pressed()) s.stop = true;
+  if (escape_typed_ahead()) s.stop = true;
   // The list is drawn whenever the screen is shown, and once more at the end.
   if (progress_due()) {
     take_new_hits(w);
@@ -177,12 +169,7 @@ int choose(Window& w) {
 int find_file() {
   const uint8_t* g = settings.global_colours;
   Window s;
-  s.win = WindowSpec{};
-  s.win.frame_style = FRAME_DOUBLE;
-  spec_set_title(s.win, message_text(155));
-  s.win.body_bg = s.win.frame_bg = s.win.title_bg = g[GC_EDIT_BG];
-  s.win.body_fg = s.win.frame_fg = s.win.title_fg = g[GC_FIND_FG];
-  s.win.fill_char = ' ';
+  s.win = plain_window(FRAME_DOUBLE, message_text(155), g[GC_EDIT_BG], g[GC_FIND_FG]);
   s.win.top = 4;
   s.win.left = 5;
   s.win.bottom = box_coord(screen_info.rows - 4);

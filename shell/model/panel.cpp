@@ -123,6 +123,15 @@ void panel_geometry() {
   for (Panel* p : order) {
     WindowSpec& w = p->window;
     if (p->flags & PF_USER_POSITIONED) {
+      // Kept where the user put it, but on a smaller screen moved back onto it whole.
+      auto fit = [](int8_t& lo, int8_t& hi, int size) {
+        if (hi > size) {
+          lo = static_cast<int8_t>(std::max(1, lo - (hi - size)));
+          hi = static_cast<int8_t>(size);
+        }
+      };
+      fit(w.top, w.bottom, R);
+      fit(w.left, w.right, C);
       p->flags |= PF_REDRAW;
       continue;
     }

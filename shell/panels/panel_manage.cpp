@@ -21,6 +21,8 @@ int visible_count(const Panel& p) {
 
 }  // namespace
 
+void panel_fit_view(Panel& p) { p.visible_count = static_cast<uint16_t>(visible_count(p)); }
+
 int list_rows(const Panel& p) {
   const int rows = p.window.bottom - p.window.top - 2 - (settings.options & OPT_MINI_STATUS ? 2 : 0);
   return std::max(0, rows);

@@ -33,6 +33,8 @@ void panel_make_dir_current(Panel& p);
 // line shows it.
 void panel_set_current(Panel& p, int index);
 void panel_set_view_mode(Panel& p, int mode);
+// The number of entries the panel shows, after its window changed.
+void panel_fit_view(Panel& p);
 void panel_make_active(Panel& p);
 // Ctrl-F1..F4 and Ctrl-P: a panel that is on goes off and loses its table, one that is off
 // comes on.

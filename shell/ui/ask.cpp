@@ -7,14 +7,19 @@
 #include "msg_box.h"
 #include "ui_hooks.h"
 
-WindowSpec message_window(int frame_style, const char* title) {
-  const UiColours k = ui_colours();
+WindowSpec plain_window(int frame_style, const char* title, uint8_t bg, uint8_t fg) {
   WindowSpec box{};
   box.frame_style = static_cast<int16_t>(frame_style);
   spec_set_title(box, title);
-  box.body_bg = box.frame_bg = box.title_bg = k.message_bg;
-  box.body_fg = box.frame_fg = box.title_fg = k.message_fg;
+  box.body_bg = box.frame_bg = box.title_bg = bg;
+  box.body_fg = box.frame_fg = box.title_fg = fg;
   box.fill_char = ' ';
+  return box;
+}
+
+WindowSpec message_window(int frame_style, const char* title) {
+  const UiColours k = ui_colours();
+  WindowSpec box = plain_window(frame_style, title, k.message_bg, k.message_fg);
   box.flags = WF_SHADOW;
   return box;
 }

@@ -5,8 +5,9 @@
 
 #include "screen.h"
 
-// A box in the standard message colours, frame, title and body alike, with a blank fill and a
-// shadow; the caller places it.
+// A box in one colour pair, frame, title and body alike, with a blank fill; the caller places it.
+WindowSpec plain_window(int frame_style, const char* title, uint8_t bg, uint8_t fg);
+// The same in the standard message colours, with a shadow.
 WindowSpec message_window(int frame_style, const char* title);
 
 // A double-framed input box with `prompt` over a 64-character input line holding `text`

@@ -152,6 +152,11 @@ bool valid(const WindowSpec& s) {
 
 }  // namespace
 
+BoxRect box_saved_rect(const WindowSpec& s) {
+  Rect r = saved_rect(s);
+  return {r.top, r.left, r.bottom, r.right};
+}
+
 BoxNode* box_base() { return g_base; }
 BoxNode* box_current() { return g_current; }
 void box_set_current(BoxNode* node) { g_current = node; }

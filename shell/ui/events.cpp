@@ -282,3 +282,12 @@ int get_event(EventRecord* rec, int mask) {
     return report(EV_KEY);
   }
 }
+
+bool escape_typed_ahead() {
+  bool escape = false;
+  while (pc_key_ready()) {
+    EventRecord ev{};
+    if (get_event(&ev, EM_POLL | EM_NO_POINTER) == EV_KEY && ev.code == EV_ESC) escape = true;
+  }
+  return escape;
+}

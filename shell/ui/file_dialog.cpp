@@ -257,7 +257,7 @@ class FileDialog {
     win_text(&w, 17, 2, "< F2 > = Current directory", bg_, fg_, 0);
     win_text(&w, 17, 36, "< Ok >", bg_, fg_, 0);
     win_text(&w, 17, 46, "< Cancel >", bg_, fg_, 0);
-    show_drives(false);
+    show_drives();
   }
 
   void message(const char* text, const char* buttons) { msg_box(&alert_spec, text, buttons, 0); }
@@ -331,7 +331,7 @@ class FileDialog {
     pick_list(&dirs_spec_, nullptr);
     dirs_spec_.idle_check = nullptr;
   }
-  void show_drives(bool) {
+  void show_drives() {
     drives_spec_ = ColumnListSpec{&drives_box_, drives_.data(), static_cast<uint16_t>(drives_.size() / 3), 3, 0, 2, 10,
                                   drives_spec_.top, drives_spec_.current, 0x1000 + 0x0004, bar_bg_, bar_fg_,
                                   stop_at_once};
@@ -345,19 +345,27 @@ class FileDialog {
     std::snprintf(field_, sizeof field_, "%s", t.c_str());
   }
 
-  // A left click outside the part that has the focus.
+  // A left click outside the part that has the focus: the list it falls in gets it next.
   int mouse(const EventRecord& ev, Focus& focus, bool files_focus) {
     const int row = ev.row(), col = ev.column();
     auto in = [&](const WindowSpec& w) { return row >= w.top && row <= w.bottom && col >= w.left && col <= w.right; };
-    if (in(files_box_)) focus = FILES, pending_ = ev;
-    else if (in(dirs_box_)) focus = DIRS, pending_ = ev;
-    else if (in(drives_box_)) focus = DRIVES, pending_ = ev;
-    else if (row == 5 && col >= 23 && col <= 69) focus = FIELD;
-    else if (row == 21 && col >= box_.left + 1 && col <= box_.left + 29) return f2(), 1;
-    else if (row == 21 && col >= box_.left + 46 && col <= box_.left + 55) return flash(46, "< Cancel >"), -1;
-    else if (row == 21 && col >= box_.left + 36 && col <= box_.left + 41 && files_focus && file_count_)
-      return flash(36, "< Ok >"), choose_file();
-    if (pending_.code != 0xFFFF) has_pending_ = focus != FIELD;
+    const int left = box_.left;
+    if (in(files_box_) || in(dirs_box_) || in(drives_box_)) {
+      focus = in(files_box_) ? FILES : in(dirs_box_) ? DIRS : DRIVES;
+      pending_ = ev;
+      has_pending_ = true;
+    } else if (row == 5 && col >= 23 && col <= 69) {
+      focus = FIELD;
+    } else if (row == 21 && col >= left + 1 && col <= left + 29) {
+      f2();
+      return 1;
+    } else if (row == 21 && col >= left + 46 && col <= left + 55) {
+      flash(46, "< Cancel >");
+      return -1;
+    } else if (row == 21 && col >= left + 36 && col <= left + 41 && files_focus && file_count_) {
+      flash(36, "< Ok >");
+      return choose_file();
+    }
     return 0;
   }
 
@@ -400,7 +408,6 @@ class FileDialog {
   void take_pending(EventRecord& ev) {
     if (has_pending_) ev = pending_;
     has_pending_ = false;
-    pending_ = EventRecord{0xFFFF, 0, 0, 0};
   }
 
   int file_list(EventRecord& ev, Focus& focus) {
@@ -462,7 +469,7 @@ class FileDialog {
     drives_spec_.flags = static_cast<uint16_t>(0x1000 + 0x0004 + (has_pending_ ? PL_FIRST_EVENT : 0));
     take_pending(ev);
     const int r = pick_columns(&drives_spec_, &ev);
-    show_drives(false);
+    show_drives();
     if (r == PL_CHOSEN) {
       const char letter = drives_[drives_spec_.current * 3 + 1];
       focus = FIELD;
@@ -487,7 +494,7 @@ class FileDialog {
   int file_count_ = 0, dir_count_ = 0;
   ColumnListSpec files_spec_{}, drives_spec_{};
   ListSpec dirs_spec_{};
-  EventRecord pending_{0xFFFF, 0, 0, 0};
+  EventRecord pending_{};
   bool has_pending_ = false;
 };
 

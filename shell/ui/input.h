@@ -42,6 +42,9 @@ int push_event(const EventRecord* rec);
 // Waits about `ms` milliseconds for the user to do something: true when nothing came; an
 // event that came is put back for whoever reads next.
 bool input_rests(unsigned ms);
+// Takes the keys typed ahead without waiting (a long operation's check): true when Esc was
+// among them. The others are dropped.
+bool escape_typed_ahead();
 
 // The scan-code table: low byte special-key index, high byte the unshifted upper-case character.
 extern const std::array<uint16_t, 256> scan_table;

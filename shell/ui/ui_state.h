@@ -30,3 +30,11 @@ void ui_complain(const char* text);
 void input_reset();
 int mouse_reset_for_ui();
 void release_nodes();
+// The cells a box covers, its shadow included, clipped to the screen.
+struct BoxRect {
+  int top, left, bottom, right;
+  bool contains(int row, int col) const {
+    return row >= top && row <= bottom && col >= left && col <= right;
+  }
+};
+BoxRect box_saved_rect(const WindowSpec& s);

@@ -23,6 +23,16 @@ RUN
 printf '#!/bin/sh\necho $$ > %s\nexec yes\n' "$pidfile" > "$c/spin.sh"
 chmod 755 "$c/spin.sh"
 
+# A failed check must not leave qx or the command running behind the test.
+end_all() {
+  local f
+  for f in "$qxpid" "$pidfile"; do
+    [ -s "$f" ] && kill -KILL "$(cat "$f")" 2>/dev/null
+  done
+  tm_cleanup
+}
+trap end_all EXIT
+
 # Starts qx (its status kept in $rc) and waits for the panels.
 start_qx() {
   rm -f "$rc" "$pidfile" "$qxpid"

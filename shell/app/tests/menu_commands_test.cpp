@@ -32,6 +32,25 @@ TEST_F(MenuCommands, CompareFilterAndQuickView) {
   EXPECT_FALSE(menu_command(0));
 }
 
+TEST_F(MenuCommands, FileAttributesAndFindFileOpenTheirBoxes) {
+  file("a.txt");
+  draw_all();
+  auto shows = [this](const char* title) {
+    then([title] {
+      bool seen = false;
+      for (int r = 1; r <= screen_info.rows; ++r) seen |= hl_row(r).find(title) != std::string::npos;
+      EXPECT_TRUE(seen) << title;
+      hl_key(K_ESC);
+    });
+  };
+  shows(" Attributes ");
+  EXPECT_TRUE(menu_command(menu_code(2, 10)));
+  shows(" Find file ");
+  EXPECT_TRUE(menu_command(menu_code(3, 2)));
+  EXPECT_TRUE(script.empty());
+  EXPECT_FALSE(menu_command(menu_code(2, 9)));
+}
+
 TEST_F(MenuCommands, CtrlQShowsTheQuickViewInTheOtherPanel) {
   draw_all();
   settings.event.code = EV_CTRL + 'q';

@@ -109,6 +109,17 @@ TEST_F(FrontEndTest, AClickOnF2AsksWithTheNameOnTheSameLine) {
   run("c.txt");
 }
 
+TEST_F(FrontEndTest, TheKeyBarsSearchAreasOpenTheBoxes) {
+  write("h.txt", "h\r\n");
+  then_click(25, 47);  // "F8=Change"
+  expect_on_screen("< Change >", [] { hl_key(K_ESC); });
+  then_click(25, 35);  // "F7=Search"
+  expect_on_screen("< Search >", [] { hl_key(K_ESC); });
+  then_keys({K_F10});
+  run("h.txt");
+  EXPECT_EQ(steps_left(), 0);
+}
+
 TEST_F(FrontEndTest, ViewingIsReadOnly) {
   write("v.txt", "view\r\n");
   then([] {

@@ -134,6 +134,20 @@ TEST_F(SearchTest, CancelAtTheFirstQuestionAndReadOnly) {
   EXPECT_EQ(ctx.changed, 0);
 }
 
+TEST_F(SearchTest, AMarkedPartOfALineIsTheSearchString) {
+  write("m.txt", "ab cd ab\r\n");
+  then_keys({K_RIGHT}, SH_SHIFT);
+  then_keys({K_RIGHT}, SH_SHIFT);
+  then_keys({K_F7});
+  then([] {
+    EXPECT_EQ(hl_text(10, 25, 3), "ab ");
+    hl_key(K_ENTER);
+  });
+  then_keys({K_F10});
+  ASSERT_EQ(call(EC_LOAD, "m.txt"), ED_KEY);
+  EXPECT_EQ(ctx.saved_state.cursor_column, 7);
+}
+
 TEST_F(SearchTest, ChangeAllThatRunsOutOfMemorySaysSo) {
   std::string big;
   for (int i = 0; i < 9000; ++i) big += std::string(60, 'a') + "\n";

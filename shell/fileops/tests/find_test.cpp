@@ -232,7 +232,7 @@ TEST_F(Find, EscStopsALongSearchAndItsHitsCanBeChosen) {
   EXPECT_EQ(std::string(panel(1).path).substr(0, 4), "C:\\D");
 }
 
-TEST_F(Find, AllDrivesGoOnPastADriveThatCannotBeRead) {
+TEST_F(Find, AllDrivesGoOnPastADriveThatIsNotReady) {
   char d1[] = "/tmp/qxfind-d-XXXXXX", d2[] = "/tmp/qxfind-e-XXXXXX";
   const std::string gone = mkdtemp(d1), other = mkdtemp(d2);
   start(25, "D=" + gone + ";E=" + other);
@@ -243,7 +243,15 @@ TEST_F(Find, AllDrivesGoOnPastADriveThatCannotBeRead) {
   std::fclose(f);
   rmdir(gone.c_str());
   for (int d : {2, 3, 4}) settings.drive_table[d] = 1;
+  error_handler_install(true);
   pattern("ON_*.DAT", {K_RIGHT, K_ENTER});
+  // The critical-error question decides about D:; Abort goes on with the next drive.
+  then([] {});  // the keys typed ahead are looked for first
+  then([] {
+    EXPECT_TRUE(on_screen("Error on drive D:"));
+    EXPECT_TRUE(on_screen("Drive not ready"));
+    hl_key(K_ESC);
+  });
   then([] {
     EXPECT_TRUE(on_screen("C:\\ON_C.DAT"));
     EXPECT_TRUE(on_screen("E:\\ON_E.DAT"));
@@ -252,6 +260,7 @@ TEST_F(Find, AllDrivesGoOnPastADriveThatCannotBeRead) {
   });
   EXPECT_EQ(find_file(), 1);
   EXPECT_STREQ(panel(1).path, "E:\\");
+  error_handler_install(false);
   // The choice is remembered: Enter on the question is All Drives again.
   pattern("ON_*.DAT");
   then([] {

@@ -137,4 +137,16 @@ TEST_F(FileDialogTest, PickingFromTheListAndSpeedSearch) {
   EXPECT_STREQ(r, "C:\\zeta.doc");
 }
 
+TEST_F(FileDialogTest, ClicksPickAFileOrCancel) {
+  then_click(10, 14);  // the second name: the list takes the focus
+  then_click(10, 14);  // again: chosen
+  const char* r = ask_file_name("*.*", 0, 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_STREQ(r, "C:\\zeta.doc");
+  then_click(21, 9 + 48);      // "< Cancel >"
+  then_keys({K_TAB, K_ENTER});  // would pick a file had the dialog stayed
+  EXPECT_EQ(ask_file_name("*.*", 0, 0), nullptr);
+  EXPECT_EQ(steps_left(), 2);
+}
+
 }  // namespace

@@ -19,7 +19,9 @@
 #include "input.h"
 #include "messages.h"
 #include "settings.h"
+#include "user_menu.h"
 #include "view_edit.h"
+#include "menu_bar.h"
 
 namespace {
 
@@ -43,6 +45,10 @@ void toggle_language() {
 
 void save_setup_question() { setup_save_request(1); }
 void configuration() { configure(); }
+void menu_bar_keys() { open_menu_bar(MENU_FROM_KEYS); }
+void menu_bar_again() { open_menu_bar(MENU_REOPEN); }
+void main_menu() { user_menu(nullptr, true); }
+void local_menu() { user_menu(nullptr, false); }
 void move_active_panel() {
   if (Panel* p = active_panel()) move_panel(*p);
 }
@@ -165,11 +171,19 @@ constexpr KeyCommand kTable[] = {
     {EV_ALT + '2', drive_of<2>},
     {EV_ALT + '3', drive_of<3>},
     {EV_ALT + '4', drive_of<4>},
+    {EV_F9, menu_bar_keys},
+    {ctrl('N'), menu_bar_keys},
+    {ctrl_small('N'), menu_bar_keys},
+    {EV_SHIFT + EV_F10, menu_bar_again},
+    {EV_F2, local_menu},
+    {EV_SHIFT + EV_F2, main_menu},
     {EV_F3, cmd_view_file},
-    {EV_ALT + EV_F3, cmd_view_file},
+    {EV_ALT + EV_F3, cmd_view_builtin},
     {EV_SHIFT + EV_F3, cmd_view_named},
     {EV_F4, cmd_edit_file},
     {EV_SHIFT + EV_F4, cmd_edit_named},
+    {EV_ALT + EV_F4, cmd_edit_other},
+    {EV_ALT + EV_SHIFT + EV_F4, cmd_edit_other_named},
     {EV_F5, copy_files},
     {EV_F6, move_files},
     {EV_CTRL + EV_F6, rename_in_place},

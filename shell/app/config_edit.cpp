@@ -26,8 +26,13 @@ void edit_config_file(int kind) {
   std::string path;
   if (r == 0) {
     path = home_file(file);
+    if (path.empty()) {
+      const std::string missing = std::string(message_text(32)) + file + "'";
+      msg_box(&alert_spec, missing.c_str(), nullptr, MB_ERROR);
+      return;
+    }
   } else if (r == 1) {
-    path = file;
+    path = local_file(file);
     settings.state |= ST_REREAD | ST_REDRAW_ALL;
   } else {
     return;

@@ -22,9 +22,10 @@ bool syntax_free(std::string_view s) {
 }
 
 // A DOS path as a word: left for the command line's translation into its host path when
-// nothing in it means anything to the shell, else the host path quoted.
+// nothing in it means anything to the shell, else the host path quoted. A root's closing
+// backslash would escape the blank after it.
 std::string path_word(const std::string& dos_path) {
-  if (syntax_free(dos_path)) return dos_path;
+  if (syntax_free(dos_path) && !dos_path.empty() && dos_path.back() != '\\') return dos_path;
   std::string host;
   if (dos_host_path(dos_path, host) == 0 && utf8_fits_cp866(host))
     return shell_quote(utf8_to_cp866(host));

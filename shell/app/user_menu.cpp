@@ -125,7 +125,8 @@ bool user_menu(const char* file, bool main_only) {
     }
     if (e.result != MENU_RUN) {
       refuse_command(e.result == MENU_CUT ? 306 : 305);
-      continue;
+      draw_command_line(true);
+      return false;
     }
     queue(e.commands);
     settings.command_line[0] = 0;

@@ -7,7 +7,7 @@
 #include "ask.h"
 #include "commands.h"
 #include "editor.h"
-#include "help.h"
+#include "help_setup.h"
 #include "messages.h"
 #include "panels.h"
 #include "panel.h"
@@ -20,9 +20,10 @@ namespace {
 // front of it.
 void show_file(const std::string& path, int mode, const Panel* panel) {
   // F1 in the editor is the editor's help.
-  const bool pushed = push_help_topic(0, "EDITOR", 0) == 0;
-  run_text_editor(path.c_str(), mode, panel ? &panel->window : nullptr);
-  if (pushed) pop_help_topic(0);
+  {
+    HelpKeyword help("EDITOR");
+    run_text_editor(path.c_str(), mode, panel ? &panel->window : nullptr);
+  }
   settings.state |= ST_REDRAW_ALL | ST_REREAD;
 }
 

@@ -32,12 +32,13 @@ struct NameEntry {
   uint8_t type = 0;  // the directory's word on its kind (DT_*; DT_UNKNOWN when it gave none)
 };
 
-// Positions of entries by one of their texts (alias or host name), open-addressed: four bytes
-// a slot, the texts staying in the entries.
+// Positions of entries by one of their texts (alias or host name), open-addressed, the texts
+// staying in the entries: a slot holds a tag of the text's hash and the position.
 struct EntryIndex {
-  std::vector<uint32_t> slots;  // 0 free, 1 removed, else the position + 2
+  std::vector<uint64_t> slots;  // low half: 0 free, 1 removed, else the position + 2
   uint32_t used = 0;            // slots not free
   uint32_t live = 0;            // positions held
+  int bits = 0;                 // slots.size() is 1 << bits
 };
 
 struct NameTable {

@@ -121,7 +121,6 @@ class Viewer {
     if (win_open(beyond ? SAVE_WHOLE : SAVE_NONE, &s) != 0) return HLP_NO_MEMORY;
     open_ = true;
     shown_ = box;
-    spec_ = s;
     draw();
     int n = static_cast<int>(links_.size());
     selected_ = n ? std::clamp(history_.back().selected, 1, n) : 0;
@@ -323,7 +322,6 @@ class Viewer {
   int selected_ = 0;
   bool open_ = false, done_ = false, mono_ = false;
   HelpRect shown_{};
-  WindowSpec spec_{};
   std::string title_text_;
   uint8_t body_ = 0, frame_ = 0, title_ = 0, select_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "event_wait.h"
 
+#include "blanker.h"
 #include "dir_hooks.h"
 #include "dos.h"
 #include "help_setup.h"
@@ -75,6 +76,7 @@ struct Glyph {
   }
 };
 Glyph g_glyph;
+bool g_in_corner = false;
 
 void update_keybar() {
   int set = keybar_set_for(pc_shift_flags());
@@ -129,6 +131,19 @@ int inner_wait(EventRecord& ev, Clock& clock) {
     if (mouse_present() && (settings.options & OPT_PANELS_ON)) {
       settings.event.mouse_x = ev.ch;
       settings.event.mouse_y = ev.shift;
+      // The top right corner blanks the screen once each time the pointer gets there.
+      if (ev.shift == 1 && ev.ch >= screen_info.columns) {
+        if (!g_in_corner) {
+          hide_pointer();
+          g_glyph.take_off();
+          screen_blanker(static_cast<uint32_t>(blanker_message()));
+          show_pointer();
+          g_in_corner = true;
+          continue;
+        }
+      } else {
+        g_in_corner = false;
+      }
       if (ev.ch >= screen_info.columns) mask |= EM_NO_IDLE | EM_RESTART_IDLE;
       g_glyph.follow(ev.shift, ev.ch);
     }

@@ -1,5 +1,6 @@
 #include "event_wait.h"
 
+#include "dir_hooks.h"
 #include "dos.h"
 #include "help_setup.h"
 #include "input.h"
@@ -97,6 +98,9 @@ void first_wait_of_pass() {
 
 // Steps 1-10 of the inner wait; the event read goes into ev.
 int inner_wait(EventRecord& ev, Clock& clock) {
+  // A hook batch file queued ends the wait before anything else; the notice of a program left
+  // resident waits for the next one.
+  if (directory_hooks()) return EV_NONE;
   bool tsr = settings.state & ST_TSR_LEFT;
   settings.state &= ~ST_TSR_LEFT;
   if (settings.state & ST_RETURNED) first_wait_of_pass();

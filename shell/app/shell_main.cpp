@@ -89,7 +89,7 @@ void run_pending() {
     std::string echo = std::string(line) + "\n";
     console_write(echo);
     console_take_screen();
-    run_command(line, g_cmd_in, g_cmd_out);
+    run_command(batch_file_command(line), g_cmd_in, g_cmd_out);
     console_show();
     console_write("\n");
     for (int i = 0; i < 5; ++i) std::memcpy(q[i], q[i + 1], sizeof q[0]);
@@ -163,7 +163,10 @@ int qx_run(int argc, char** argv) {
     // 14.
     error_handler_install(true);
     // 15.
-    settings.state = ST_REDRAW_ALL | ST_REREAD | ST_REDRAW_KEYBAR | ST_RETURNED;
+    // A dirclose.bat still due survives the pass that ran the directory's diropen.bat, or
+    // leaving straight after it would run nothing.
+    settings.state = ST_REDRAW_ALL | ST_REREAD | ST_REDRAW_KEYBAR | ST_RETURNED |
+                     (settings.state & ST_DIRCLOSE_PENDING);
     settings.cmd_cursor = 0;
     settings.cmd_scroll = 0;
     // 16.

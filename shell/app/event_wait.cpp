@@ -1,5 +1,7 @@
 #include "event_wait.h"
 
+#include "blanker.h"
+#include "dir_hooks.h"
 #include "dos.h"
 #include "help_setup.h"
 #include "input.h"
@@ -78,6 +80,7 @@ struct Glyph {
   }
 };
 Glyph g_glyph;
+bool g_in_corner = false;
 
 void update_keybar() {
   int set = keybar_set_for(pc_shift_flags());
@@ -101,6 +104,9 @@ void first_wait_of_pass() {
 
 // Steps 1-10 of the inner wait; the event read goes into ev.
 int inner_wait(EventRecord& ev, Clock& clock) {
+  // A hook batch file queued ends the wait before anything else; the notice of a program left
+  // resident waits for the next one.
+  if (directory_hooks()) return EV_NONE;
   bool tsr = settings.state & ST_TSR_LEFT;
   settings.state &= ~ST_TSR_LEFT;
   if (settings.state & ST_RETURNED) first_wait_of_pass();
@@ -133,6 +139,19 @@ int inner_wait(EventRecord& ev, Clock& clock) {
     if (mouse_present() && (settings.options & OPT_PANELS_ON)) {
       settings.event.mouse_x = ev.ch;
       settings.event.mouse_y = ev.shift;
+      // The top right corner blanks the screen once each time the pointer gets there.
+      if (ev.shift == 1 && ev.ch >= screen_info.columns) {
+        if (!g_in_corner) {
+          hide_pointer();
+          g_glyph.take_off();
+          screen_blanker(static_cast<uint32_t>(blanker_message()));
+          show_pointer();
+          g_in_corner = true;
+          continue;
+        }
+      } else {
+        g_in_corner = false;
+      }
       if (ev.ch >= screen_info.columns) mask |= EM_NO_IDLE | EM_RESTART_IDLE;
       g_glyph.follow(ev.shift, ev.ch);
     }

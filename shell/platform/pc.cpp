@@ -114,7 +114,10 @@ int next_wait_ms() {
   g_wake_by = UINT64_MAX;
   if (due == UINT64_MAX) return -1;
   const uint64_t now = be().now_ms();
-  return due <= now ? 0 : static_cast<int>(std::min<uint64_t>(due - now, INT_MAX));
+  if (due <= now) return 0;
+  // The back end waits in real milliseconds; the clock may run scaled.
+  const double real = static_cast<double>(due - now) * time_scale() + 0.999;
+  return static_cast<int>(std::min<double>(real, INT_MAX));
 }
 }  // namespace
 
@@ -137,6 +140,27 @@ bool pc_key_waiting() {
   }
   g_sleep_allowed = false;
   return !s.keys.empty();
+}
+
+void pc_wait_input(unsigned ms) {
+  PcState& s = g_state;
+  be().present();
+  const uint64_t end = be().now_ms() + ms;
+  const int x = s.mouse.x, y = s.mouse.y, buttons = s.mouse.buttons;
+  const uint16_t shift = s.live_shift;
+  for (;;) {
+    if (!s.keys.empty() || s.input_closed) return;
+    if (s.mouse.x != x || s.mouse.y != y || s.mouse.buttons != buttons || s.live_shift != shift)
+      return;
+    const uint64_t now = be().now_ms();
+    if (now >= end) return;
+    s.read_shift_valid = false;
+    // The back end waits in real milliseconds; the clock may run scaled.
+    double real = static_cast<double>(end - now) * time_scale();
+    be().pump(std::max(1, static_cast<int>(real + 0.999)));
+    // A back end whose clock only moves when asked (the headless one) is moved on.
+    if (be().now_ms() == now) be().sleep_ms(1);
+  }
 }
 
 bool pc_key_ready() {

@@ -60,6 +60,10 @@ bool pc_text_ok();
 bool pc_key_waiting();
 // The same for a busy loop: never waits, and shows the screen only now and then.
 bool pc_key_ready();
+// Sleeps until input comes (a key, a mouse move or button, a change of the shift keys) or
+// `ms` pass on the program's clock, whichever is first; shows the screen first. An animation
+// waits here between its frames so that it costs nothing in between.
+void pc_wait_input(unsigned ms);
 // The next key word (scan code high byte, character low byte); waits when none is waiting.
 uint16_t pc_read_key();
 uint16_t pc_shift_flags();

@@ -15,7 +15,7 @@ struct PcKey {
 class PcBackend {
  public:
   virtual ~PcBackend() = default;
-  // Reads whatever input is there, waiting at most wait_ms (nominal milliseconds; -1: until
+  // Reads whatever input is there, waiting at most wait_ms (real milliseconds; -1: until
   // input comes) when there is none; shows the frame.
   virtual void pump(int wait_ms) = 0;
   // Shows the frame now.

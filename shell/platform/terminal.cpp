@@ -153,7 +153,7 @@ class Terminal final : public PcBackend {
     const bool resized = take_signals();
     present();
     if (pc_state().input_closed) return;
-    int timeout = resized ? 0 : wait_ms < 0 ? -1 : static_cast<int>(wait_ms * time_scale() + 0.999);
+    int timeout = resized ? 0 : wait_ms;
     // What the decoder holds is flushed once input has been quiet for a short poll's length,
     // as it always was: a terminal sends the bytes of one sequence together.
     if (int t = decoder.timeout_ms(); t >= 0) {

@@ -40,6 +40,10 @@ struct Clock {
     scr_text(1, clock24 ? 76 : 75, text, settings.bar_colours[BAR_CLOCK_BG],
              settings.bar_colours[BAR_CLOCK_FG], 0);
   }
+  // The wait may sleep until the next second at most: the colon blinks every second.
+  void arm() const {
+    if (running) pc_wake_by(pc_millis_at_next_second());
+  }
 };
 
 // The glyph drawn over a scroll edge, with the cell it covers.
@@ -113,7 +117,11 @@ int inner_wait(EventRecord& ev, Clock& clock) {
   int mask = EM_POLL | EM_RESTART_IDLE;
   int got;
   for (;;) {
+    // Nothing else changes the screen by itself: the wait sleeps until input or the clock.
+    clock.arm();
+    pc_allow_sleep();
     got = get_event(&ev, mask);
+    pc_allow_sleep(false);
     if (got != EV_NONE) break;
     if (pc_input_closed()) {
       settings.state |= ST_QUIT;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ask.h"
+#include "blanker.h"
 #include "commands.h"
 #include "console.h"
 #include "dos.h"
@@ -90,7 +91,7 @@ void run_pending() {
     std::string echo = std::string(line) + "\n";
     console_write(echo);
     console_take_screen();
-    run_command(line, g_cmd_in, g_cmd_out);
+    run_command(batch_file_command(line), g_cmd_in, g_cmd_out);
     console_show();
     console_write("\n");
     for (int i = 0; i < 5; ++i) std::memcpy(q[i], q[i + 1], sizeof q[0]);
@@ -153,6 +154,7 @@ int qx_run(int argc, char** argv) {
     settings.screen_rows = screen_info.rows;
     if (screen_info.rows > 25) settings.options |= OPT_MANY_LINES;
     else settings.options &= ~OPT_MANY_LINES;
+    blanker_set(settings.blank_delay, 5);
     // 11. The about box, once.
     if (settings.options & OPT_SHOW_ABOUT) about_box();
     // 12. The user's screen stays behind the shell.
@@ -164,7 +166,10 @@ int qx_run(int argc, char** argv) {
     // 14.
     error_handler_install(true);
     // 15.
-    settings.state = ST_REDRAW_ALL | ST_REREAD | ST_REDRAW_KEYBAR | ST_RETURNED;
+    // A dirclose.bat still due survives the pass that ran the directory's diropen.bat, or
+    // leaving straight after it would run nothing.
+    settings.state = ST_REDRAW_ALL | ST_REREAD | ST_REDRAW_KEYBAR | ST_RETURNED |
+                     (settings.state & ST_DIRCLOSE_PENDING);
     settings.cmd_cursor = 0;
     settings.cmd_scroll = 0;
     // 16.

@@ -147,8 +147,9 @@ uint32_t index_find(const NameTable& t, const EntryIndex& x, KeyIs is, std::stri
 }
 
 void index_put_tagged(EntryIndex& x, uint32_t tag, uint32_t i) {
-  // At most half full, removed slots counted, so that a search always meets a free one.
-  if ((x.used + 1) * 2 > x.slots.size()) {
+  // At most seven tenths full, removed slots counted, so that a search always meets a free one
+  // soon; the slots of a run share cache lines, and the tags spare reading the entries.
+  if ((x.used + 1) * 10 > x.slots.size() * 7) {
     std::vector<uint64_t> old = std::move(x.slots);
     x.bits = 4;
     while ((size_t{1} << x.bits) < (x.live + 1) * 2) ++x.bits;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "blanker.h"
 #include "colour_edit.h"
 #include "dialog.h"
 #include "file_table.h"
@@ -10,8 +11,6 @@
 #include "messages.h"
 #include "panels.h"
 #include "settings.h"
-
-void (*screen_blanker)(uint32_t message) = nullptr;
 
 namespace {
 
@@ -37,9 +36,7 @@ constexpr Check kChecks[] = {
     {2, 6, OPT_NO_EXPLODE},   {2, 7, OPT_NO_CTRLALTDEL},
 };
 
-void set_idle_from_settings() {
-  set_idle_callback(settings.blank_delay, settings.blank_delay ? screen_blanker : nullptr, 5);
-}
+void set_idle_from_settings() { blanker_set(settings.blank_delay, blanker_message()); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "event_wait.h"
 
+#include "blanker.h"
 #include "dir_hooks.h"
 #include "dos.h"
 #include "help_setup.h"
@@ -39,6 +40,10 @@ struct Clock {
     scr_text(1, clock24 ? 76 : 75, text, settings.bar_colours[BAR_CLOCK_BG],
              settings.bar_colours[BAR_CLOCK_FG], 0);
   }
+  // The wait may sleep until the next second at most: the colon blinks every second.
+  void arm() const {
+    if (running) pc_wake_by(pc_millis_at_next_second());
+  }
 };
 
 // The glyph drawn over a scroll edge, with the cell it covers.
@@ -75,6 +80,7 @@ struct Glyph {
   }
 };
 Glyph g_glyph;
+bool g_in_corner = false;
 
 void update_keybar() {
   int set = keybar_set_for(pc_shift_flags());
@@ -111,7 +117,11 @@ int inner_wait(EventRecord& ev, Clock& clock) {
   int mask = EM_POLL | EM_RESTART_IDLE;
   int got;
   for (;;) {
+    // Nothing else changes the screen by itself: the wait sleeps until input or the clock.
+    clock.arm();
+    pc_allow_sleep();
     got = get_event(&ev, mask);
+    pc_allow_sleep(false);
     if (got != EV_NONE) break;
     if (pc_input_closed()) {
       settings.state |= ST_QUIT;
@@ -129,6 +139,19 @@ int inner_wait(EventRecord& ev, Clock& clock) {
     if (mouse_present() && (settings.options & OPT_PANELS_ON)) {
       settings.event.mouse_x = ev.ch;
       settings.event.mouse_y = ev.shift;
+      // The top right corner blanks the screen once each time the pointer gets there.
+      if (ev.shift == 1 && ev.ch >= screen_info.columns) {
+        if (!g_in_corner) {
+          hide_pointer();
+          g_glyph.take_off();
+          screen_blanker(static_cast<uint32_t>(blanker_message()));
+          show_pointer();
+          g_in_corner = true;
+          continue;
+        }
+      } else {
+        g_in_corner = false;
+      }
       if (ev.ch >= screen_info.columns) mask |= EM_NO_IDLE | EM_RESTART_IDLE;
       g_glyph.follow(ev.shift, ev.ch);
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ask.h"
+#include "blanker.h"
 #include "commands.h"
 #include "console.h"
 #include "dos.h"
@@ -152,6 +153,7 @@ int qx_run(int argc, char** argv) {
     settings.screen_rows = screen_info.rows;
     if (screen_info.rows > 25) settings.options |= OPT_MANY_LINES;
     else settings.options &= ~OPT_MANY_LINES;
+    blanker_set(settings.blank_delay, 5);
     // 11. The about box, once.
     if (settings.options & OPT_SHOW_ABOUT) about_box();
     // 12. The user's screen stays behind the shell.

@@ -1,5 +1,6 @@
 #include "key_table.h"
 
+#include "lock.h"
 #include <array>
 
 #include "ask.h"
@@ -12,6 +13,7 @@
 #include "fileops.h"
 #include "move_panel.h"
 #include "help_setup.h"
+#include "lock.h"
 #include "tree.h"
 #include "panel_lists.h"
 #include "quick.h"
@@ -73,6 +75,7 @@ void file_attributes() {
 void exe_header() { show_exe_header(current_entry()); }
 void find_files() { find_file(); }
 void copy_files() { copy_or_move(CM_COPY); }
+void lock_screen() { lock_computer(false); }
 void move_files() { copy_or_move(CM_RENAME); }
 
 // Panels and views.
@@ -171,6 +174,7 @@ constexpr KeyCommand kTable[] = {
     {EV_F4, cmd_edit_file},
     {EV_SHIFT + EV_F4, cmd_edit_named},
     {EV_F5, copy_files},
+    {EV_ALT + EV_F5, lock_screen},
     {EV_F6, move_files},
     {EV_CTRL + EV_F6, rename_in_place},
     {EV_F7, make_dir},

@@ -17,7 +17,8 @@ no_secret() {
   ! grep -q "$password" "$QX/QX.INI" || fail "the password in QX.INI"
   ! tm_screen | grep -q "$password" || fail "the password on the screen"
 }
-qx_pid() { pgrep -n -f "^$qx"; }
+# This test's own qx: the child of its pane's shell (other tests run qx at the same time).
+qx_pid() { pgrep -P "$(tm display-message -p -t e2e '#{pane_pid}')" -f "$qx"; }
 unlock_question() {
   tm_wait 'now locked|Press a key'
   tm_keys Space
@@ -42,7 +43,9 @@ tm_wait 'Your PC is now locked|Press a key'
 off_screen '1Help' || fail "a wrong answer opened it"
 
 # Killed while locked: the next start is locked at once.
-kill -9 "$(qx_pid)"
+pid=$(qx_pid)
+[ -n "$pid" ] || fail "no qx in the pane"
+kill -9 "$pid"
 tm_wait 'Killed'
 tm kill-server
 TM_SOCK="$TM_SOCK-again"

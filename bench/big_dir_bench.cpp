@@ -2,7 +2,7 @@
 // files (a thousand of them listed, with the message about the rest), beside `ls -f | head`
 // and another terminal file manager (mc) in the same directory.
 //   big_dir_bench QX_BINARY [COUNT...]
-// The directory is made under $TMPDIR (a tmpfs is best); each figure is the best of three runs.
+// The directory is made under $TMPDIR (a tmpfs is best); each figure is the best of five runs.
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +16,7 @@ namespace {
 double best_paint_ms(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                      const std::string& cwd) {
   double best = 1e12;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 5; ++i) {
     const PtyRun run = run_on_pty(argv, env, cwd, 25, 80, 1500);
     if (run.output.empty()) return -1;
     best = std::min(best, run.last_byte_ms);
@@ -27,7 +27,7 @@ double best_paint_ms(const std::vector<std::string>& argv, const std::vector<std
 double best_ls_ms(const std::string& dir) {
   double best = 1e12;
   const std::string cmd = "ls -f '" + dir + "' | head -n 1000 > /dev/null";
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 5; ++i) {
     const double t0 = now_ms();
     if (std::system(cmd.c_str()) != 0) return -1;
     best = std::min(best, now_ms() - t0);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# qx sitting at its event wait: CPU used over a time (default 60 s) and whether the clock kept
-# ticking. Usage: bench/qx_idle.sh [BUILD_DIR] [SECONDS]
+# qx sitting at its event wait, beside the peer file manager (mc) in the same terminal size:
+# CPU used over a time (default 60 s), wake-ups a second (voluntary context switches of every
+# thread), and whether qx's clock kept ticking. Usage: bench/qx_idle.sh [BUILD_DIR] [SECONDS]
 set -eu
 build=${1:-build}
 seconds=${2:-60}
@@ -9,21 +10,40 @@ tmp=$(mktemp -d)
 sock="qx-idle-$$"
 trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/home" "$tmp/c"
-tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 \
-  "cd '$tmp/c' && QX='$tmp/home' QXDRIVES='C=$tmp/c' '$qx'"
-sleep 3  # past the about box
-pid=$(pgrep -n -f "^$qx")
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-clock() { tmux -L "$sock" capture-pane -p | head -1 | grep -oE '[0-9]{2}[: ][0-9]{2}$' | tr ' ' '_'; }
 hz=$(getconf CLK_TCK)
-t0=$(ticks)
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+wakeups() { cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
+
+# Starts a program in its own window of the private server; the pane's process is the program.
+start() { tmux -L "$sock" -f /dev/null new-session -d -s "$1" -x 80 -y 25 "exec $2"; }
+pane_pid() { tmux -L "$sock" list-panes -t "$1" -F '#{pane_pid}'; }
+
+start qx "env -C '$tmp/c' HOME='$tmp/home' QX='$tmp/home' QXDRIVES='C=$tmp/c' '$qx'"
+mc=$(command -v mc || true)
+[ -n "$mc" ] && start mc "env -C '$tmp/c' HOME='$tmp/home' '$mc' -u"
+sleep 3  # past the greeting and the first paint
+qpid=$(pane_pid qx) mpid=""
+[ -n "$mc" ] && mpid=$(pane_pid mc)
+
+clock() { tmux -L "$sock" capture-pane -p -t qx | head -1 | grep -oE '[0-9]{2}[: ][0-9]{2}$' | tr ' ' '_'; }
+qt0=$(ticks "$qpid") qw0=$(wakeups "$qpid")
+[ -n "$mpid" ] && { mt0=$(ticks "$mpid"); mw0=$(wakeups "$mpid"); }
 seen=""
 for ((i = 0; i < seconds; i++)); do
   seen="$seen $(clock)"
   sleep 1
 done
-t1=$(ticks)
+qt1=$(ticks "$qpid") qw1=$(wakeups "$qpid")
+report() {
+  awk -v n="$1" -v d="$2" -v w="$3" -v hz="$hz" -v s="$seconds" 'BEGIN {
+    printf "%-4s idle %d s: %.3f s CPU (%.3f%% of one core), %.2f wake-ups a second\n",
+           n, s, d / hz, 100 * d / hz / s, w / s }'
+}
+report qx $((qt1 - qt0)) $((qw1 - qw0))
+if [ -n "$mpid" ]; then
+  report mc $(($(ticks "$mpid") - mt0)) $(($(wakeups "$mpid") - mw0))
+else
+  echo "mc   peer not installed"
+fi
 samples=$(tr ' ' '\n' <<<"$seen" | grep -c . || true)
-awk -v d="$((t1 - t0))" -v hz="$hz" -v s="$seconds" \
-  'BEGIN { printf "idle for %d s: %.3f s CPU (%.3f%% of one core)\n", s, d / hz, 100 * d / hz / s }'
 echo "clock: $samples samples, shown: $(tr ' ' '\n' <<<"$seen" | grep . | sort -u | tr '\n' ' ')"

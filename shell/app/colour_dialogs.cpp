@@ -2,16 +2,15 @@
 
 #include <cstdint>
 
+#include "blanker.h"
 #include "colour_edit.h"
 #include "dialog.h"
 #include "file_table.h"
-#include "help.h"
+#include "help_setup.h"
 #include "input.h"
 #include "messages.h"
 #include "panels.h"
 #include "settings.h"
-
-void (*screen_blanker)(uint32_t message) = nullptr;
 
 namespace {
 
@@ -37,18 +36,7 @@ constexpr Check kChecks[] = {
     {2, 6, OPT_NO_EXPLODE},   {2, 7, OPT_NO_CTRLALTDEL},
 };
 
-void set_idle_from_settings() {
-  set_idle_callback(settings.blank_delay, settings.blank_delay ? screen_blanker : nullptr, 5);
-}
-
-// Pushes a help keyword for F1 while it lives.
-struct HelpContext {
-  bool pushed;
-  explicit HelpContext(const char* word) : pushed(push_help_topic(0, word, 0) == 0) {}
-  ~HelpContext() {
-    if (pushed) pop_help_topic(0);
-  }
-};
+void set_idle_from_settings() { blanker_set(settings.blank_delay, blanker_message()); }
 
 }  // namespace
 
@@ -127,7 +115,7 @@ int configure() {
 }
 
 void global_colours() {
-  HelpContext help("Colors");
+  HelpKeyword help("Colors");
   uint8_t* pal = settings.global_colours;
   win_open(SAVE_WHOLE, nullptr);
   WindowSpec box{};
@@ -158,7 +146,7 @@ void global_colours() {
 
 void panel_colours(Panel& p) {
   if (!(p.flags & PF_FILE_LIST) || !(p.flags & PF_ON) || !(settings.options & OPT_PANELS_ON)) return;
-  HelpContext help("Colors");
+  HelpKeyword help("Colors");
   WindowSpec& w = p.window;
   const int16_t h = static_cast<int16_t>(w.bottom - w.top + 1), wd = static_cast<int16_t>(w.right - w.left + 1);
   uint8_t body = colour_byte(w.body_bg, w.body_fg);

@@ -11,5 +11,3 @@ int configure();
 void global_colours();
 // Ctrl-F10, a panel menu's Colors: the colours of a file panel.
 void panel_colours(Panel& p);
-// The idle callback that blanks the screen after the chosen delay; null until one is wired.
-extern void (*screen_blanker)(uint32_t message);

@@ -1,9 +1,12 @@
 #include "event_wait.h"
 
+#include "blanker.h"
+#include "dir_hooks.h"
 #include "dos.h"
 #include "help_setup.h"
 #include "input.h"
 #include "key_table.h"
+#include "lock.h"
 #include "messages.h"
 #include "msg_box.h"
 #include "panel.h"
@@ -37,6 +40,10 @@ struct Clock {
     clock_text(now.hour, now.minute, now.second, clock24, text);
     scr_text(1, clock24 ? 76 : 75, text, settings.bar_colours[BAR_CLOCK_BG],
              settings.bar_colours[BAR_CLOCK_FG], 0);
+  }
+  // The wait may sleep until the next second at most: the colon blinks every second.
+  void arm() const {
+    if (running) pc_wake_by(pc_millis_at_next_second());
   }
 };
 
@@ -74,6 +81,7 @@ struct Glyph {
   }
 };
 Glyph g_glyph;
+bool g_in_corner = false;
 
 void update_keybar() {
   int set = keybar_set_for(pc_shift_flags());
@@ -97,17 +105,26 @@ void first_wait_of_pass() {
 
 // Steps 1-10 of the inner wait; the event read goes into ev.
 int inner_wait(EventRecord& ev, Clock& clock) {
+  // A hook batch file queued ends the wait before anything else; the notice of a program left
+  // resident waits for the next one.
+  if (directory_hooks()) return EV_NONE;
   bool tsr = settings.state & ST_TSR_LEFT;
   settings.state &= ~ST_TSR_LEFT;
   if (settings.state & ST_RETURNED) first_wait_of_pass();
   settings.state &= ~ST_CLEARED_BY_WAIT;
   if (tsr) msg_box(&plain_spec, message_text(295), message_text(145), 0);
+  // A lock left by an earlier run (or a killed one) holds again.
+  if (settings.lock_password[0]) lock_computer(true);
   show_pointer();
   setup_pending_save();
   int mask = EM_POLL | EM_RESTART_IDLE;
   int got;
   for (;;) {
+    // Nothing else changes the screen by itself: the wait sleeps until input or the clock.
+    clock.arm();
+    pc_allow_sleep();
     got = get_event(&ev, mask);
+    pc_allow_sleep(false);
     if (got != EV_NONE) break;
     if (pc_input_closed()) {
       settings.state |= ST_QUIT;
@@ -125,6 +142,19 @@ int inner_wait(EventRecord& ev, Clock& clock) {
     if (mouse_present() && (settings.options & OPT_PANELS_ON)) {
       settings.event.mouse_x = ev.ch;
       settings.event.mouse_y = ev.shift;
+      // The top right corner blanks the screen once each time the pointer gets there.
+      if (ev.shift == 1 && ev.ch >= screen_info.columns) {
+        if (!g_in_corner) {
+          hide_pointer();
+          g_glyph.take_off();
+          screen_blanker(static_cast<uint32_t>(blanker_message()));
+          show_pointer();
+          g_in_corner = true;
+          continue;
+        }
+      } else {
+        g_in_corner = false;
+      }
       if (ev.ch >= screen_info.columns) mask |= EM_NO_IDLE | EM_RESTART_IDLE;
       g_glyph.follow(ev.shift, ev.ch);
     }

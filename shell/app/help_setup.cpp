@@ -22,3 +22,9 @@ void help_command() {
   show_topic(1 + help_topic_base(), 0, 0, 0, 0, HELP_COMMAND_FLAGS);
   close_help(id);
 }
+
+HelpKeyword::HelpKeyword(const char* word) : pushed_(push_help_topic(0, word, 0) == 0) {}
+
+HelpKeyword::~HelpKeyword() {
+  if (pushed_) pop_help_topic(0);
+}

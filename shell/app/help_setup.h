@@ -13,3 +13,15 @@ void help_prepare();
 void help_command();
 // The first topic of the help in the current language.
 int help_topic_base();
+
+// A help keyword for F1 while it lives: the topic of a screen that runs.
+class HelpKeyword {
+ public:
+  explicit HelpKeyword(const char* word);
+  ~HelpKeyword();
+  HelpKeyword(const HelpKeyword&) = delete;
+  HelpKeyword& operator=(const HelpKeyword&) = delete;
+
+ private:
+  bool pushed_;
+};

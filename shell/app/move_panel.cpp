@@ -1,7 +1,7 @@
 #include "move_panel.h"
 
 #include "box_move.h"
-#include "help.h"
+#include "help_setup.h"
 #include "panels.h"
 #include "screen.h"
 #include "settings.h"
@@ -23,10 +23,11 @@ void move_panel(Panel& p) {
   scr_free(shown);
   if (!saved) return;
 
-  const bool help = push_help_topic(0, "MovePanel", 0) == 0;
   WindowSpec w = p.window;
-  move_box(&w, 1);
-  if (help) pop_help_topic(0);
+  {
+    HelpKeyword help("MovePanel");
+    move_box(&w, 1);
+  }
   win_close();
 
   p.window.top = w.top, p.window.left = w.left, p.window.bottom = w.bottom, p.window.right = w.right;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ask.h"
+#include "blanker.h"
 #include "commands.h"
 #include "console.h"
 #include "dos.h"
@@ -22,6 +23,7 @@
 #include "hooks.h"
 #include "shell_loop.h"
 #include "trace.h"
+#include "user_menu.h"
 
 const char qx_banner[] = "The Quillfen Commander  Version 3.0  (C) the qx team\n\n";
 
@@ -89,7 +91,7 @@ void run_pending() {
     std::string echo = std::string(line) + "\n";
     console_write(echo);
     console_take_screen();
-    run_command(line, g_cmd_in, g_cmd_out);
+    run_command(batch_file_command(line), g_cmd_in, g_cmd_out);
     console_show();
     console_write("\n");
     for (int i = 0; i < 5; ++i) std::memcpy(q[i], q[i + 1], sizeof q[0]);
@@ -152,6 +154,7 @@ int qx_run(int argc, char** argv) {
     settings.screen_rows = screen_info.rows;
     if (screen_info.rows > 25) settings.options |= OPT_MANY_LINES;
     else settings.options &= ~OPT_MANY_LINES;
+    blanker_set(settings.blank_delay, 5);
     // 11. The about box, once.
     if (settings.options & OPT_SHOW_ABOUT) about_box();
     // 12. The user's screen stays behind the shell.
@@ -163,7 +166,10 @@ int qx_run(int argc, char** argv) {
     // 14.
     error_handler_install(true);
     // 15.
-    settings.state = ST_REDRAW_ALL | ST_REREAD | ST_REDRAW_KEYBAR | ST_RETURNED;
+    // A dirclose.bat still due survives the pass that ran the directory's diropen.bat, or
+    // leaving straight after it would run nothing.
+    settings.state = ST_REDRAW_ALL | ST_REREAD | ST_REDRAW_KEYBAR | ST_RETURNED |
+                     (settings.state & ST_DIRCLOSE_PENDING);
     settings.cmd_cursor = 0;
     settings.cmd_scroll = 0;
     // 16.
@@ -175,6 +181,11 @@ int qx_run(int argc, char** argv) {
     // 18. The inner loop.
     while (!(settings.state & (ST_RUN_COMMAND | ST_QUIT | ST_RUN_QUEUE))) {
       qx_drawall();
+      // Once per start, not again after a command has run.
+      if (settings.options & OPT_RUN_MENU_NOW) {
+        settings.options &= ~OPT_RUN_MENU_NOW;
+        if (user_menu(nullptr, false)) continue;
+      }
       if (tsr_pending) {
         tsr_pending = false;
         settings.state |= ST_TSR_LEFT;

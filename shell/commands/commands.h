@@ -105,6 +105,10 @@ int run_direct(std::string_view path, std::span<const std::string> args, const c
 // that one file whatever its host name holds ($, quotes, parentheses, a leading '-').
 // `command`: the word is the program to run.
 std::string entry_word(const char* dir, const char* name, bool command);
+// A queued command line as it is run: one that names an existing batch file (a DOS path or a
+// name in the current directory ending in ".bat") becomes sh with its quoted host path;
+// any other line is returned as it is.
+std::string batch_file_command(std::string_view line);
 
 // --- history: 15 slots in the SettingsBlock, slot 0 the oldest ---
 // Before command_line runs: stores it at the end, dropping an equal older entry.

@@ -1,12 +1,18 @@
 #include "end_signal.h"
 
+#include <unistd.h>
+
 #include <csignal>
 
 namespace {
 
 volatile sig_atomic_t g_signal = 0;
+volatile sig_atomic_t g_wake_fd = -1;
 
-void on_end(int sig) { end_signal_note(sig); }
+void on_end(int sig) {
+  end_signal_note(sig);
+  if (g_wake_fd >= 0) (void)!::write(g_wake_fd, "", 1);
+}
 
 }  // namespace
 
@@ -21,6 +27,8 @@ void end_signal_install() {
 void end_signal_note(int sig) {
   if (!g_signal) g_signal = sig;
 }
+
+void end_signal_wake_fd(int fd) { g_wake_fd = fd; }
 
 int end_signal() { return g_signal; }
 

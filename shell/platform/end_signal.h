@@ -6,6 +6,8 @@ void end_signal_install();
 // Notes a signal as if it had come (a terminal found gone by an end of input: SIGHUP).
 // Async-signal-safe; the first one noted is kept.
 void end_signal_note(int sig);
+// A descriptor the handlers write a byte to, so a program asleep in poll wakes (-1: none).
+void end_signal_wake_fd(int fd);
 // The signal noted, 0 while none came.
 int end_signal();
 // A program's exit status: 128 + the signal that ended it, else `code`.

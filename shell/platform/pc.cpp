@@ -1,6 +1,10 @@
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <ctime>
 
 #include "pc_machine.h"
+#include "timescale.h"
 
 namespace {
 
@@ -97,15 +101,66 @@ int idle_wait_ms() {
   if (!g_state.keys.empty() || g_state.mouse.buttons) last_busy = now;
   return now - last_busy < 1000 ? 10 : 40;
 }
+
+// The sleep the next empty wait may take, and the earliest due time said for it.
+bool g_sleep_allowed = false;
+uint64_t g_wake_by = UINT64_MAX;
+
+// How long the next empty wait waits: -1 for as long as no input comes.
+int next_wait_ms() {
+  if (!g_sleep_allowed) return idle_wait_ms();
+  g_sleep_allowed = false;
+  const uint64_t due = g_wake_by;
+  g_wake_by = UINT64_MAX;
+  if (due == UINT64_MAX) return -1;
+  const uint64_t now = be().now_ms();
+  if (due <= now) return 0;
+  // The back end waits in real milliseconds; the clock may run scaled.
+  const double real = static_cast<double>(due - now) * time_scale() + 0.999;
+  return static_cast<int>(std::min<double>(real, INT_MAX));
+}
 }  // namespace
+
+void pc_wake_by(uint64_t millis) { g_wake_by = std::min(g_wake_by, millis); }
+void pc_allow_sleep(bool allow) { g_sleep_allowed = allow; }
+
+uint64_t pc_millis_at_next_second() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  // A millisecond past the turn, so the sleep never ends just before it.
+  const double real_ms = 1000.0 - ts.tv_nsec / 1e6 + 1;
+  return be().now_ms() + static_cast<uint64_t>(real_ms / time_scale()) + 1;
+}
 
 bool pc_key_waiting() {
   PcState& s = g_state;
   if (s.keys.empty()) {
     s.read_shift_valid = false;
-    be().pump(idle_wait_ms());
+    be().pump(next_wait_ms());
   }
+  g_sleep_allowed = false;
   return !s.keys.empty();
+}
+
+void pc_wait_input(unsigned ms) {
+  PcState& s = g_state;
+  be().present();
+  const uint64_t end = be().now_ms() + ms;
+  const int x = s.mouse.x, y = s.mouse.y, buttons = s.mouse.buttons;
+  const uint16_t shift = s.live_shift;
+  for (;;) {
+    if (!s.keys.empty() || s.input_closed) return;
+    if (s.mouse.x != x || s.mouse.y != y || s.mouse.buttons != buttons || s.live_shift != shift)
+      return;
+    const uint64_t now = be().now_ms();
+    if (now >= end) return;
+    s.read_shift_valid = false;
+    // The back end waits in real milliseconds; the clock may run scaled.
+    double real = static_cast<double>(end - now) * time_scale();
+    be().pump(std::max(1, static_cast<int>(real + 0.999)));
+    // A back end whose clock only moves when asked (the headless one) is moved on.
+    if (be().now_ms() == now) be().sleep_ms(1);
+  }
 }
 
 bool pc_key_ready() {

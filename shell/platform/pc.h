@@ -60,6 +60,10 @@ bool pc_text_ok();
 bool pc_key_waiting();
 // The same for a busy loop: never waits, and shows the screen only now and then.
 bool pc_key_ready();
+// Sleeps until input comes (a key, a mouse move or button, a change of the shift keys) or
+// `ms` pass on the program's clock, whichever is first; shows the screen first. An animation
+// waits here between its frames so that it costs nothing in between.
+void pc_wait_input(unsigned ms);
 // The next key word (scan code high byte, character low byte); waits when none is waiting.
 uint16_t pc_read_key();
 uint16_t pc_shift_flags();
@@ -74,6 +78,18 @@ uint32_t pc_ticks();
 uint64_t pc_millis();
 // Pauses; shows the screen first.
 void pc_delay_ms(unsigned ms);
+
+// --- sleeping at rest ---
+// A wait that nothing but input ends sleeps in the kernel. Whatever changes the screen by
+// itself (the clock, a timer) says when it is next due; the sleep ends then at the latest.
+// The due times hold for the next sleep only, so a timer says it again before every wait.
+void pc_wake_by(uint64_t millis);
+// The next wait for a key that finds none may sleep until input or the earliest pc_wake_by
+// time; without it an empty wait returns within a few milliseconds (a polling loop). The
+// leave lasts for one wait for a key; false takes back one that no wait used.
+void pc_allow_sleep(bool allow = true);
+// The pc_millis time at which the wall clock next turns to a new second.
+uint64_t pc_millis_at_next_second();
 
 // --- speaker: timer channel 2 ---
 // divisor 0 switches the speaker off; otherwise the tone is 1193182 / divisor Hz.

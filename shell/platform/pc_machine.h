@@ -15,7 +15,8 @@ struct PcKey {
 class PcBackend {
  public:
   virtual ~PcBackend() = default;
-  // Reads whatever input is there, waiting at most wait_ms when there is none; shows the frame.
+  // Reads whatever input is there, waiting at most wait_ms (real milliseconds; -1: until
+  // input comes) when there is none; shows the frame.
   virtual void pump(int wait_ms) = 0;
   // Shows the frame now.
   virtual void present() = 0;

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,6 +137,10 @@ int relay(pid_t pid, int master, int in_fd, int out_fd) {
   // Only a terminal's end of input means that it went away; a pipe's means no more input.
   const bool in_tty = isatty(in_fd);
   Ending ending(pid);
+  // Readable when the command ends: the relay sleeps until output, input or the end, looking
+  // once a second for a command that stopped itself. Without it (an old kernel) the relay
+  // looks for the end twenty times a second.
+  const int exit_fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   int status = 0;
   char buf[4096];
   for (;;) {
@@ -158,11 +163,12 @@ int relay(pid_t pid, int master, int in_fd, int out_fd) {
       else if (r == pid || (r < 0 && errno == ECHILD))
         exited = true;
     }
-    pollfd fds[2] = {{master, static_cast<short>(POLLIN | (to_child.empty() ? 0 : POLLOUT)), 0},
-                     {in_fd, POLLIN, 0}};
+    pollfd fds[3] = {{master, static_cast<short>(POLLIN | (to_child.empty() ? 0 : POLLOUT)), 0},
+                     {in_fd, POLLIN, 0},
+                     {exited ? -1 : exit_fd, POLLIN, 0}};
     if (!master_open) fds[0].fd = -1;
     if (!in_open || exited || to_child.size() > 65536) fds[1].fd = -1;
-    int n = poll(fds, 2, exited ? 0 : ending.started() ? 10 : 50);
+    int n = poll(fds, 3, exited ? 0 : ending.started() ? 10 : exit_fd >= 0 ? 1000 : 50);
     if (n < 0 && errno != EINTR) break;
     bool output = false;
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -189,6 +195,7 @@ int relay(pid_t pid, int master, int in_fd, int out_fd) {
     if (exited && (!output || !master_open || ending.started())) break;
   }
   close(master);
+  if (exit_fd >= 0) close(exit_fd);
   return status;
 }
 

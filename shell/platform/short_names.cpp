@@ -107,13 +107,18 @@ void take_stat(NameTable& t, const struct stat& st) {
 }
 
 // --- the indexes ---
-std::string_view alias_key(const NameTable& t, uint32_t i) { return t.entries[i].alias; }
-std::string_view host_key(const NameTable& t, uint32_t i) { return t.entries[i].host; }
-using KeyOf = std::string_view (*)(const NameTable&, uint32_t);
 
-size_t slot_of(const EntryIndex& x, std::string_view key) {
-  return std::hash<std::string_view>()(key) & (x.slots.size() - 1);
+// A slot holds a tag of its text's hash beside the position, so that a search compares texts
+// only where the tags agree.
+uint32_t tag_of(std::string_view key) {
+  const uint64_t h = std::hash<std::string_view>()(key);
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
+size_t home_of(const EntryIndex& x, uint32_t tag) {
+  return static_cast<size_t>((tag * 0x9E3779B97F4A7C15ull) >> (64 - x.bits));
+}
+uint32_t position_in(uint64_t slot) { return static_cast<uint32_t>(slot); }  // 0 free, 1 removed
+uint32_t tag_in(uint64_t slot) { return static_cast<uint32_t>(slot >> 32); }
 
 // An alias is compared in its zero-padded field, a host name by its length first.
 bool alias_is(const NameTable& t, uint32_t i, std::string_view key) {
@@ -124,57 +129,69 @@ bool alias_is(const NameTable& t, uint32_t i, std::string_view key) {
 bool host_is(const NameTable& t, uint32_t i, std::string_view key) { return t.entries[i].host == key; }
 using KeyIs = bool (*)(const NameTable&, uint32_t, std::string_view);
 
-uint32_t index_find(const NameTable& t, const EntryIndex& x, KeyIs is, std::string_view key) {
-  if (x.slots.empty()) return kNone;
+// The slot of the text, or of the free slot that ends its search.
+size_t index_search(const NameTable& t, const EntryIndex& x, KeyIs is, std::string_view key) {
+  const uint32_t tag = tag_of(key);
   const size_t mask = x.slots.size() - 1;
-  for (size_t s = slot_of(x, key);; s = (s + 1) & mask) {
-    const uint32_t v = x.slots[s];
-    if (v == 0) return kNone;
-    if (v > 1 && is(t, v - 2, key)) return v - 2;
+  for (size_t s = home_of(x, tag);; s = (s + 1) & mask) {
+    const uint64_t v = x.slots[s];
+    const uint32_t at = position_in(v);
+    if (at == 0 || (at > 1 && tag_in(v) == tag && is(t, at - 2, key))) return s;
   }
 }
 
-void index_put(const NameTable& t, EntryIndex& x, KeyOf key_of, uint32_t i) {
-  // At most half full, removed slots counted, so that a search always meets a free one.
-  if ((x.used + 1) * 2 > x.slots.size()) {
-    std::vector<uint32_t> old = std::move(x.slots);
-    size_t size = 16;
-    while (size < (x.live + 1) * 2) size *= 2;
-    x.slots.assign(size, 0);
+uint32_t index_find(const NameTable& t, const EntryIndex& x, KeyIs is, std::string_view key) {
+  if (x.slots.empty()) return kNone;
+  const uint32_t at = position_in(x.slots[index_search(t, x, is, key)]);
+  return at > 1 ? at - 2 : kNone;
+}
+
+void index_put_tagged(EntryIndex& x, uint32_t tag, uint32_t i) {
+  // At most seven tenths full, removed slots counted, so that a search always meets a free one
+  // soon; the slots of a run share cache lines, and the tags spare reading the entries.
+  if ((x.used + 1) * 10 > x.slots.size() * 7) {
+    std::vector<uint64_t> old = std::move(x.slots);
+    x.bits = 4;
+    while ((size_t{1} << x.bits) < (x.live + 1) * 2) ++x.bits;
+    x.slots.assign(size_t{1} << x.bits, 0);
     x.used = x.live = 0;
-    for (uint32_t v : old)
-      if (v > 1) index_put(t, x, key_of, v - 2);
+    for (uint64_t v : old)
+      if (position_in(v) > 1) index_put_tagged(x, tag_in(v), position_in(v) - 2);
   }
   const size_t mask = x.slots.size() - 1;
-  size_t s = slot_of(x, key_of(t, i));
-  while (x.slots[s] > 1) s = (s + 1) & mask;
-  if (x.slots[s] == 0) ++x.used;
-  x.slots[s] = i + 2;
+  size_t s = home_of(x, tag);
+  while (position_in(x.slots[s]) > 1) s = (s + 1) & mask;
+  if (position_in(x.slots[s]) == 0) ++x.used;
+  x.slots[s] = static_cast<uint64_t>(tag) << 32 | (i + 2);
   ++x.live;
 }
 
+void index_put(EntryIndex& x, std::string_view key, uint32_t i) { index_put_tagged(x, tag_of(key), i); }
+
 void index_drop(const NameTable& t, EntryIndex& x, KeyIs is, std::string_view key) {
   if (x.slots.empty()) return;
-  const size_t mask = x.slots.size() - 1;
-  for (size_t s = slot_of(x, key); x.slots[s] != 0; s = (s + 1) & mask)
-    if (x.slots[s] > 1 && is(t, x.slots[s] - 2, key)) {
-      x.slots[s] = 1;
-      --x.live;
-      return;
-    }
+  const size_t s = index_search(t, x, is, key);
+  if (position_in(x.slots[s]) > 1) {
+    x.slots[s] = 1;
+    --x.live;
+  }
 }
 
 void index_clear(EntryIndex& x) { x = EntryIndex{}; }
 
+// An alias whose hash tag an entry holds counts as taken without reading that entry: a rare
+// false match only moves a name on to its next alias, the same for the same directory.
+bool tag_is(const NameTable&, uint32_t, std::string_view) { return true; }
+
 bool alias_free(const NameTable& t, std::string_view alias) {
   if (t.treeinfo_kept_free && alias == "TREEINFO.QXD") return false;
-  return index_find(t, t.by_alias, alias_is, alias) == kNone;
+  return index_find(t, t.by_alias, tag_is, alias) == kNone;
 }
 
 void claim(NameTable& t, uint32_t i, const std::string& alias) {
   std::memset(t.entries[i].alias, 0, sizeof t.entries[i].alias);
   std::memcpy(t.entries[i].alias, alias.data(), std::min<size_t>(alias.size(), 12));
-  index_put(t, t.by_alias, alias_key, i);
+  index_put(t.by_alias, alias, i);
 }
 
 // What every alias of a host name shares; only the hash tag differs from one to the next.
@@ -254,11 +271,15 @@ void assign(NameTable& t, const std::vector<std::string>& wanted) {
         done[i] = true;
       }
     }
-  std::vector<uint32_t> order;
+  // Sorted as views of the names with their positions: a comparison reads only the names.
+  std::vector<std::pair<std::string_view, uint32_t>> sorted;
   for (uint32_t i = 0; i < n; ++i)
-    if (!done[i]) order.push_back(i);
-  std::sort(order.begin(), order.end(),
-            [&](uint32_t a, uint32_t b) { return t.entries[a].host < t.entries[b].host; });
+    if (!done[i]) sorted.emplace_back(t.entries[i].host, i);
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<uint32_t> order;
+  order.reserve(sorted.size());
+  for (const auto& [name, i] : sorted) order.push_back(i);
+  std::vector<std::pair<std::string_view, uint32_t>>().swap(sorted);
   for (uint32_t i : order)
     if (!direct[i].empty() && alias_free(t, direct[i])) {
       claim(t, i, direct[i]);
@@ -267,7 +288,7 @@ void assign(NameTable& t, const std::vector<std::string>& wanted) {
   for (uint32_t i : order)
     if (!done[i]) claim(t, i, free_alias(t, t.entries[i].host));
   for (uint32_t i = 0; i < n; ++i)
-    if (!t.entries[i].gone) index_put(t, t.by_host, host_key, i);
+    if (!t.entries[i].gone) index_put(t.by_host, t.entries[i].host, i);
 }
 
 // The names of an open directory, read straight from the descriptor: opendir would stat it
@@ -306,7 +327,7 @@ int refresh(NameTable& t, int fd) {
   if (t.entries.empty()) {
     // A first reading has no positions to keep.
     t.entries.reserve(names.size());
-    for (auto& [s, type] : names) t.entries.push_back({std::move(s), {}, false, type});
+    for (auto& [s, type] : names) t.entries.push_back({t.names.keep(s), {}, false, type});
     std::vector<std::pair<std::string, uint8_t>>().swap(names);
     c.entries += t.entries.size();
     t.gone = 0;
@@ -318,28 +339,30 @@ int refresh(NameTable& t, int fd) {
   present.reserve(names.size());
   for (auto& [s, type] : names) present.emplace(s, std::make_pair(type, false));
   std::vector<NameEntry> entries;
+  NameStore store;  // the names of the new entries; the old ones go with the old entries
   std::vector<std::string> wanted;
   const bool compact = t.gone > 1024 && t.gone > t.entries.size() / 2;
   entries.reserve(names.size() + (compact ? 0 : t.gone));
   for (auto& e : t.entries) {
-    auto it = e.gone ? present.end() : present.find(e.host);
+    auto it = e.gone ? present.end() : present.find(std::string(e.host));
     if (it == present.end()) {
       if (compact) continue;
-      entries.push_back({std::move(e.host), {}, true});
+      entries.push_back({store.keep(e.host), {}, true});
       wanted.emplace_back();
       continue;
     }
     it->second.second = true;
     wanted.emplace_back(e.alias);
-    entries.push_back({std::move(e.host), {}, false, it->second.first});
+    entries.push_back({store.keep(e.host), {}, false, it->second.first});
   }
   for (auto& [s, type] : names)
     if (!present[s].second) {
-      entries.push_back({s, {}, false, type});
+      entries.push_back({store.keep(s), {}, false, type});
       wanted.emplace_back();
     }
   c.entries -= t.entries.size();
   t.entries = std::move(entries);
+  t.names = std::move(store);
   c.entries += t.entries.size();
   t.gone = 0;
   for (auto& e : t.entries) t.gone += e.gone;
@@ -443,6 +466,21 @@ std::string short_name_direct(std::string_view host) {
 
 std::string short_name_alias(std::string_view host, int k) { return alias_of(alias_parts(host), k); }
 
+std::string_view NameStore::keep(std::string_view name) {
+  constexpr size_t kBlock = 64 * 1024;
+  if (name.size() > left_) {
+    const size_t size = std::max(kBlock, name.size());
+    blocks_.push_back(std::make_unique<char[]>(size));
+    next_ = blocks_.back().get();
+    left_ = size;
+  }
+  if (!name.empty()) std::memcpy(next_, name.data(), name.size());
+  const std::string_view kept(next_, name.size());
+  next_ += name.size();
+  left_ -= name.size();
+  return kept;
+}
+
 const NameEntry* NameTable::find_alias(std::string_view upper_alias) const {
   const uint32_t i = index_find(*this, by_alias, alias_is, upper_alias);
   return i == kNone ? nullptr : &entries[i];
@@ -534,7 +572,7 @@ void name_table_added(const std::string& dir, std::string_view host, uint8_t typ
   NameTable& t = *it->second;
   if (!t.find_host(host)) {
     auto i = static_cast<uint32_t>(t.entries.size());
-    t.entries.push_back({std::string(host), {}, false, type});
+    t.entries.push_back({t.names.keep(host), {}, false, type});
     ++cache().entries;
     if (!first_choice.empty() && alias_free(t, first_choice)) {
       claim(t, i, std::string(first_choice));
@@ -542,7 +580,7 @@ void name_table_added(const std::string& dir, std::string_view host, uint8_t typ
       std::string direct = short_name_direct(host);
       claim(t, i, !direct.empty() && alias_free(t, direct) ? direct : free_alias(t, host));
     }
-    index_put(t, t.by_host, host_key, i);
+    index_put(t.by_host, host, i);
   }
   changed_here(t);
 }

@@ -146,8 +146,8 @@ struct Writer {
     }
   }
 
-  // Blanks from the cursor to column `to` (exclusive) in the current colours, the cursor
-  // staying: to the end of the line when that is the terminal's edge, else counted.
+  // Blanks `count` cells from the cursor in the current colours, the cursor staying: to the end
+  // of the line when that is the terminal's edge, else by count.
   void erase(int count, bool to_line_end) {
     if (to_line_end) {
       out += "\x1b[K";

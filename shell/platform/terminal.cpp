@@ -32,6 +32,7 @@ constexpr const char kEnter[] =
     "\x1b[?1049h\x1b=\x1b[?1036h\x1b[>4;2m\x1b[?1002h\x1b[?1006h\x1b[?25l";
 constexpr const char kLeave[] =
     "\x1b[?1006l\x1b[?1002l\x1b[>4;0m\x1b[?1036l\x1b>\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+constexpr int kQuietMs = 10;
 constexpr const char kKittyPush[] = "\x1b[>31u";
 constexpr const char kKittyPop[] = "\x1b[<u";
 
@@ -40,6 +41,18 @@ bool g_active = false;
 bool g_suspended = false;
 bool g_kitty = false;
 volatile sig_atomic_t g_winch = 0;
+// Written by the signal handlers, read by the wait: a signal wakes a sleeping poll even when
+// it comes just before the poll starts.
+int g_wake[2] = {-1, -1};
+
+void wake_from_signal() {
+  if (g_wake[1] >= 0) (void)!::write(g_wake[1], "", 1);
+}
+void drain_wake() {
+  char buf[64];
+  while (g_wake[0] >= 0 && ::read(g_wake[0], buf, sizeof buf) > 0) {
+  }
+}
 
 void write_all(const char* p, size_t n) {
   while (n > 0) {
@@ -74,7 +87,10 @@ void on_crash(int sig) {
   ::raise(sig);
 }
 
-void on_winch(int) { g_winch = 1; }
+void on_winch(int) {
+  g_winch = 1;
+  wake_from_signal();
+}
 
 bool monochrome() {
   if (const char* nc = std::getenv("NO_COLOR"); nc && *nc) return true;
@@ -117,8 +133,11 @@ class Terminal final : public PcBackend {
     }
   }
 
-  void pump(int wait_ms) override {
+  // True when the terminal changed size: the program has to see that before it sleeps.
+  bool take_signals() {
+    bool resized = false;
     if (g_winch) {
+      resized = true;
       g_winch = 0;
       query_size();
       apply_size();
@@ -127,14 +146,25 @@ class Terminal final : public PcBackend {
       pc_state().resized = true;
     }
     if (end_signal()) pc_state().input_closed = true;
+    return resized;
+  }
+
+  void pump(int wait_ms) override {
+    const bool resized = take_signals();
     present();
     if (pc_state().input_closed) return;
-    int timeout = wait_ms;
-    if (int t = decoder.timeout_ms(); t >= 0) timeout = std::min(timeout, t);
-    struct pollfd pfd{STDIN_FILENO, POLLIN, 0};
-    int r = ::poll(&pfd, 1, timeout);
+    int timeout = resized ? 0 : wait_ms;
+    // What the decoder holds is flushed once input has been quiet for a short poll's length,
+    // as it always was: a terminal sends the bytes of one sequence together.
+    if (int t = decoder.timeout_ms(); t >= 0) {
+      t = std::min(t, kQuietMs);
+      timeout = timeout < 0 ? t : std::min(timeout, t);
+    }
+    struct pollfd pfd[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+    int r = ::poll(pfd, 2, timeout);
     events.clear();
-    if (r > 0) {
+    if (r > 0 && pfd[1].revents) drain_wake();
+    if (r > 0 && pfd[0].revents) {
       char buf[4096];
       ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
       if (n > 0) {
@@ -149,6 +179,7 @@ class Terminal final : public PcBackend {
     } else if (r < 0 && errno != EINTR) {
       pc_state().input_closed = true;
     }
+    take_signals();
     handle(events);
   }
 
@@ -257,6 +288,7 @@ int terminal_start() {
   sa.sa_handler = on_winch;
   ::sigaction(SIGWINCH, &sa, nullptr);
   end_signal_install();
+  if (g_wake[0] < 0 && ::pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) == 0) end_signal_wake_fd(g_wake[1]);
   std::atexit([] { terminal_stop(false); });
 
   g_term = new Terminal;

@@ -242,10 +242,13 @@ done:
   final_spec.flags = static_cast<uint8_t>((spec->flags & ~(WF_SHADOW | WF_SHADOW_ABOVE)) |
                                           (m.spec().flags & (WF_SHADOW | WF_SHADOW_ABOVE)));
   *spec = final_spec;
-  // The node now saves the box at its new place: what lies under it, the whole screen.
-  node->spec = final_spec;
-  std::memcpy(node->buffer, m.under().data(), static_cast<size_t>(screen_info.rows) * kStride);
-  node->flags |= BOX_WHOLE_SCREEN;
+  // The node now saves the box at its new place: what lies under it, the whole screen. A box no
+  // node saved stays without one.
+  if (node != box_base()) {
+    node->spec = final_spec;
+    std::memcpy(node->buffer, m.under().data(), static_cast<size_t>(screen_info.rows) * kStride);
+    node->flags |= BOX_WHOLE_SCREEN;
+  }
   cur_shape(kind);
   cur_move(row, col);
   return last;

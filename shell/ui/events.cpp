@@ -52,6 +52,13 @@ bool button_down(int b) {
 
 }  // namespace
 
+uint64_t idle_due_ms(uint32_t start_ticks, int seconds) {
+  // The first tick whose whole seconds since the start pass `seconds`, on the millisecond
+  // clock the ticks come from (18.2 a second).
+  const uint64_t ticks = start_ticks + (static_cast<uint64_t>(seconds + 1) * 182 + 9) / 10;
+  return (ticks * 10000 + 181) / 182;
+}
+
 void input_reset() {
   g = InputState{};
   // The enhanced keyboard services are always there on this machine; the probe keeps its form.
@@ -212,6 +219,11 @@ int get_event(EventRecord* rec, int mask) {
     // 5. Wait for a key, the idle timeout or a press.
     bool restart = false;
     while (!is_key) {
+      // Only the idle timer changes anything by itself here: the wait sleeps until it is due.
+      // A poll is the caller's loop, which says itself how long it may sleep.
+      if (g.idle_timeout && !(mask & EM_NO_IDLE) && g.idle_callback)
+        pc_wake_by(idle_due_ms(g.idle_start, g.idle_timeout));
+      if (!(mask & EM_POLL)) pc_allow_sleep();
       if (pc_key_waiting()) {
         read_key_event(rec);
         is_key = true;

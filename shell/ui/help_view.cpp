@@ -83,16 +83,13 @@ class Viewer {
     history_.push_back({topic, via_link, 1});
     // Keys held down for ever must not grow the history without end.
     if (history_.size() > kHistoryLimit) history_.erase(history_.begin());
-    display(std::move(t));
+    if (display(std::move(t)) != 0) done_ = true;
   }
   void back_to(size_t entries) {
     history_.resize(entries);
     HelpTopic t;
-    if (help_read_topic(file_, history_.back().topic, t) != 0) {
+    if (help_read_topic(file_, history_.back().topic, t) != 0 || display(std::move(t)) != 0)
       done_ = true;
-      return;
-    }
-    display(std::move(t));
   }
   static void refuse() { play_tune(3, 20, "AED"); }
 
@@ -117,11 +114,13 @@ class Viewer {
     spec_set_title(s, title_text_.c_str());
     bool beyond = !open_ || box.top < shown_.top || box.left < shown_.left ||
                   box.bottom > shown_.bottom || box.right > shown_.right;
-    if (beyond && open_) win_close();
+    if (beyond && open_) {
+      win_close();
+      open_ = false;
+    }
     if (win_open(beyond ? SAVE_WHOLE : SAVE_NONE, &s) != 0) return HLP_NO_MEMORY;
     open_ = true;
     shown_ = box;
-    spec_ = s;
     draw();
     int n = static_cast<int>(links_.size());
     selected_ = n ? std::clamp(history_.back().selected, 1, n) : 0;
@@ -323,7 +322,6 @@ class Viewer {
   int selected_ = 0;
   bool open_ = false, done_ = false, mono_ = false;
   HelpRect shown_{};
-  WindowSpec spec_{};
   std::string title_text_;
   uint8_t body_ = 0, frame_ = 0, title_ = 0, select_ = 0;
 };

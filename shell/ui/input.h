@@ -53,6 +53,8 @@ void read_key_event(EventRecord* rec);
 
 // Idle timer: after `seconds` without an event the callback runs (0 switches it off).
 void set_idle_callback(int seconds, void (*callback)(uint32_t), uint32_t arg);
+// The pc_millis time at which an idle timer started at `start_ticks` runs out.
+uint64_t idle_due_ms(uint32_t start_ticks, int seconds);
 // Context handler (help): called with index 0 or 1 when that hot key arrives and its enable
 // pointer is set; a non-zero answer means the key was handled.
 void set_context_handler(int (*handler)(int index), uint16_t hot0, uint16_t hot1);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Help: F1 on the panels opens the contents, Enter follows a link and Esc comes back, Esc closes
-# and leaves the screen as it was; after Ctrl-Z F1 shows the Russian contents. A qx without
+# Help: F1 on the panels opens the contents, Enter follows a link and Esc comes back, PgDn and
+# PgUp page, Esc closes and leaves the screen as it was; F1 in the editor shows the editor's
+# topic; after Ctrl-Z F1 shows the Russian contents. A qx without
 # QX.HLP beside it (and none installed) shows nothing on F1 and goes on.
 source "$(dirname "$0")/lib/tmux.sh"
 build=${1:-build}
@@ -8,6 +9,7 @@ qx="$(cd "$build" && pwd)/shell/app/qx"
 export QX="$HOME/qxhome"
 c="$TM_TMP/c"
 mkdir -p "$QX" "$c"
+printf 'some text\n' > "$c/notes.txt"
 export QXDRIVES="C=$c"
 
 # The screen without its first row, where a clock may tick.
@@ -22,9 +24,25 @@ tm_keys Enter                       # the first link: Panels and views
 tm_wait 'Each panel is a framed window'
 tm_keys Escape                      # back to where the link was followed
 tm_wait 'Choose a topic'
+tm_keys PPage                       # no page before the contents: it stays
+tm_keys NPage                       # the next page: the index
+tm_wait 'Screens and dialogs open these topics'
+tm_keys PPage
+tm_wait 'Choose a topic'
 tm_keys Escape
 same() { [ "$(body)" = "$before" ]; }
 until_true "the screen restored after Esc" same
+
+# In the editor F1 shows the editor's topic.
+tm_keys F4
+tm_wait 'some text'
+tm_keys F1
+tm_wait 'Ctrl-Home, Ctrl-End'
+tm_keys Escape
+until_true "the editor's help closed" off_screen 'Ctrl-Home, Ctrl-End'
+tm_wait 'some text'
+tm_keys Escape
+until_true "the editor closed" off_screen 'some text'
 
 tm_keys C-z
 sleep 0.3

@@ -288,3 +288,23 @@ TEST_F(RunTest, RunDirectShowsTheNoticeAndDropsWhatWasTyped) {
   result = -1;
   EXPECT_EQ(run_direct("C:\\NOPE.EXE", {}, "C:\\NOPE.EXE"), -1);
 }
+
+TEST_F(RunTest, ABatchFileRunsThroughShByItsQuotedHostPath) {
+  HostDir d;
+  const char* const dirs[] = {"my dir", "a$b", "it's", "`id`", "Привет"};
+  for (const char* n : dirs) {
+    fs::create_directory(d.root() + "/" + n);
+    d.file(std::string(n) + "/dirclose.bat", "echo \"ran $0\"\n", false);
+  }
+  d.file("diropen.bat", "echo \"here $0\"\n", false);
+  const auto names = d.short_names();
+  for (const char* n : dirs) {
+    std::string dos = "C:\\" + names.at(n) + "\\dirclose.bat";
+    EXPECT_EQ(d.run(batch_file_command(dos)), "ran " + d.root() + "/" + n + "/dirclose.bat\n")
+        << n << " as " << batch_file_command(dos);
+  }
+  EXPECT_EQ(d.run(batch_file_command("diropen.bat")), "here " + d.root() + "/diropen.bat\n");
+  // Anything else is left as it is: other lines, a batch file that is not there.
+  for (const char* line : {"echo x.bat", "C:\\MISSING\\dirclose.bat", "echo hi"})
+    EXPECT_EQ(batch_file_command(line), line);
+}

@@ -138,3 +138,34 @@ TEST_F(WidgetTest, BoxToFrontUnderAnotherBox) {
   EXPECT_TRUE(snapshot() == under);
   EXPECT_EQ(box_current(), box_base());
 }
+
+TEST_F(WidgetTest, MoveBoxByDragging) {
+  pattern();
+  WindowSpec s = box(5, 10, 10, 30);
+  ASSERT_EQ(win_open(SAVE_WHOLE, &s), 0);
+  // Inside the box: the whole box follows the pointer.
+  then([] {
+    hl_mouse_move(7, 15);
+    hl_mouse_button(0, true);
+  });
+  then([] { hl_mouse_move(9, 18); });
+  then([] { hl_mouse_button(0, false); });
+  // The bottom-right corner: both edges follow.
+  then([] {
+    hl_mouse_move(12, 33);
+    hl_mouse_button(0, true);
+  });
+  then([] { hl_mouse_move(14, 36); });
+  then([] { hl_mouse_button(0, false); });
+  // A drag past the screen's edge stops there.
+  then([] {
+    hl_mouse_move(8, 20);
+    hl_mouse_button(0, true);
+  });
+  then([] { hl_mouse_move(1, 1); });
+  then([] { hl_mouse_button(0, false); });
+  then_click(20, 70, 1);  // the right button ends it
+  EXPECT_EQ(move_box(&s, 1), EV_ESC);
+  EXPECT_EQ(rect(s), (std::vector<int>{1, 1, 8, 24})) << "moved, grown by 2 x 3, then to the corner";
+  win_close();
+}

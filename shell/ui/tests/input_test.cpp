@@ -181,6 +181,21 @@ TEST_F(UiTest, IdleCallbackAfterTheTimeout) {
   set_idle_callback(0, nullptr, 0);
 }
 
+// The wait sleeps until the idle timer's due time: at it the timer has run out, just before
+// it not yet, whatever the start tick.
+TEST_F(UiTest, IdleDueTimeIsTheFirstMillisecondTheTimerHasRunOut) {
+  for (uint32_t start : {1u, 182u, 12345u, 999'999u})
+    for (int seconds : {1, 5, 60, 600}) {
+      const uint64_t due = idle_due_ms(start, seconds);
+      auto ran_out = [&](uint64_t ms) {
+        const uint32_t ticks = static_cast<uint32_t>(ms * 182 / 10000);
+        return (ticks - start) * 10 / 182 > static_cast<uint32_t>(seconds);
+      };
+      EXPECT_TRUE(ran_out(due)) << start << " " << seconds;
+      EXPECT_FALSE(ran_out(due - 1)) << start << " " << seconds;
+    }
+}
+
 namespace {
 int g_help_index = -1;
 int help_handler(int index) {

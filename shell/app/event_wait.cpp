@@ -6,6 +6,7 @@
 #include "help_setup.h"
 #include "input.h"
 #include "key_table.h"
+#include "lock.h"
 #include "messages.h"
 #include "msg_box.h"
 #include "panel.h"
@@ -112,6 +113,8 @@ int inner_wait(EventRecord& ev, Clock& clock) {
   if (settings.state & ST_RETURNED) first_wait_of_pass();
   settings.state &= ~ST_CLEARED_BY_WAIT;
   if (tsr) msg_box(&plain_spec, message_text(295), message_text(145), 0);
+  // A lock left by an earlier run (or a killed one) holds again.
+  if (settings.lock_password[0]) lock_computer(true);
   show_pointer();
   setup_pending_save();
   int mask = EM_POLL | EM_RESTART_IDLE;

@@ -9,6 +9,8 @@
 #include <type_traits>
 
 #include "ask.h"
+#include "associations.h"
+#include "menu_bar.h"
 #include "commands.h"
 #include "dos.h"
 #include "fileops.h"
@@ -86,9 +88,6 @@ UiColours ui_colours_hook() {
   return c;
 }
 
-// Pieces still to come: the menu bar line, the extension associations.
-void no_menu_bar() {}
-int no_association(Panel*, const char*, const char*, char) { return 0; }
 // Out of memory: nothing to show before the program ends with exit code 99.
 void no_memory_notice() {}
 
@@ -134,7 +133,7 @@ void install_panel_wiring() {
   command_hooks.current_entry = current_entry_of;
   command_hooks.panels_on_off = panels_on_off;
   command_hooks.enter_directory = [](Panel* p, const CmdEntry* e) { panel_enter_named(p, e->name); };
-  command_hooks.associate = no_association;
+  command_hooks.associate = find_association;
   command_hooks.start_program = start_program;
   panel_hooks.disk_retry_dialog = [](Panel& p) { return disk_retry_dialog(&p); };
   panel_hooks.draw_command_line = draw_command_line;
@@ -145,7 +144,7 @@ void install_panel_wiring() {
   panel_hooks.dir_sizes = [](Panel& p) { calc_dir_sizes(p, nullptr); };
   panel_hooks.quick_view = quick_view;
   panel_hooks.quick_view_follow = quick_view_follow;
-  panel_hooks.draw_menu_bar = no_menu_bar;
+  panel_hooks.draw_menu_bar = draw_menu_bar;
   panel_hooks.out_of_memory = no_memory_notice;
 }
 

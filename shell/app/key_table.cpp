@@ -1,5 +1,6 @@
 #include "key_table.h"
 
+#include "lock.h"
 #include <array>
 
 #include "ask.h"
@@ -12,6 +13,7 @@
 #include "fileops.h"
 #include "move_panel.h"
 #include "help_setup.h"
+#include "lock.h"
 #include "tree.h"
 #include "panel_lists.h"
 #include "quick.h"
@@ -19,7 +21,9 @@
 #include "input.h"
 #include "messages.h"
 #include "settings.h"
+#include "user_menu.h"
 #include "view_edit.h"
+#include "menu_bar.h"
 
 namespace {
 
@@ -43,6 +47,10 @@ void toggle_language() {
 
 void save_setup_question() { setup_save_request(1); }
 void configuration() { configure(); }
+void menu_bar_keys() { open_menu_bar(MENU_FROM_KEYS); }
+void menu_bar_again() { open_menu_bar(MENU_REOPEN); }
+void main_menu() { user_menu(nullptr, true); }
+void local_menu() { user_menu(nullptr, false); }
 void move_active_panel() {
   if (Panel* p = active_panel()) move_panel(*p);
 }
@@ -73,6 +81,7 @@ void file_attributes() {
 void exe_header() { show_exe_header(current_entry()); }
 void find_files() { find_file(); }
 void copy_files() { copy_or_move(CM_COPY); }
+void lock_screen() { lock_computer(false); }
 void move_files() { copy_or_move(CM_RENAME); }
 
 // Panels and views.
@@ -165,12 +174,21 @@ constexpr KeyCommand kTable[] = {
     {EV_ALT + '2', drive_of<2>},
     {EV_ALT + '3', drive_of<3>},
     {EV_ALT + '4', drive_of<4>},
+    {EV_F9, menu_bar_keys},
+    {ctrl('N'), menu_bar_keys},
+    {ctrl_small('N'), menu_bar_keys},
+    {EV_SHIFT + EV_F10, menu_bar_again},
+    {EV_F2, local_menu},
+    {EV_SHIFT + EV_F2, main_menu},
     {EV_F3, cmd_view_file},
-    {EV_ALT + EV_F3, cmd_view_file},
+    {EV_ALT + EV_F3, cmd_view_builtin},
     {EV_SHIFT + EV_F3, cmd_view_named},
     {EV_F4, cmd_edit_file},
     {EV_SHIFT + EV_F4, cmd_edit_named},
+    {EV_ALT + EV_F4, cmd_edit_other},
+    {EV_ALT + EV_SHIFT + EV_F4, cmd_edit_other_named},
     {EV_F5, copy_files},
+    {EV_ALT + EV_F5, lock_screen},
     {EV_F6, move_files},
     {EV_CTRL + EV_F6, rename_in_place},
     {EV_F7, make_dir},

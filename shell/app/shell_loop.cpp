@@ -6,6 +6,7 @@
 #include "event_wait.h"
 #include "input.h"
 #include "key_table.h"
+#include "menu_bar.h"
 #include "move_panel.h"
 #include "screen.h"
 #include "settings.h"
@@ -56,7 +57,10 @@ bool window_button_click() {
 void mouse_click() {
   if (window_button_click()) return;
   int row = settings.event.mouse_row;
-  if (row == 1) return;  // the menu bar's row
+  if (row == 1) {  // the menu bar's row; its last column is not part of it
+    if (settings.event.mouse_col < screen_info.columns) open_menu_bar(MENU_FROM_CLICK);
+    return;
+  }
   if (row == screen_info.rows) keybar_click();
   else panel_area_click();
 }

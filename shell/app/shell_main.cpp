@@ -23,6 +23,7 @@
 #include "hooks.h"
 #include "shell_loop.h"
 #include "trace.h"
+#include "user_menu.h"
 
 const char qx_banner[] = "The Quillfen Commander  Version 3.0  (C) the qx team\n\n";
 
@@ -180,6 +181,11 @@ int qx_run(int argc, char** argv) {
     // 18. The inner loop.
     while (!(settings.state & (ST_RUN_COMMAND | ST_QUIT | ST_RUN_QUEUE))) {
       qx_drawall();
+      // Once per start, not again after a command has run.
+      if (settings.options & OPT_RUN_MENU_NOW) {
+        settings.options &= ~OPT_RUN_MENU_NOW;
+        if (user_menu(nullptr, false)) continue;
+      }
       if (tsr_pending) {
         tsr_pending = false;
         settings.state |= ST_TSR_LEFT;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "ask.h"
+#include "macros.h"
+#include "viewers.h"
 #include "commands.h"
 #include "editor.h"
 #include "help_setup.h"
@@ -54,22 +56,42 @@ std::string ask_name(int title, int prompt, const std::string& initial) {
   return text;
 }
 
-void view(bool ask) {
+void view(int mode) {
   Panel* p = active_panel();
+  // A copy: a viewer may have the file tables released before it runs.
   std::string name = current_file(p);
-  if (ask || name.empty()) name = ask_name(117, 118, name);
+  if (mode == 1 || name.empty()) name = ask_name(117, 118, name);
   if (name.empty()) return;
-  show_file(path_of(p, name), TE_READ_ONLY, p);
+  const std::string path = path_of(p, name);
+  if (run_viewer(path, p ? p->path : "", mode)) return;
+  show_file(path, TE_READ_ONLY, p);
 }
 
-void edit(bool ask) {
+// The editor command of the settings for a file; an empty command does nothing.
+void external_edit(const Panel* p, const std::string& name) {
+  std::string line;
+  if (expand_macros(p, name, settings.external_editor, line, CMD_MAX) != MACRO_OK) {
+    refuse_command(305);
+    return;
+  }
+  if (line.find_first_not_of(' ') == std::string::npos) return;
+  cmd_set_text(line);
+  settings.state |= ST_RUN_COMMAND;
+}
+
+void edit(bool ask, bool other) {
   Panel* p = active_panel();
   if (!ask && p && p->view_mode == VIEW_INFO) return edit_description();
   std::string name = current_file(p);
   if (ask || !(settings.options & OPT_PANELS_ON)) {
     name = ask_name(110, 112, name);
     if (name.empty()) return;
+    settings.state |= ST_REDRAW_ALL | ST_REREAD;
   } else if (name.empty()) {
+    return;
+  }
+  if (((settings.options & OPT_EXTERNAL_EDITOR) != 0) != other) {
+    external_edit(p, name);
     return;
   }
   show_file(path_of(p, name), 0, p);
@@ -77,10 +99,13 @@ void edit(bool ask) {
 
 }  // namespace
 
-void cmd_view_file() { view(false); }
-void cmd_view_named() { view(true); }
-void cmd_edit_file() { edit(false); }
-void cmd_edit_named() { edit(true); }
+void cmd_view_file() { view(0); }
+void cmd_view_named() { view(1); }
+void cmd_view_builtin() { view(2); }
+void cmd_edit_file() { edit(false, false); }
+void cmd_edit_named() { edit(true, false); }
+void cmd_edit_other() { edit(false, true); }
+void cmd_edit_other_named() { edit(true, true); }
 
 void edit_description() {
   Panel* p = active_panel();

@@ -310,6 +310,8 @@ const MessageSource kEnglish[] = {
     {302, 0, "This disk keeps only the Read only@attribute: Hidden, System and Archive@cannot be set or cleared on"},
     {303, 0, "Unable to change the attributes of"},
     {304, 0, "Path too long: what lies deeper@could not be reached and stays in"},
+    {305, 0, "The command does not fit@in a command line: nothing was run"},
+    {306, 0, "A line of the file is too long:@nothing was run"},
     {-1, 0, ""},
 };
 

@@ -61,7 +61,7 @@ std::string translate(std::string_view w, bool command) {
     struct stat st;
     std::string path = host_join(t->dir, e->host);
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IXUSR)) return {};
-    return shell_quote("./" + e->host);
+    return shell_quote("./" + std::string(e->host));
   }
   return shell_quote(e->host);
 }

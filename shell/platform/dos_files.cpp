@@ -154,7 +154,7 @@ int dos_open_found(DosFoundRef found, std::string_view path) {
   r.type = e.type;
   r.exists = true;
   struct stat st;
-  const std::string host = e.host, alias = e.alias;  // the open may read the table again
+  const std::string host(e.host), alias = e.alias;  // the open may read the table again
   int fd = open_regular(r, O_RDONLY, 0, false, st);
   return fd < 0 ? fd : read_handle(fd, drive, st, host, alias);
 }

@@ -253,7 +253,7 @@ int leaf_step(const NameTable& t, std::string_view comp, int naming, const NameW
   std::string as_host = wished ? std::string(wish->host) : cp866_to_utf8(comp);
   if (!e && !wished) e = t.find_host(as_host);
   if (e) {
-    out = {e->host, e->alias};
+    out = {std::string(e->host), e->alias};
     r.exists = true;
     r.type = e->type;
     return 0;
@@ -366,7 +366,7 @@ int resolve(std::string_view path, int naming, Resolved& r, const NameWish* wish
     const NameEntry* e = t->find_alias(cp866_upper(comp));
     if (!e) e = t->find_host(cp866_to_utf8(comp));
     if (!e) return -DOS_E_PATH_NOT_FOUND;
-    steps.push_back({e->host, e->alias});
+    steps.push_back({std::string(e->host), e->alias});
   }
 
   const bool remember = !key.empty() && steps.size() == comps.size();

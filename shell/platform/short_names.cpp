@@ -327,7 +327,7 @@ int refresh(NameTable& t, int fd) {
   if (t.entries.empty()) {
     // A first reading has no positions to keep.
     t.entries.reserve(names.size());
-    for (auto& [s, type] : names) t.entries.push_back({std::move(s), {}, false, type});
+    for (auto& [s, type] : names) t.entries.push_back({t.names.keep(s), {}, false, type});
     std::vector<std::pair<std::string, uint8_t>>().swap(names);
     c.entries += t.entries.size();
     t.gone = 0;
@@ -339,28 +339,30 @@ int refresh(NameTable& t, int fd) {
   present.reserve(names.size());
   for (auto& [s, type] : names) present.emplace(s, std::make_pair(type, false));
   std::vector<NameEntry> entries;
+  NameStore store;  // the names of the new entries; the old ones go with the old entries
   std::vector<std::string> wanted;
   const bool compact = t.gone > 1024 && t.gone > t.entries.size() / 2;
   entries.reserve(names.size() + (compact ? 0 : t.gone));
   for (auto& e : t.entries) {
-    auto it = e.gone ? present.end() : present.find(e.host);
+    auto it = e.gone ? present.end() : present.find(std::string(e.host));
     if (it == present.end()) {
       if (compact) continue;
-      entries.push_back({std::move(e.host), {}, true});
+      entries.push_back({store.keep(e.host), {}, true});
       wanted.emplace_back();
       continue;
     }
     it->second.second = true;
     wanted.emplace_back(e.alias);
-    entries.push_back({std::move(e.host), {}, false, it->second.first});
+    entries.push_back({store.keep(e.host), {}, false, it->second.first});
   }
   for (auto& [s, type] : names)
     if (!present[s].second) {
-      entries.push_back({s, {}, false, type});
+      entries.push_back({store.keep(s), {}, false, type});
       wanted.emplace_back();
     }
   c.entries -= t.entries.size();
   t.entries = std::move(entries);
+  t.names = std::move(store);
   c.entries += t.entries.size();
   t.gone = 0;
   for (auto& e : t.entries) t.gone += e.gone;
@@ -464,6 +466,21 @@ std::string short_name_direct(std::string_view host) {
 
 std::string short_name_alias(std::string_view host, int k) { return alias_of(alias_parts(host), k); }
 
+std::string_view NameStore::keep(std::string_view name) {
+  constexpr size_t kBlock = 64 * 1024;
+  if (name.size() > left_) {
+    const size_t size = std::max(kBlock, name.size());
+    blocks_.push_back(std::make_unique<char[]>(size));
+    next_ = blocks_.back().get();
+    left_ = size;
+  }
+  if (!name.empty()) std::memcpy(next_, name.data(), name.size());
+  const std::string_view kept(next_, name.size());
+  next_ += name.size();
+  left_ -= name.size();
+  return kept;
+}
+
 const NameEntry* NameTable::find_alias(std::string_view upper_alias) const {
   const uint32_t i = index_find(*this, by_alias, alias_is, upper_alias);
   return i == kNone ? nullptr : &entries[i];
@@ -555,7 +572,7 @@ void name_table_added(const std::string& dir, std::string_view host, uint8_t typ
   NameTable& t = *it->second;
   if (!t.find_host(host)) {
     auto i = static_cast<uint32_t>(t.entries.size());
-    t.entries.push_back({std::string(host), {}, false, type});
+    t.entries.push_back({t.names.keep(host), {}, false, type});
     ++cache().entries;
     if (!first_choice.empty() && alias_free(t, first_choice)) {
       claim(t, i, std::string(first_choice));

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,20 @@ std::string short_name_direct(std::string_view host);
 std::string short_name_alias(std::string_view host, int k);
 
 // --- directory tables ---
+// The host names of a table, kept in blocks that never move, so that the entries view them:
+// a name costs its bytes and no allocation of its own.
+class NameStore {
+ public:
+  std::string_view keep(std::string_view name);
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  size_t left_ = 0;
+};
+
 struct NameEntry {
-  std::string host;
+  std::string_view host;  // in the table's store
   char alias[13];
   bool gone;  // removed; kept so that positions of running searches stay valid
   uint8_t type = 0;  // the directory's word on its kind (DT_*; DT_UNKNOWN when it gave none)
@@ -53,6 +66,7 @@ struct NameTable {
   uint64_t last_use = 0;
   // What "." gives for the directory, kept while its inode is unchanged (self_holds).
   EntryFacts self;
+  NameStore names;
   std::vector<NameEntry> entries;
   EntryIndex by_alias;
   EntryIndex by_host;

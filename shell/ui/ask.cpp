@@ -24,7 +24,9 @@ WindowSpec message_window(int frame_style, const char* title) {
   return box;
 }
 
-int ask_line(const char* title, const char* prompt, char* text, size_t size) {
+namespace {
+
+int ask_with(const char* title, const char* prompt, char* text, size_t size, uint16_t flags) {
   if (!text || size == 0) return -1;
   UiColours k = ui_colours();
   WindowSpec box = message_window(FRAME_DOUBLE, title);
@@ -36,11 +38,22 @@ int ask_line(const char* title, const char* prompt, char* text, size_t size) {
   win_text_own(&box, 1, 2, prompt, 0);
   EditLine line{text, static_cast<uint16_t>(std::min<size_t>(64, size - 1)),
                 static_cast<uint16_t>(box.top + 2), 7, 71, k.edit_bg, k.message_fg,
-                EL_PRESELECT | EL_STAY};
+                flags};
   if (!k.color_scheme) std::swap(line.bg, line.fg);
   int r = edit_line(&line, nullptr);
   if (opened) win_close();
   return r >= 0 ? r : r == -1 ? -1 : 0;
+}
+
+}  // namespace
+
+int ask_line(const char* title, const char* prompt, char* text, size_t size) {
+  return ask_with(title, prompt, text, size, EL_PRESELECT | EL_STAY);
+}
+
+int ask_secret(const char* title, const char* prompt, char* text, size_t size) {
+  if (text && size) text[0] = 0;
+  return ask_with(title, prompt, text, size, EL_STAY | EL_MASK);
 }
 
 int ask_confirm(const char* title, const char* text, const char* buttons) {

@@ -14,6 +14,8 @@ WindowSpec message_window(int frame_style, const char* title);
 // (preselected: the first typed character replaces it). `text` has room for `size` bytes.
 // Enter: the length of the text (so 0 for an empty one); Esc: -1.
 int ask_line(const char* title, const char* prompt, char* text, size_t size = 65);
+// The same for a secret: an empty line whose characters show as '*'.
+int ask_secret(const char* title, const char* prompt, char* text, size_t size = 65);
 // Lines and buttons separated by '@'; 1 when the first button was chosen, else 0.
 int ask_confirm(const char* title, const char* text, const char* buttons);
 // The three lines with Delete, All and Cancel: 1 Delete, 2 All, 0 Cancel or Esc.

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "edit_session.h"
+#include "secrets.h"
 #include "modal.h"
 #include "screen.h"
 
@@ -41,6 +42,10 @@ EditSession::EditSession(const EditLine& line) : line_(line) {
   }
 }
 
+EditSession::~EditSession() {
+  if (text_ && (line_.flags & EL_MASK)) secret_wipe(text_.get(), static_cast<size_t>(cap_) + 2);
+}
+
 void EditSession::draw(bool show_selection) {
   int bg = line_.bg, fg = line_.fg;
   if (show_selection && selected_ && (line_.flags & EL_SHOW_SELECT)) {
@@ -50,7 +55,8 @@ void EditSession::draw(bool show_selection) {
   for (int i = 0; i < w_; ++i) {
     int at = o_ + i;
     if (at < n_)
-      scr_fill(row_, first_ + i, static_cast<uint8_t>(text_[at]), bg, fg, 1, 0);
+      scr_fill(row_, first_ + i, (line_.flags & EL_MASK) ? '*' : static_cast<uint8_t>(text_[at]),
+               bg, fg, 1, 0);
     else
       scr_fill(row_, first_ + i, ' ', line_.bg, line_.fg, 1, 0);
   }

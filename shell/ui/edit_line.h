@@ -25,6 +25,7 @@ enum : uint16_t {
   EL_GREY_SPECIAL = 0x040,  // grey and shifted keypad keys are keys, not characters
   EL_DIGITS = 0x080,        // digits only
   EL_BEEP = 0x100,          // beep on a refused digit-only character
+  EL_MASK = 0x200,          // a secret: '*' for every character, the copy wiped afterwards
 };
 
 // Enter (or a click on the cursor cell): the final length. -1 Esc or right click (also when

@@ -8,6 +8,9 @@
 class EditSession {
  public:
   explicit EditSession(const EditLine& line);
+  ~EditSession();
+  EditSession(const EditSession&) = delete;
+  EditSession& operator=(const EditSession&) = delete;
   // False when the field has no cell on the screen or the copy could not be made.
   bool ok() const { return text_ != nullptr; }
   // Edits until a result of edit_line; a later call goes on where this one stopped.

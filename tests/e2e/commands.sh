@@ -11,6 +11,7 @@ qx="$(cd "$build" && pwd)/shell/app/qx"
 export QX="$HOME/qxhome" SHELL=/bin/sh
 c="$TM_TMP/c"
 mkdir -p "$QX" "$c/work"
+: > "$QX/QX.EXT"   # no associations: Enter on a program runs it
 export QXDRIVES="C=$c"
 script="$c/work/\$(x).sh"
 printf '#!/bin/sh\necho "ran:$0:$1"\n' > "$script"

@@ -76,7 +76,7 @@ TEST_F(DispatchTest, KeyBarClicksPressTheLabelledKey) {
   EXPECT_TRUE(settings.state & ST_QUIT);
   settings.state = 0;
   hl_key(0x1C0D);
-  click(1, 75);  // the top row is the menu bar's
+  click(1, 80);  // the top row is the menu bar's, and its last column nobody's
   EXPECT_FALSE(settings.state & ST_QUIT);
   settings.options &= ~OPT_KEY_BAR;
   click(25, 75);

@@ -16,7 +16,7 @@ TEST_F(MenuCommands, CompareFilterAndQuickView) {
   EXPECT_TRUE(menu_command(menu_code(3, 8, 3)));  // select Equal: both panels show C:\ .
   EXPECT_TRUE(panel_files(panel(1))[0].flags & FE_MARKED);
   EXPECT_FALSE(menu_command(menu_code(3, 8, 4)));
-  EXPECT_FALSE(menu_command(menu_code(3, 7)));
+  EXPECT_FALSE(menu_command(menu_code(3, 5)));  // a separator
 
   then_key(K_ESC);
   EXPECT_TRUE(menu_command(menu_code(5, 11)));  // Right, fiLter

@@ -1,5 +1,7 @@
 // Help files built from source text for the tests, and a viewer on the headless machine.
 #pragma once
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,10 +13,10 @@
 #include "help_compile.h"
 #include "help_file.h"
 
+// Test cases run as processes side by side (each build tree too): the name is the process's own.
 inline std::string help_temp_path(const std::string& name) {
   return (std::filesystem::temp_directory_path() /
-          ("qx-help-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           name))
+          ("qx-help-" + std::to_string(getpid()) + "-" + name))
       .string();
 }
 

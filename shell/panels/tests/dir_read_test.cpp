@@ -313,7 +313,7 @@ TEST_F(PanelTest, NamesWithEveryHostByteAreListedSafely) {
 // A directory of 300,000 files lists its first thousand with message 301. What stays in memory
 // is the file table and what the short names of the directory need: every host name once, its
 // alias and two index slots (any short name may be asked for later, and which alias a listed
-// name gets depends on every name that competes for it), under 128 bytes an entry here.
+// name gets depends on every name that competes for it), under 100 bytes an entry here.
 TEST_F(PanelTest, AHugeDirectoryListsAThousandInBoundedMemory) {
   constexpr int kFiles = 300000;
   std::string big = "/dev/shm";
@@ -363,6 +363,6 @@ TEST_F(PanelTest, AHugeDirectoryListsAThousandInBoundedMemory) {
   (void)grown;
   std::printf("memory not measured: the sanitizers keep their own heap\n");
 #else
-  EXPECT_LT(grown, 128u * kFiles) << static_cast<double>(grown) / kFiles << " bytes an entry";
+  EXPECT_LT(grown, 100u * kFiles) << static_cast<double>(grown) / kFiles << " bytes an entry";
 #endif
 }

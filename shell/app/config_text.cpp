@@ -1,0 +1,106 @@
+#include "config_text.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dos.h"
+#include "messages.h"
+#include "msg_box.h"
+#include "panel.h"
+#include "settings.h"
+#include "setup_file.h"
+
+std::vector<TextPiece> split_pieces(std::string_view data, size_t max_bytes) {
+  std::vector<TextPiece> out;
+  size_t i = 0;
+  while (i < data.size()) {
+    size_t end = data.find('\n', i);
+    size_t line_end = end == std::string_view::npos ? data.size() : end + 1;
+    TextPiece p;
+    if (line_end - i > max_bytes) {
+      p.text = std::string(data.substr(i, max_bytes));
+      p.cut = true;
+      i += max_bytes;
+    } else {
+      p.text = std::string(data.substr(i, line_end - i));
+      i = line_end;
+    }
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+bool read_dos_file(const std::string& path, std::string& contents) {
+  contents.clear();
+  int h = dos_open(path, DOS_OPEN_READ);
+  if (h < 0) return false;
+  char buf[4096];
+  for (;;) {
+    int n = dos_read(h, buf, sizeof buf);
+    if (n <= 0) break;
+    contents.append(buf, static_cast<size_t>(n));
+  }
+  dos_close(h);
+  return true;
+}
+
+namespace {
+
+bool dos_home() {
+  const char* h = settings.home_dir;
+  return h[0] && h[1] == ':';
+}
+
+// The file in the home directory, which is usually a host directory outside the drives.
+bool read_home_file(const char* name, std::string& contents) {
+  if (dos_home()) {
+    std::string path = home_file(name);
+    return !path.empty() && read_dos_file(path, contents);
+  }
+  std::string lower(name);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  std::vector<uint8_t> buf(1 << 20);
+  for (const std::string& n : {std::string(name), lower}) {
+    long got = setup_file_access.read(settings.home_dir, n.c_str(), buf.data(), buf.size());
+    if (got >= 0) {
+      contents.assign(reinterpret_cast<const char*>(buf.data()), static_cast<size_t>(got));
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string home_file(const char* name) {
+  char path[DOS_PATH_BUF + 16];
+  if (dos_home()) {
+    std::snprintf(path, sizeof path, "%s", settings.home_dir);
+  } else if (dos_from_host(settings.home_dir, path, DOS_PATH_BUF) <= 0) {
+    return {};
+  }
+  if (path_append(path, name) != 0) return {};
+  return path;
+}
+
+std::string local_file(const char* name) {
+  const Panel* p = active_panel();
+  if (!p || !(p->flags & PF_FILE_LIST)) return name;
+  char path[DOS_PATH_BUF + 16];
+  std::snprintf(path, sizeof path, "%s", p->path);
+  if (path_append(path, name) != 0) return name;
+  return path;
+}
+
+bool open_config_file(const char* name, bool main_only, std::string& contents) {
+  if (!main_only) {
+    const std::string local = local_file(name);
+    if (dos_get_attr(local) >= 0 && read_dos_file(local, contents)) return true;
+  }
+  if (read_home_file(name, contents)) return true;
+  std::string text = std::string(message_text(32)) + name + "'";
+  msg_box(&alert_spec, text.c_str(), nullptr, MB_ERROR);
+  return false;
+}

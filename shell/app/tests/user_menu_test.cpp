@@ -1,0 +1,82 @@
+// F2 and Enter with a directory's own QX.MNU and QX.EXT, on the headless screen: the menu, its
+// hot keys, a refused command, the association of the current file.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "commands.h"
+#include "input.h"
+#include "panel_fixture.h"
+#include "panel_wiring.h"
+#include "shell_loop.h"
+
+namespace {
+
+void key(uint16_t code, uint16_t kind = KIND_SPECIAL) {
+  settings.event.type = EVENT_KEY;
+  settings.event.code = code;
+  settings.event.kind = kind;
+  qx_action();
+}
+
+bool on_screen(const std::string& text) {
+  for (int r = 1; r <= screen_info.rows; ++r)
+    if (hl_row(r).find(text) != std::string::npos) return true;
+  return false;
+}
+
+class UserMenu : public PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    install_panel_wiring();
+  }
+  void write(const char* name, const std::string& text) {
+    FILE* f = std::fopen(host(name).c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  }
+  static std::string queued(int i) { return settings.command_queue[i]; }
+};
+
+TEST_F(UserMenu, AHotKeyQueuesItsEntryWithTheNamesPutIn) {
+  file("a.txt");
+  write("qx.mnu", "A: first\n echo one !.!\n echo two $\\\nB: second\n echo three\n");
+  draw_all();
+  then([] {
+    EXPECT_TRUE(on_screen(" User Menu "));
+    EXPECT_TRUE(on_screen("B: second"));
+    hl_key(0x1E61);  // a
+  });
+  key(EV_F2);
+  EXPECT_TRUE(settings.state & ST_RUN_QUEUE);
+  EXPECT_EQ(queued(0), "echo one a.txt");
+  EXPECT_EQ(queued(1), "echo two " + root);  // a root's path goes as its host path
+  EXPECT_EQ(queued(2), "");
+}
+
+TEST_F(UserMenu, ACommandThatDoesNotFitRunsNothingAndEnterStillWorks) {
+  file("a.txt");
+  write("qx.mnu", "L: long\n echo " + std::string(118, 'y') + " !.!\n");
+  write("qx.ext", "txt: view !.!\n");
+  draw_all();
+  bool told = false;
+  then([] { hl_key(0x266C); });  // l
+  then([&] {
+    told = on_screen("nothing was run");
+    hl_key(K_ESC);
+  });
+  key(EV_F2);
+  EXPECT_TRUE(told);
+  EXPECT_FALSE(settings.state & ST_RUN_QUEUE);
+  EXPECT_EQ(queued(0), "");
+  EXPECT_FALSE(hl_tones().empty());
+
+  ASSERT_EQ(std::string(panel_files(panel(1))[panel_current(panel(1))].name), "a.txt");
+  key(EV_ENTER);
+  EXPECT_TRUE(settings.state & ST_RUN_COMMAND);
+  EXPECT_STREQ(settings.command_line, "view a.txt");
+}
+
+}  // namespace

@@ -16,12 +16,6 @@ namespace {
 
 enum : uint16_t { K_RIGHT = 0x4DE0, K_LEFT = 0x4BE0, K_UP = 0x48E0, K_K = 0x256B };
 
-bool on_screen(const std::string& text) {
-  for (int r = 1; r <= screen_info.rows; ++r)
-    if (hl_row(r).find(text) != std::string::npos) return true;
-  return false;
-}
-
 class MenuBar : public PanelTest {
  protected:
   void SetUp() override {

@@ -143,3 +143,31 @@ TEST_F(MenuBar, EveryItemRunsItsCommandOrSaysItIsNotIncluded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuBar, TheBarStaysOnTheTopLineWithItsOption) {
+  EXPECT_EQ(hl_row(1).find("Left"), std::string::npos);
+  settings.options |= OPT_MENU_BAR;
+  panel_geometry();
+  draw_all();
+  EXPECT_EQ(hl_row(1).substr(0, 20), "  Left    Files    C");
+  EXPECT_EQ(panel(1).window.top, 2);
+}
+
+TEST_F(MenuBar, RussianItemsHaveNoHotLettersOnlyTheKeysChoose) {
+  settings.options |= OPT_RUSSIAN;
+  const uint32_t before = settings.options;
+  then([] { hl_key(0x316E); });  // n, Name's letter in English: nothing
+  then([] { hl_key(K_ESC); });
+  open_menu_bar(MENU_FROM_KEYS);
+  EXPECT_EQ(settings.options, before);
+  EXPECT_EQ(settings.menu_command, 0);
+  then([] { hl_key(K_DOWN); });  // On/Off
+  then([] { hl_key(K_ENTER); });
+  open_menu_bar(MENU_FROM_KEYS);
+  EXPECT_EQ(settings.menu_command, menu_code(1, 2));
+  EXPECT_FALSE(panel(1).flags & PF_ON);
+}
+
+}  // namespace

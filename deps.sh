@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on Debian 12 (as root or through sudo).
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-      zlib1g-dev libssl-dev libvterm-dev libasound2-dev libattr1-dev tmux zip
+      zlib1g-dev libssl-dev libvterm-dev libncurses-dev libasound2-dev libattr1-dev tmux zip
       dpkg-dev file man-db groff-base
       g++-mingw-w64-x86-64-win32 libz-mingw-w64-dev wine64
       xvfb xdotool imagemagick fonts-liberation)

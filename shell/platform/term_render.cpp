@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "cp866.h"
 #include "pc_machine.h"
 
 namespace {
+
+// Up to this many bytes a frame is not wrapped in a synchronized update: one write of it lands
+// in the pseudo-terminal whole and the terminal reads it at once. A redraw of the whole screen
+// is more.
+constexpr size_t kSyncBytes = 2048;
 
 // PC colour numbers to ANSI ones: blue and red, cyan and brown trade places.
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -92,6 +98,13 @@ bool erasable_attr(uint8_t attr, bool mono) {
   return (fg != 1) && !(bg == 7 && fg == 0);
 }
 
+// A control sequence with one number, the number left out when it is 1.
+void csi_num(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) append_num(out, n);
+  out += final;
+}
+
 // Writes cells to the terminal with the fewest bytes it knows for moving and colouring.
 struct Writer {
   std::string& out;
@@ -100,21 +113,50 @@ struct Writer {
   bool wrap_pending = false;
   int attr = -1;
 
+  // The shortest way there: an absolute position, or from where the cursor is by the rows
+  // (line feeds, up, down, a row number) and the columns (carriage return, back spaces,
+  // right, left, a column number).
   void move(int to_row, int to_col) {
     if (row == to_row && col == to_col && !wrap_pending) return;
-    if (row >= 0 && to_row == row + 1 && to_col == 0) {
-      out += "\r\n";
-    } else if (row == to_row && col >= 0 && to_col > col && !wrap_pending) {
-      out += "\x1b[";
-      if (to_col - col > 1) append_num(out, to_col - col);
-      out += 'C';
-    } else if (to_col == 0) {
-      out += "\x1b[";
-      if (to_row) append_num(out, to_row + 1);
-      out += 'H';
-    } else {
-      move_to(out, to_row, to_col);
+    std::string best = "\x1b[";
+    if (to_row) append_num(best, to_row + 1);
+    if (to_col) {
+      best += ';';
+      append_num(best, to_col + 1);
     }
+    best += 'H';
+    if (row >= 0 && col >= 0) {
+      std::string vert;
+      if (to_row > row && to_row - row <= 3) vert.assign(static_cast<size_t>(to_row - row), '\n');
+      else if (to_row > row) csi_num(vert, to_row - row, 'B');
+      else if (to_row < row) csi_num(vert, row - to_row, 'A');
+      if (to_row != row) {
+        std::string abs;
+        csi_num(abs, to_row + 1, 'd');
+        if (abs.size() < vert.size()) vert = abs;
+      }
+      // After the last column the terminal waits to wrap: only a carriage return or a column
+      // number says where the cursor is then.
+      std::string cr = "\r";
+      if (to_col) csi_num(cr, to_col, 'C');
+      std::string horiz;
+      csi_num(horiz, to_col + 1, 'G');
+      if (cr.size() <= horiz.size()) horiz = cr;
+      if (!wrap_pending && to_col == col) {
+        horiz.clear();
+      } else if (!wrap_pending) {
+        std::string rel;
+        if (to_col > col) csi_num(rel, to_col - col, 'C');
+        else if (col - to_col <= 3) rel.assign(static_cast<size_t>(col - to_col), '\b');
+        else csi_num(rel, col - to_col, 'D');
+        // On a tie: right rather than a column number, a return rather than going back.
+        if (rel.size() < horiz.size() + (to_col > col)) horiz = rel;
+      }
+      // A carriage return goes first: it ends a pending wrap before any line feed.
+      std::string rel = !horiz.empty() && horiz[0] == '\r' ? horiz + vert : vert + horiz;
+      if (rel.size() < best.size()) best = rel;
+    }
+    out += best;
     row = to_row;
     col = to_col;
     wrap_pending = false;
@@ -146,6 +188,20 @@ struct Writer {
     }
   }
 
+  // The character just written `count` times more (CSI b), when that is shorter. The caller
+  // keeps the cursor off the last column: a terminal may think a wrap waits after a repeat
+  // that ends next to it.
+  bool repeat(uint8_t ch, int count) {
+    std::string one;
+    utf8_append(one, cp866_glyph(ch));
+    std::string rep;
+    csi_num(rep, count, 'b');
+    if (rep.size() >= one.size() * static_cast<size_t>(count)) return false;
+    out += rep;
+    col += count;
+    return true;
+  }
+
   // Blanks `count` cells from the cursor in the current colours, the cursor staying: to the end
   // of the line when that is the terminal's edge, else by count.
   void erase(int count, bool to_line_end) {
@@ -169,6 +225,12 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
   auto blank = [&](const uint8_t* c) { return cp866_glyph(c[0]) == U' ' && erasable_attr(c[1], r.mono); };
   std::string body;
   Writer w{body, r.mono};
+  if (!whole) {
+    w.row = r.row;
+    w.col = r.col;
+    w.wrap_pending = r.wrap_pending;
+    w.attr = r.attr;
+  }
   // A whole frame starts from a cleared screen. When the screen is just the text mode, it is
   // cleared in the colours of most blank cells (the terminal erases in the current
   // background), and those cells need nothing more.
@@ -192,7 +254,29 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
     const uint8_t* l = &r.last.cells[static_cast<size_t>(row * PC_COLS + col) * 2];
     return c[0] == l[0] && c[1] == l[1];
   };
-  for (int row = 0; row < rows; ++row) {
+  // Rows whose changes are all in the colours the terminal has now go first: a key that moves
+  // a bar changes a row to the bar's colours and one back, and taking them in turns from one
+  // frame to the next saves a colour change in each.
+  std::array<int, PC_MAX_ROWS> order{};
+  int ordered = 0;
+  if (!whole && w.attr >= 0) {
+    std::array<bool, PC_MAX_ROWS> first{};
+    for (int row = 0; row < rows; ++row) {
+      bool changed = false, same = true;
+      for (int col = 0; col < cols && same; ++col)
+        if (!right(row, col)) {
+          changed = true;
+          same = cell(row, col)[1] == w.attr;
+        }
+      first[row] = changed && same;
+      if (first[row]) order[ordered++] = row;
+    }
+    for (int row = 0; row < rows; ++row)
+      if (!first[row]) order[ordered++] = row;
+  } else {
+    for (int row = 0; row < rows; ++row) order[ordered++] = row;
+  }
+  for (int row : std::span(order.data(), static_cast<size_t>(ordered))) {
     // The run of blanks of one colour that ends the row.
     int tail = cols;
     if (cols > 0 && blank(cell(row, cols - 1))) {
@@ -227,6 +311,17 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
       }
       w.colour(c[1]);
       w.put(c[0], cols);
+      // A run of the same cell (blanks in a bar, a row of dots) is one cell and a count. Cells
+      // of it that are already right at its end are left alone. Only plain ASCII is repeated:
+      // some terminals that take the sequence repeat nothing else (a multiplexer run under a
+      // TERM that says more than it can).
+      if (!r.rep || cp866_glyph(c[0]) >= 0x80) continue;
+      int run = 0;
+      while (col + 1 + run < std::min(end, cols - 2) &&
+             std::memcmp(cell(row, col + 1 + run), c, 2) == 0)
+        ++run;
+      while (run > 0 && right(row, col + run)) --run;
+      if (run > 0 && w.repeat(c[0], run)) col += run;
     }
     if (erase_tail) {
       w.move(row, first_wrong_in_tail);
@@ -245,7 +340,7 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
         body += " q";
         r.shape = shape;
       }
-      move_to(body, f.cursor_row, f.cursor_col);
+      w.move(f.cursor_row, f.cursor_col);
       if (!r.cursor_shown || whole) body += "\x1b[?25h";
       r.cursor_shown = true;
     } else if (r.cursor_shown || whole) {
@@ -254,12 +349,19 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
     }
   }
   if (!body.empty()) {
-    if (r.sync) out += "\x1b[?2026h";
+    // A small frame goes out in one write that the terminal reads at once: it needs no
+    // synchronized update around it.
+    const bool sync = r.sync && body.size() > kSyncBytes;
+    if (sync) out += "\x1b[?2026h";
     out += body;
-    if (r.sync) out += "\x1b[?2026l";
+    if (sync) out += "\x1b[?2026l";
   }
   r.last = f;
   r.valid = true;
+  r.row = w.row;
+  r.col = w.col;
+  r.wrap_pending = w.wrap_pending;
+  r.attr = w.attr;
 }
 
 std::string repaint_of_video(bool mono, int width, int height) {

@@ -22,6 +22,12 @@ struct TermRenderer {
   int shape = -1;      // the cursor shape last sent
   bool cursor_shown = true;
   int width = PC_COLS, height = PC_MAX_ROWS;  // the terminal's size: nothing is drawn past it
+  bool rep = false;    // the terminal repeats a character (CSI n b)
+  // The terminal as the last frame left it: its colours and cursor (-1: not known), so that a
+  // frame starts from there. A whole frame forgets them.
+  int attr = -1;
+  int row = -1, col = -1;
+  bool wrap_pending = false;
 };
 
 // The frame of video page 0 as the display shows it, with the mouse pointer's cell inverted.

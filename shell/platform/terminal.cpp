@@ -20,6 +20,7 @@
 #include "host_command.h"
 #include "pc_machine.h"
 #include "speaker.h"
+#include "term_caps.h"
 #include "term_input.h"
 #include "term_render.h"
 #include "timescale.h"
@@ -297,6 +298,7 @@ int terminal_start() {
   g_term = new Terminal;
   g_term->query_size();
   g_term->renderer.mono = monochrome();
+  g_term->renderer.rep = term_has_repeat();
   g_term->decoder.set_erase(static_cast<uint8_t>(g_saved.c_cc[VERASE]));
   int rows = std::clamp(g_term->term_rows, 25, PC_MAX_ROWS);
   pc_install(g_term, rows);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+#include <set>
+
 #include "help_fixture.h"
 
 namespace {
@@ -133,8 +137,21 @@ TEST(HelpCompile, ShippedHelp) {
     help_layout(t, p);
     for (const HelpLink& l : p.links) EXPECT_NE(help_find(h.f, l.target), nullptr) << n;
   }
+  // The words screens and dialog controls push, as the sources spell them, and the files whose
+  // names the file editor pushes.
+  std::set<std::string> words = {"QX.MNU", "QX.EXT"};
+  const std::regex pushed(R"re((?:HelpKeyword \w+\(|\.help2? = |push_help_topic\(\d, )"([^"]+)")re");
+  for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(QX_SOURCE_DIR) + "/shell")) {
+    const std::string path = e.path().string();
+    if (e.path().extension() != ".cpp" || path.find("/tests/") != std::string::npos) continue;
+    std::ifstream in(path);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    for (std::sregex_iterator m(text.begin(), text.end(), pushed), end; m != end; ++m)
+      words.insert((*m)[1]);
+  }
+  EXPECT_GE(words.size(), 6u) << "the sources were found";
   for (int base : {0, 1000})
-    for (const char* word : {"Colors", "EDITOR", "QX.MNU", "QX.EXT", "MovePanel", "Configuration"})
+    for (const std::string& word : words)
       EXPECT_NE(help_keyword_target(h.f, help_stored_number(1 + base), word), 0)
           << word << " from contents " << 1 + base;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "headless.h"
 #include "pc.h"
 
@@ -38,7 +41,7 @@ TEST(TermRender, OnlyChangesAreWritten) {
   EXPECT_EQ(out, "");  // nothing changed, nothing sent
   put(f, 3, 10, "Hi", 0x1E);  // yellow on blue
   render_frame(r, f, out);
-  EXPECT_EQ(out, "\x1b[3;10H\x1b[0;93;44mHi");
+  EXPECT_EQ(out, "\x1b[3;10H\x1b[93;44mHi");  // the clear left white on black
 }
 
 TEST(TermRender, GlyphsNeverReachTheTerminalAsControls) {
@@ -50,7 +53,7 @@ TEST(TermRender, GlyphsNeverReachTheTerminalAsControls) {
   out.clear();
   put(f, 1, 1, "\x1b\x07\x0d\x9b\xc9", 0x07);
   render_frame(r, f, out);
-  std::string text = out.substr(out.find('m') + 1);
+  std::string text = out.substr(out.find('H') + 1);
   EXPECT_EQ(text, "←•♪Ы╔");
   for (char c : text) EXPECT_NE(c, '\x1b');
 }
@@ -73,7 +76,7 @@ TEST(TermRender, LastColumnThenMoveAgain) {
   put(f, 1, 80, "a", 0x07);
   put(f, 2, 1, "b", 0x07);
   render_frame(r, f, out);
-  EXPECT_EQ(out, "\x1b[1;80H\x1b[0;37;40ma\r\nb");
+  EXPECT_EQ(out, "\x1b[;80Ha\r\nb");
 }
 
 TEST(TermRender, CursorShapeAndVisibility) {
@@ -156,4 +159,87 @@ TEST(TermRender, OnALargerTerminalBlanksAreErasedByCount) {
     EXPECT_EQ(out.rfind(std::string("\x1b[0m\x1b[2J\x1b[H\x1b[0;93;44ma\x1b[37;40m") + c.row_end, 0), 0u)
         << c.width << "x" << c.height << ": " << out.substr(0, 60);
   }
+}
+
+namespace {
+
+struct Put {
+  int row, col;
+  std::string text;
+  uint8_t attr;
+};
+
+TermFrame with(TermFrame f, const std::vector<Put>& puts) {
+  for (const Put& p : puts) put(f, p.row, p.col, p.text.c_str(), p.attr);
+  return f;
+}
+
+}  // namespace
+
+// Each way of saving bytes, from a screen where the cursor and colours are known: the frame
+// after `before` turns into the frame after `after` with exactly these bytes.
+TEST(TermRender, EachTrickWithItsBytes) {
+  const std::string line(20, '\xcd'), dots(20, '.');  // a frame's double line, a row of dots
+  std::string line_written = "\x1b[8H";
+  for (int i = 0; i < 20; ++i) line_written += "═";
+  struct Case {
+    const char* what;
+    std::vector<Put> before, after;
+    bool rep;
+    std::string bytes;
+  } cases[] = {
+      {"nothing changed", {{5, 10, "ab", 0x07}}, {}, false, ""},
+      {"right on the row", {{5, 10, "ab", 0x07}}, {{5, 20, "c", 0x07}}, false, "\x1b[8Cc"},
+      {"next row's start", {{5, 10, "ab", 0x07}}, {{6, 1, "c", 0x07}}, false, "\r\nc"},
+      {"row below", {{5, 10, "ab", 0x07}}, {{6, 12, "c", 0x07}}, false, "\nc"},
+      {"back spaces", {{5, 10, "abcd", 0x07}}, {{5, 11, "x", 0x07}}, false, "\b\b\bx"},
+      {"rows up", {{10, 10, "ab", 0x07}}, {{4, 12, "c", 0x07}}, false, "\x1b[6Ac"},
+      {"far: the position", {{2, 3, "ab", 0x07}}, {{20, 60, "c", 0x07}}, false, "\x1b[20;60Hc"},
+      {"top row: no row number", {{9, 9, "ab", 0x07}}, {{1, 60, "c", 0x07}}, false, "\x1b[;60Hc"},
+      {"short gap written", {{5, 10, "ab", 0x07}}, {{5, 14, "c", 0x07}}, false, "  c"},
+      {"colours kept from the last frame", {{5, 10, "ab", 0x1E}}, {{5, 13, "c", 0x1E}}, false,
+       "\x1b[Cc"},
+      {"only the colour that changed", {{5, 10, "ab", 0x1E}}, {{5, 12, "c", 0x1A}}, false,
+       "\x1b[92mc"},
+      {"a run repeated", {{9, 9, "ab", 0x07}}, {{8, 1, dots, 0x07}}, true, "\x1b[8H.\x1b[19b"},
+      {"no repeat unless the terminal has it", {{9, 9, "ab", 0x07}}, {{8, 1, dots, 0x07}}, false,
+       "\x1b[8H" + dots},
+      {"only ASCII repeated", {{9, 9, "ab", 0x07}}, {{8, 1, line, 0x07}}, true, line_written},
+      {"trailing blanks erased", {{3, 40, "abcdefghij", 0x07}}, {{3, 40, "          ", 0x07}},
+       false, "\x1b[40G\x1b[K"},
+  };
+  for (const auto& c : cases) {
+    TermRenderer r;
+    r.sync = false;
+    r.rep = c.rep;
+    r.width = 80;
+    r.height = 25;
+    std::string out;
+    TermFrame f = blank();
+    render_frame(r, f, out);
+    f = with(f, c.before);
+    render_frame(r, f, out);
+    out.clear();
+    render_frame(r, with(f, c.after), out);
+    EXPECT_EQ(out, c.bytes) << c.what;
+    EXPECT_EQ(out.size(), c.bytes.size()) << c.what;
+  }
+}
+
+// A frame of a few changes goes out bare; a large one inside a synchronized update.
+TEST(TermRender, OnlyALargeFrameIsSynchronized) {
+  TermRenderer r;
+  std::string out;
+  TermFrame f = blank();
+  render_frame(r, f, out);
+  out.clear();
+  render_frame(r, with(f, {{5, 10, "ab", 0x1E}}), out);
+  EXPECT_EQ(out, "\x1b[5;10H\x1b[93;44mab");
+  out.clear();
+  std::string row(80, 'x');
+  std::vector<Put> rows;
+  for (int n = 1; n <= 25; ++n) rows.push_back({n, 1, row, static_cast<uint8_t>(n % 2 ? 0x1F : 0x2E)});
+  render_frame(r, with(f, rows), out);
+  EXPECT_EQ(out.rfind("\x1b[?2026h", 0), 0u);
+  EXPECT_EQ(out.substr(out.size() - 8), "\x1b[?2026l");
 }

@@ -152,6 +152,9 @@ static_assert(offsetof(DosFind, attr) == 92 && offsetof(DosFind, name) == 104);
 // needs no closing; the names are remembered for creating under them elsewhere.
 int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f);
 int dos_find_next(DosFind& f);
+// dos_find_first for a walk: only the directory's own entries, without the label, "." and
+// "..", whose facts would be asked of the host for nothing.
+int dos_find_entries(std::string_view pattern, uint8_t mask, DosFind& f);
 // An entry a search gave, to be opened later as it was found (a copy lists a directory whole
 // before it copies anything).
 struct DosFoundRef {

@@ -161,16 +161,14 @@ int label_entry(DosFind& f, const DriveInfo& d) {
   return 0;
 }
 
-int start_search(DosFind& f, std::string_view name, const NameTable& t) {
+int start_search(DosFind& f, std::string_view name, const NameTable& t, bool entries_only) {
   pattern_form(name, f.search_name);
   f.search_table = t.id;
-  f.search_phase = PHASE_LABEL;
+  f.search_phase = entries_only ? PHASE_ENTRIES : PHASE_LABEL;
   return dos_find_next(f);
 }
 
-}  // namespace
-
-int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f) {
+int find_first(std::string_view pattern, uint8_t mask, DosFind& f, bool entries_only) {
   std::memset(&f, 0, sizeof f);
   f.search_phase = PHASE_DONE;  // a failed search finds nothing more either
   std::string_view dir, name;
@@ -181,7 +179,7 @@ int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f) {
   if (wild) {
     if (NameTable* t = search_dir_quick(dir)) {
       std::memcpy(f.search_dir, dir.data(), dir.size());
-      return start_search(f, name, *t);
+      return start_search(f, name, *t, entries_only);
     }
   }
   Resolved rd;
@@ -212,7 +210,17 @@ int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f) {
   NameTable* t = drive_table(rd.drive, rd.host, e);
   if (!t) return e;
   search_dir_remember(f.search_dir, t->id);
-  return start_search(f, name, *t);
+  return start_search(f, name, *t, entries_only);
+}
+
+}  // namespace
+
+int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f) {
+  return find_first(pattern, mask, f, false);
+}
+
+int dos_find_entries(std::string_view pattern, uint8_t mask, DosFind& f) {
+  return find_first(pattern, mask, f, true);
 }
 
 int dos_find_next(DosFind& f) {

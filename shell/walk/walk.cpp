@@ -42,7 +42,7 @@ void walk_below(const char* dir, const Walk& w) {
   char pattern[kPathBuf];
   if (!join(dir, "*.*", pattern, kPathBuf - 1)) return;  // a pattern, not a path
   DosFind f;
-  for (int r = dos_find_first(pattern, w.mask, f); r == 0; r = dos_find_next(f)) {
+  for (int r = dos_find_entries(pattern, w.mask, f); r == 0; r = dos_find_next(f)) {
     if (f.name[0] == '.' || !dos_walk_may_enter(f)) continue;
     char sub[kPathBuf];
     if (!join(dir, f.name, sub)) continue;
@@ -61,7 +61,7 @@ bool list_then_enter(const char* dir, const Walk& w) {
   if (!join(dir, "*.*", pattern, kPathBuf - 1)) return true;  // a pattern, not a path
   std::vector<std::array<char, sizeof DosFind::name>> subs;
   DosFind f;
-  for (int r = dos_find_first(pattern, w.mask, f); r == 0; r = dos_find_next(f)) {
+  for (int r = dos_find_entries(pattern, w.mask, f); r == 0; r = dos_find_next(f)) {
     if (f.name[0] == '.') continue;
     if (w.entry(dir, f, w.context) != 0) return false;
     if (dos_walk_may_enter(f)) {

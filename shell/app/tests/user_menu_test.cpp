@@ -19,12 +19,6 @@ void key(uint16_t code, uint16_t kind = KIND_SPECIAL) {
   qx_action();
 }
 
-bool on_screen(const std::string& text) {
-  for (int r = 1; r <= screen_info.rows; ++r)
-    if (hl_row(r).find(text) != std::string::npos) return true;
-  return false;
-}
-
 class UserMenu : public PanelTest {
  protected:
   void SetUp() override {

@@ -285,3 +285,25 @@ TEST_F(FindTest, UnreadableDirectoryGivesAnError) {
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "skipped: no user here for whom it is unreadable";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+// A walk's listing: the same entries as a search, without the label, "." and "..".
+TEST_F(FindTest, AWalksListingHasOnlyTheDirectorysOwnEntries) {
+  auto names = [](bool entries, std::string_view pattern) {
+    std::string s;
+    DosFind f;
+    for (int r = entries ? dos_find_entries(pattern, DOS_A_ALL, f) : dos_find_first(pattern, DOS_A_ALL, f);
+         r == 0; r = dos_find_next(f))
+      s += std::string(f.name) + " ";
+    return s;
+  };
+  for (const char* dir : {"C:\\*.*", "C:\\DIR1\\*.*"}) {
+    const std::string all = names(false, dir), own = names(true, dir);
+    EXPECT_EQ(own.find(". "), std::string::npos) << dir << ": " << own;
+    EXPECT_EQ(own.find("MY DISK"), std::string::npos) << dir << ": " << own;
+    std::string without = all;
+    for (const char* skip : {"MY DISK ", ". ", ".. "})
+      if (size_t at = without.find(skip); at == 0 || (at != std::string::npos && without[at - 1] == ' '))
+        without.erase(at, std::strlen(skip));
+    EXPECT_EQ(own, without) << dir;
+  }
+}

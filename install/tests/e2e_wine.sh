@@ -17,10 +17,7 @@ skip() {
   echo "skipped: $*"
   exit 77
 }
-wine=$(command -v wine64 || true)
-[ -n "$wine" ] || [ ! -x /usr/lib/wine/wine64 ] || wine=/usr/lib/wine/wine64
-wineserver=$(command -v wineserver || true)
-[ -n "$wineserver" ] || [ ! -x /usr/lib/wine/wineserver ] || wineserver=/usr/lib/wine/wineserver
+source "$here/lib/wine.sh"
 [ -n "$wine" ] && [ -n "$wineserver" ] || skip "Wine not installed (Debian: wine64)"
 command -v Xvfb >/dev/null || skip "Xvfb not installed (Debian: xvfb)"
 command -v xdotool >/dev/null || skip "xdotool not installed (Debian: xdotool)"
@@ -29,16 +26,11 @@ command -v import >/dev/null || skip "ImageMagick not installed (Debian: imagema
 [ -f "$win/tests/hd_main.exe" ] || skip "the sample product's programs were not built (QX_TESTS off)"
 
 tmp=$(mktemp -d)
-export WINEPREFIX=$tmp/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export HOME=$tmp/home LANG=C.UTF-8
+export WINEPREFIX=$tmp/prefix HOME=$tmp/home LANG=C.UTF-8
 mkdir -p "$WINEPREFIX" "$HOME"
-xvfb_pid="" server_pid=""
+xvfb_pid=""
 cleanup() {
-  if [ -n "$server_pid" ]; then
-    "$wineserver" -k 2>/dev/null || true
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
+  wine_stop_server
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
@@ -77,8 +69,7 @@ xvfb_pid=$!
 exec 3>&-
 wait_until test -s "$tmp/display" || fail "Xvfb gave no display"
 export DISPLAY=:$(head -1 "$tmp/display")
-"$wineserver" -f -p &
-server_pid=$!
+wine_start_server "$tmp" || fail "no wineserver"
 "$wine" wineboot -i >"$tmp/wineboot.log" 2>&1 || fail "wineboot failed: $(cat "$tmp/wineboot.log")"
 c=$WINEPREFIX/drive_c
 windir=$c/windows

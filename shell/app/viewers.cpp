@@ -66,14 +66,21 @@ std::string find_program(const char* program, const std::string& first_dir,
   for (const char* var : lists) {
     std::string value;
     if (dos_getenv(var, value) < 0) continue;
+    // Host directories that no drive holds are left out of a list given in host form.
+    const char sep = value.starts_with('/') ? ':' : ';';
     size_t start = 0;
     while (start <= value.size()) {
-      size_t end = value.find(';', start);
+      size_t end = value.find(sep, start);
       if (end == std::string::npos) end = value.size();
       std::string dir = value.substr(start, end - start);
+      start = end + 1;
+      if (dir.starts_with('/')) {
+        char dos[DOS_PATH_BUF];
+        if (dos_from_host(dir, dos, sizeof dos) <= 0) continue;
+        dir = dos;
+      }
       if (!dir.empty())
         if (std::string p = joined(dir, program); is_file(p)) return p;
-      start = end + 1;
     }
   }
   return {};

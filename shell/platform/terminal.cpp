@@ -154,7 +154,10 @@ class Terminal final : public PcBackend {
   void pump(int wait_ms) override {
     const bool resized = take_signals();
     present();
-    if (pc_state().input_closed) return;
+    if (pc_state().input_closed) {
+      end_signal_leave_if_stuck();
+      return;
+    }
     int timeout = resized ? 0 : wait_ms;
     // What the decoder holds is flushed once input has been quiet for a short poll's length,
     // as it always was: a terminal sends the bytes of one sequence together.

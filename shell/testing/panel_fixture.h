@@ -110,6 +110,12 @@ class PanelTest : public ::testing::Test {
       if (name == panel_files(p)[i].name) return i;
     return -1;
   }
+  // Whether any row of the screen shows the text.
+  static bool on_screen(const std::string& text) {
+    for (int r = 1; r <= screen_info.rows; ++r)
+      if (hl_row(r).find(text) != std::string::npos) return true;
+    return false;
+  }
   // The input the program gets when it next waits, one step at a time.
   void then(std::function<void()> step) { script.push_back(std::move(step)); }
   void then_key(uint16_t word, uint16_t shift = 0) {

@@ -23,9 +23,9 @@ output_has() {
   tm_keys C-o
   tm_wait "$1"
   tm_keys C-o
+  # The user's screen has the key bar too: the panels are back once they cover the line.
+  until_true "the panels to cover: $1" off_screen "$1"
   tm_wait_row 25 '1Help'
-  tm_screen | grep -qE -- "$1" && fail "the panels do not cover: $1"
-  return 0
 }
 # Types a command and runs it once the command line shows it, so a slow machine cannot make
 # the prompt seem back before the command ran.
@@ -71,8 +71,7 @@ output_has '^ran:\./\$\(x\)\.sh:$'
 
 # An interactive command reads what is typed while it runs.
 run_typed 'read x; echo got-$x'
-tm_wait '^C:\\WORK>read x; echo got-\$x$'
-sleep 0.3
+tm_wait_proc '^/bin/sh -c read x; echo got-'
 tm_bytes abc
 tm_keys Enter
 prompt_alone
@@ -80,8 +79,7 @@ output_has '^got-abc$'
 
 # Ctrl-C ends the command, and qx goes on.
 run_typed 'sleep 30; echo not-stopped'
-tm_wait '^C:\\WORK>sleep 30; echo not-stopped$'
-sleep 0.3
+tm_wait_proc '^sleep 30 $'
 started=$SECONDS
 tm_keys C-c
 TM_DEADLINE=10 prompt_alone
@@ -96,7 +94,6 @@ tm_wait_row 25 '1Help'
 tm_keys C-e
 tm_wait_row 24 '^C:\\WORK>sleep 30; echo not-stopped$'
 tm_keys Escape
-sleep 0.3
 prompt_alone
 
 # The history survives a restart through QX.INI.
@@ -116,7 +113,7 @@ tm_wait_row 25 '1Help'
 tm_keys C-e
 tm_wait_row 24 'echo saved-last$'
 tm_keys Escape
-sleep 0.3
+tm_wait_row 24 '^C:\\>$'
 tm_keys F10
 tm_wait 'Do You want to quit'
 tm_keys Enter

@@ -19,6 +19,8 @@ export QXDRIVES="C=$c"
 host() { find "$c" -maxdepth 1 -iname "$1" -print -quit; }
 cache() { find "$XDG_CACHE_HOME" -iname 'treeinfo*.qxd' -print -quit; }
 gone() { [ -z "$(host "$1")" ]; }
+is_dir() { [ -d "$(host "$1")" ]; }
+no_cache() { [ -z "$(cache)" ]; }
 
 tm_start 80 25 "cd '$c' && '$qx'"
 tm_wait_row 25 '1Help'
@@ -37,8 +39,8 @@ tm_keys F7
 tm_wait 'Create the directory'
 tm_bytes 'newdir'
 tm_keys Enter
-until_true "NEWDIR on the host" test -d "$(host newdir)"
-[ -z "$(cache)" ] || fail "the tree cache stayed after F7: $(cache)"
+until_true "NEWDIR on the host" is_dir newdir
+until_true "F7 to drop the tree cache" no_cache
 tm_wait '║NEWDIR'
 
 # Entries: FULL, NEWDIR, a.txt, b.txt, c.txt, ro.txt. Mark FULL and the three text files.

@@ -14,7 +14,7 @@ printf 'notes' > "$c/docs/old/readme.txt"
 printf 'x' > "$c/x.txt"
 { printf 'MZ\240\001'; head -c 24 /dev/zero; } > "$c/prog.exe"
 export QXDRIVES="C=$c"
-mode() { stat -c %a "$c/docs/old/readme.txt"; }
+mode_is() { [ "$(stat -c %a "$c/docs/old/readme.txt")" = "$1" ]; }
 
 tm_start 80 25 "cd '$c' && '$qx'"
 tm_wait_row 25 '1Help'
@@ -39,11 +39,11 @@ tm_wait ' Attributes '
 tm_wait '"readme.txt"'
 tm_wait '\[X\] Archive'
 tm_keys Space Enter
-until_true "read-only on the host" test "$(mode)" = 444
+until_true "read-only on the host" mode_is 444
 tm_keys C-a
 tm_wait '\[X\] Read only'
 tm_keys Space Enter
-until_true "writable again" test "$(mode)" = 644
+until_true "writable again" mode_is 644
 
 # The root: DOCS, prog.exe, x.txt.
 tm_keys 'C-\'
@@ -61,3 +61,5 @@ tm_keys Enter
 tm_wait ' Exe file info '
 tm_keys Enter
 until_true "the header box closed after Set" off_screen ' Exe file info '
+qx_quit
+echo ok

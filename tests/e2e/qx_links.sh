@@ -150,7 +150,7 @@ tm_keys Enter
 tm_wait "Can't create file:"
 tm_wait 'QX\.INI'
 tm_keys Enter
-off_screen "Can't create file:" || fail "the message stayed"
+until_true "the message to close" off_screen "Can't create file:"
 rmdir "$QX/QX.INI"
 
 tm_keys F10

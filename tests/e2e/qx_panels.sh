@@ -47,8 +47,7 @@ tm_wait_row 22 '300 bytes in 3 files'
 tm_keys C-l
 tm_wait 'Bytes Memory'
 tm_keys C-l
-sleep 0.3
-tm_screen | grep -q 'Bytes Memory' && fail "the info view stayed"
+until_true "the info view to go" off_screen 'Bytes Memory'
 
 # Russian texts, then quit.
 tm_keys C-z

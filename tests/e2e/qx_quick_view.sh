@@ -35,7 +35,7 @@ tm_wait '║a←\[2Jb•c +║$'
 tm_screen | grep -qE '^║alpha +txt' || fail "the screen was cleared by a byte of the file"
 tm_keys Down
 tm_wait 'empty\.txt +0% +║$'
-off_screen 'beta text' || fail "the empty file's view still shows the old text"
+until_true "the empty file's view to drop the old text" off_screen 'beta text'
 
 # A 1 GiB sparse file: shown at once (the view reads only what it shows).
 start=$(date +%s%N)

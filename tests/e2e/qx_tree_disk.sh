@@ -117,7 +117,7 @@ until_true "the cursor on the drive letter" cursor_at 58 10
 tm_keys c Enter
 until_true "the dialog closed" off_screen "Can't read disk"
 tm_wait_row 1 '^[^╗]* C:\\ '
-off_screen 'on-d' || fail "the panel still shows D:"
+until_true "the panel to leave D:" off_screen 'on-d'
 mv "$d-away" "$d"
 
 # (c) A read-only mount: F7 asks Retry or Abort; made writable, Retry makes the directory.

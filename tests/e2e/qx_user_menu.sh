@@ -61,7 +61,7 @@ back
 # Eight command lines: the first six run.
 menu_open
 tm_keys Down Enter
-until_true "six lines in eight.out" bash -c "[ \"\$(wc -l < '$c/eight.out' 2>/dev/null)\" = 6 ]"
+until_true "six lines in eight.out" bash -c "[ \"\$(cat '$c/eight.out' 2>/dev/null | wc -l)\" = 6 ]"
 back
 sleep 0.5
 [ "$(tr -d '\n' < "$c/eight.out")" = 123456 ] || fail "eight.out: $(cat "$c/eight.out")"

@@ -2,9 +2,41 @@
 # Source it, then: tm_start COLS ROWS COMMAND...; tm_wait TEXT; tm_keys KEYS...; tm_screen.
 set -u
 TM_SOCK="qx-e2e-$$-$RANDOM"
-TM_DEADLINE=${TM_DEADLINE:-20}
+TM_DEADLINE=${TM_DEADLINE:-60}  # generous: a loaded machine under the sanitizers is slow
 tm() { tmux -L "$TM_SOCK" -f /dev/null "$@"; }
-tm_cleanup() { tm kill-server 2>/dev/null || true; [ -n "${TM_TMP:-}" ] && rm -rf "$TM_TMP"; }
+TM_PANES=""  # the first process of every pane started: each leads a session of its own
+# The processes of the panes' sessions and of the sessions their children made (the commands qx
+# runs on a terminal of their own); "inner" leaves out the panes' first processes.
+tm_pids() {
+  [ -n "$TM_PANES" ] || return 0
+  ps -e -o pid= -o ppid= -o sid= | awk -v panes=" $TM_PANES " -v which="$1" '
+    { pid[NR] = $1; ppid[NR] = $2; sid[NR] = $3 }
+    END {
+      for (i in pid) if (index(panes, " " sid[i] " ")) own[pid[i]] = 1
+      for (i in pid) if (ppid[i] in own) sess[sid[i]] = 1
+      for (i in pid)
+        if ((pid[i] in own || sid[i] in sess) && (which == "all" || !index(panes, " " pid[i] " ")))
+          print pid[i]
+    }'
+}
+# Ends what the test started on every way out. The programs are asked to end while their
+# terminal is still there: a terminal that goes away under a program that is already exiting
+# can leave it stopped for ever (the leak check at exit waits for a stop that the hang-up's
+# SIGCONT took away). What is left after the grace time is killed.
+tm_cleanup() {
+  local pids end
+  pids=$(tm_pids inner)
+  if [ -n "$pids" ]; then
+    kill -TERM $pids 2>/dev/null
+    end=$((SECONDS + 20))
+    while [ -n "$(tm_pids inner)" ] && [ $SECONDS -lt $end ]; do sleep 0.1; done
+  fi
+  tm kill-server 2>/dev/null || true
+  pids=$(tm_pids all)
+  [ -z "$pids" ] || kill -KILL $pids 2>/dev/null
+  [ -n "${TM_TMP:-}" ] && rm -rf "$TM_TMP"
+  return 0
+}
 trap tm_cleanup EXIT
 TM_TMP=$(mktemp -d)
 export HOME="$TM_TMP/home"
@@ -21,6 +53,19 @@ tm_start() {
     sleep 0.5
   done
   tm set-option -t e2e remain-on-exit on >/dev/null
+  TM_PANES="$TM_PANES $(tm display-message -p -t e2e '#{pane_pid}')"
+}
+# Waits until a process of the panes runs a command line that matches (a grep -E pattern):
+# keys meant for a command must not reach qx before it has handed the terminal over.
+tm_wait_proc() {
+  local end=$((SECONDS + TM_DEADLINE)) pid
+  while [ $SECONDS -lt $end ]; do
+    for pid in $(tm_pids inner); do
+      tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null | grep -qE -- "$1" && return 0
+    done
+    sleep 0.05
+  done
+  fail "timed out waiting for a process: $1"
 }
 tm_screen() { tm capture-pane -p -t e2e 2>/dev/null; }
 tm_keys() { tm send-keys -t e2e "$@"; }

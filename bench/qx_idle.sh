@@ -28,9 +28,11 @@ qpid=$(pane_pid qx) mpid=""
 clock() { tmux -L "$sock" capture-pane -p -t qx | head -1 | grep -oE '[0-9]{2}[: ][0-9]{2}$' | tr ' ' '_'; }
 qt0=$(ticks "$qpid") qw0=$(wakeups "$qpid")
 [ -n "$mpid" ] && { mt0=$(ticks "$mpid"); mw0=$(wakeups "$mpid"); }
+# The screen is read only every ten seconds: a read as qx writes can make the write wait for the
+# terminal, which the count would take for a wake-up.
 seen=""
 for ((i = 0; i < seconds; i++)); do
-  seen="$seen $(clock)"
+  ((i % 10 == 0)) && seen="$seen $(clock)"
   sleep 1
 done
 qt1=$(ticks "$qpid") qw1=$(wakeups "$qpid")

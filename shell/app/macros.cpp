@@ -95,7 +95,11 @@ MacroFacts macro_facts(const Panel* active, std::string_view file, bool for_host
   std::string name(file);
   size_t dot = name.rfind('.');
   std::string base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-  if (for_host) {
+  if (for_host && name.find_first_of(":\\") != std::string::npos) {
+    // A typed name with its path.
+    f.name = path_word(name);
+    f.base = path_word(base);
+  } else if (for_host) {
     const char* dir = active ? active->path : "";
     f.name = name.empty() ? name : entry_word(dir, name.c_str(), false);
     f.base = base.empty() ? base : entry_word(dir, base.c_str(), false);

@@ -102,9 +102,10 @@ int entries_next(DosFind& f, NameTable& t) {
     const bool stored = !(f.search_mask & DOS_FIND_SIZES);
     if (entry_facts(path, e.host, t.dev, t.pseudo, facts, stored) != 0) continue;
     if (!mask_passes(facts.attr, f.search_mask)) continue;
-    // A walk searches it next (its "." wants the stored bits).
-    if (stored && (facts.attr & DOS_A_DIR) && !(facts.host & DOS_HOST_DANGLING))
-      name_table_hint(path, facts);
+    // A walk searches it next: its table takes the file system from these facts (and its
+    // "." the facts themselves when they hold the stored bits).
+    if ((facts.attr & DOS_A_DIR) && !(facts.host & DOS_HOST_DANGLING))
+      name_table_hint(path, facts, stored);
     fill(f, facts, e.alias);
     // A walk for sizes shows no names to take elsewhere.
     if (stored) names_remember(e.alias, e.host);

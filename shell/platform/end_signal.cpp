@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -33,3 +35,16 @@ void end_signal_wake_fd(int fd) { g_wake_fd = fd; }
 int end_signal() { return g_signal; }
 
 int end_signal_status(int code) { return g_signal ? 128 + g_signal : code; }
+
+void end_signal_leave_if_stuck() {
+  static timespec first{};
+  if (!g_signal) return;
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  if (first.tv_sec == 0 && first.tv_nsec == 0) {
+    first = now;
+    return;
+  }
+  const long long ms = (now.tv_sec - first.tv_sec) * 1000LL + (now.tv_nsec - first.tv_nsec) / 1000000;
+  if (ms >= 1000) std::exit(end_signal_status(0));
+}

@@ -12,3 +12,7 @@ void end_signal_wake_fd(int fd);
 int end_signal();
 // A program's exit status: 128 + the signal that ended it, else `code`.
 int end_signal_status(int code);
+// Called by the terminal's wait once input is closed: a loop that never looks at closed input
+// would spin for ever on a terminal that is gone, so a second after the signal was noted the
+// program leaves with its status from wherever it is (the exit handlers restore what they can).
+void end_signal_leave_if_stuck();

@@ -398,6 +398,7 @@ int reread(NameTable& t) {
 struct Hint {
   std::string path;
   EntryFacts facts;
+  bool stored = true;  // the facts hold the stored bits: they may stand for "."
 };
 
 Hint& hint() {
@@ -417,7 +418,7 @@ EntryFacts dot_facts(const EntryFacts& entry) {
 bool take_hint(NameTable& t) {
   const Hint& h = hint();
   if (h.path != t.dir || !same_inode(h.facts, t.dev, t.ino, t.ctime)) return false;
-  if (settled(h.facts)) t.self = dot_facts(h.facts);
+  if (h.stored && settled(h.facts)) t.self = dot_facts(h.facts);
   return true;
 }
 
@@ -539,10 +540,11 @@ NameTable* name_table(const std::string& dir, bool root, int& err) {
   return t;
 }
 
-void name_table_hint(const std::string& path, const EntryFacts& facts) {
+void name_table_hint(const std::string& path, const EntryFacts& facts, bool stored) {
   Hint& h = hint();
   h.path = path;
   h.facts = facts;
+  h.stored = stored;
 }
 
 NameTable* name_table_by_id(uint32_t id) {

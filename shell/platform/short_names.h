@@ -82,9 +82,9 @@ struct NameTable {
 // root (where TREEINFO.QXD is reserved). Null with err set to the errno on failure.
 NameTable* name_table(const std::string& dir, bool root, int& err);
 // The facts of a directory entry just found at the host path `path` (as a search gives them):
-// when that directory's table is read next while the directory is unchanged, they serve as
-// its "." and tell its file system without asking again.
-void name_table_hint(const std::string& path, const EntryFacts& facts);
+// when that directory's table is read next while the directory is unchanged, they tell its
+// file system without asking again and, when they hold the stored bits, serve as its ".".
+void name_table_hint(const std::string& path, const EntryFacts& facts, bool stored = true);
 // A table by id; null when it was dropped.
 NameTable* name_table_by_id(uint32_t id);
 // Drops tables beyond the cache's bounds; call only where no table pointer is held.

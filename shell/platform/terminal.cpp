@@ -33,7 +33,6 @@ constexpr const char kEnter[] =
     "\x1b[?1049h\x1b=\x1b[?1036h\x1b[>4;2m\x1b[?1002h\x1b[?1006h\x1b[?25l";
 constexpr const char kLeave[] =
     "\x1b[?1006l\x1b[?1002l\x1b[>4;0m\x1b[?1036l\x1b>\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
-constexpr int kQuietMs = 10;
 constexpr const char kKittyPush[] = "\x1b[>31u";
 constexpr const char kKittyPop[] = "\x1b[<u";
 
@@ -42,6 +41,8 @@ bool g_active = false;
 bool g_suspended = false;
 bool g_kitty = false;
 volatile sig_atomic_t g_winch = 0;
+// How long input stays quiet before a lone Esc is the key and a pending sequence is let go.
+constexpr int kQuietMs = 10;
 // Written by the signal handlers, read by the wait: a signal wakes a sleeping poll even when
 // it comes just before the poll starts.
 int g_wake[2] = {-1, -1};
@@ -153,7 +154,10 @@ class Terminal final : public PcBackend {
   void pump(int wait_ms) override {
     const bool resized = take_signals();
     present();
-    if (pc_state().input_closed) return;
+    if (pc_state().input_closed) {
+      end_signal_leave_if_stuck();
+      return;
+    }
     int timeout = resized ? 0 : wait_ms;
     // What the decoder holds is flushed once input has been quiet for a short poll's length,
     // as it always was: a terminal sends the bytes of one sequence together.

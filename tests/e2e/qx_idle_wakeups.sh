@@ -19,17 +19,20 @@ pid=$(pgrep -P "$(tm list-panes -t e2e -F '#{pane_pid}')" -x qx | head -1)
 # Every thread's count: a helper thread that woke would be a wake-up too.
 wakeups() { cat /proc/"$pid"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
 sleep 1  # past the first paint's last writes
+# Nothing reads the screen meanwhile: a read of the pane as qx writes to it can make its write
+# wait for the terminal, which the count would take for a wake-up.
 before=$(wakeups)
-shown=""
-for ((i = 0; i < seconds * 4; i++)); do
-  shown="$shown $(tm_screen | head -1 | grep -oE '[0-9]{2}[: ][0-9]{2}$' | tr ' ' _)"
-  sleep 0.25
-done
+sleep "$seconds"
 after=$(wakeups)
 woke=$((after - before))
 echo "idle for $seconds s: $woke wake-ups"
 [ "$woke" -le $((2 * seconds)) ] || fail "$woke wake-ups in $seconds s, more than 2 a second"
-# The colon blinks each second: both faces of the clock were seen.
+# The colon blinks each second: both faces of the clock are seen within a few seconds.
+shown=""
+for ((i = 0; i < 12; i++)); do
+  shown="$shown $(tm_screen | head -1 | grep -oE '[0-9]{2}[: ][0-9]{2}$' | tr ' ' _)"
+  sleep 0.25
+done
 faces=$(tr ' ' '\n' <<<"$shown" | grep . | sed 's/[0-9]//g' | sort -u | wc -l)
 [ "$faces" -eq 2 ] || fail "the clock did not blink: $shown"
 tm_keys F10

@@ -81,4 +81,14 @@ expect_command_gone "terminated"
 start_qx
 kill -TERM "$(qx_pid)"
 expect_end 143 "terminated while idle"
+
+# Boxes that wait for a key of their own (the lock's blanker and its question) end too.
+start_qx
+tm_keys M-F5
+tm_wait 'DO NOT forget'
+tm_bytes "abc"
+tm_keys Enter
+sleep 0.5
+tm kill-server
+expect_end 129 "terminal gone while locked"
 echo ok

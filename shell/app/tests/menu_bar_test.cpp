@@ -2,6 +2,7 @@
 // it, Shift-F10 coming back to the last choice, the check marks of the Options menu, and every
 // item of every menu reaching a command.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -140,6 +141,52 @@ TEST_F(MenuBar, EveryItemRunsItsCommandOrSaysItIsNotIncluded) {
     while (pc_key_waiting()) pc_read_key();
     settings.state &= ~(ST_QUIT | ST_RUN_COMMAND | ST_RUN_QUEUE);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuBar, TheBarStaysOnTheTopLineWithItsOption) {
+  EXPECT_EQ(hl_row(1).find("Left"), std::string::npos);
+  settings.options |= OPT_MENU_BAR;
+  panel_geometry();
+  draw_all();
+  EXPECT_EQ(hl_row(1).substr(0, 20), "  Left    Files    C");
+  EXPECT_EQ(panel(1).window.top, 2);
+}
+
+TEST_F(MenuBar, RussianItemsHaveNoHotLettersOnlyTheKeysChoose) {
+  settings.options |= OPT_RUSSIAN;
+  const uint32_t before = settings.options;
+  then([] { hl_key(0x316E); });  // n, Name's letter in English: nothing
+  then([] { hl_key(K_ESC); });
+  open_menu_bar(MENU_FROM_KEYS);
+  EXPECT_EQ(settings.options, before);
+  EXPECT_EQ(settings.menu_command, 0);
+  then([] { hl_key(K_DOWN); });  // On/Off
+  then([] { hl_key(K_ENTER); });
+  open_menu_bar(MENU_FROM_KEYS);
+  EXPECT_EQ(settings.menu_command, menu_code(1, 2));
+  EXPECT_FALSE(panel(1).flags & PF_ON);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuBar, OptionsChosenInTheMenuAreInQxIniAfterSaveSetup) {
+  std::snprintf(settings.home_dir, sizeof settings.home_dir, "%s/", root.c_str());
+  const uint32_t bits = OPT_AUTO_MENUS | OPT_PATH_PROMPT | OPT_KEY_BAR | OPT_CLOCK | OPT_SILENCE;
+  for (int item : {4, 5, 6, 9, 10}) EXPECT_TRUE(menu_command(menu_code(4, item)));
+  const uint32_t chosen = settings.options & bits;
+  then_key(K_ENTER);  // Yes, save
+  EXPECT_TRUE(menu_command(menu_code(4, 12)));
+  EXPECT_EQ(access(host("QX.INI").c_str(), F_OK), 0) << settings.home_dir;
+  settings.options ^= bits;
+  settings.options &= ~OPT_LOADED;  // as at a new start
+  setup_load();
+  EXPECT_EQ(settings.options & bits, chosen);
 }
 
 }  // namespace

@@ -74,3 +74,40 @@ TEST_F(UserMenu, ACommandThatDoesNotFitRunsNothingAndEnterStillWorks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UserMenu, TheExternalEditorGetsTheFileAsOneWord) {
+  dir("sub");
+  file("sub/b.txt");
+  file("a$(id).txt");
+  std::snprintf(settings.external_editor, sizeof settings.external_editor, "ed !.!");
+  settings.options |= OPT_EXTERNAL_EDITOR;
+  draw_all();
+  Panel& p = panel(1);
+  panel_set_current(p, find(p, "a$(id).txt"));
+  key(EV_F4);
+  EXPECT_TRUE(settings.state & ST_RUN_COMMAND);
+  EXPECT_STREQ(settings.command_line, "ed 'a$(id).txt'");
+
+  settings.state = 0;
+  then([] {
+    hl_type("C:\\SUB\\B.TXT");
+    hl_key(K_ENTER);
+  });
+  key(EV_SHIFT + EV_F4);
+  EXPECT_TRUE(settings.state & ST_RUN_COMMAND);
+  EXPECT_STREQ(settings.command_line, "ed C:\\SUB\\B.TXT");  // the host path when it runs
+
+  settings.state = 0;
+  bool built_in = false;
+  then([&] {
+    built_in = on_screen("File:");
+    hl_key(0x4400);  // F10
+  });
+  key(EV_ALT + EV_F4);  // the other editor: the built-in one
+  EXPECT_TRUE(built_in);
+  EXPECT_FALSE(settings.state & ST_RUN_COMMAND);
+}
+
+}  // namespace

@@ -307,3 +307,4 @@ TEST_F(FindTest, AWalksListingHasOnlyTheDirectorysOwnEntries) {
     EXPECT_EQ(own, without) << dir;
   }
 }
+

@@ -65,7 +65,7 @@ tm_wait_proc() {
   local end=$((SECONDS + TM_DEADLINE)) pid
   while [ $SECONDS -lt $end ]; do
     for pid in $(tm_pids inner); do
-      tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null | grep -qE -- "$1" && return 0
+      tr '\0' ' ' 2>/dev/null < "/proc/$pid/cmdline" | grep -qE -- "$1" && return 0
     done
     sleep 0.05
   done

@@ -26,4 +26,6 @@ trap 'wine_stop_server; rm -rf "$tmp"' EXIT
 export HOME=$tmp/home
 mkdir -p "$HOME"
 wine_start_server "$tmp"
-"$wine" "$out/tests/profile_check.exe"
+status=0
+"$wine" "$out/tests/profile_check.exe" || status=$?
+[ "$status" -eq 0 ] || { echo "FAIL: profile_check.exe under Wine ended with status $status"; exit 1; }

@@ -16,8 +16,28 @@ mkdir -p "$HOME"
 unset TMUX QX_TIME_SCALE QX_SPEAKER_WAV
 
 tm() { tmux -u -f /dev/null -S "$tmp/sock" "$@"; }
+# A run still going when the script ends is asked to end before its terminal goes (a hang-up
+# under a program that is already exiting can leave it spinning), and killed if it stays.
+running() {  # the recorded process ids that are still this mothscan
+  local f pid
+  for f in "$tmp"/*/pid; do
+    [[ -s $f ]] || continue
+    pid=$(cat "$f")
+    [[ $(tr '\0' ' ' 2>/dev/null < "/proc/$pid/cmdline") == *"$bin"* ]] && echo "$pid"
+  done
+  return 0
+}
 cleanup() {
+  local pids end
+  pids=$(running)
+  if [[ -n $pids ]]; then
+    kill -TERM $pids 2>/dev/null || true
+    end=$((SECONDS + 20))
+    while [[ -n $(running) ]] && ((SECONDS < end)); do sleep 0.1; done
+  fi
   tm kill-server 2>/dev/null || true
+  pids=$(running)
+  [[ -z $pids ]] || kill -KILL $pids 2>/dev/null || true
   rm -rf "$tmp"
 }
 trap cleanup EXIT

@@ -36,7 +36,7 @@ tm_keys x
 until_true "the screen back" eval '[ "$(shell_screen)" = "$before" ]'
 sleep 0.2
 [ "$(shell_screen)" = "$before" ] || fail "the key did something"
-tm kill-server  # quitting would race the next blanker
+tm_stop  # quitting would race the next blanker
 
 # The corner, at the real pace: long before the one-minute delay.
 TM_SOCK="$TM_SOCK-corner"

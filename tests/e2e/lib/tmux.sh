@@ -19,11 +19,11 @@ tm_pids() {
           print pid[i]
     }'
 }
-# Ends what the test started on every way out. The programs are asked to end while their
-# terminal is still there: a terminal that goes away under a program that is already exiting
-# can leave it stopped for ever (the leak check at exit waits for a stop that the hang-up's
-# SIGCONT took away). What is left after the grace time is killed.
-tm_cleanup() {
+# Ends what the panes run, then their server; tm_cleanup does it on every way out. The
+# programs are asked to end while their terminal is still there: a terminal that goes away
+# under a program that is already exiting can leave it spinning for ever (the leak check at
+# exit waits for a stop that the hang-up's SIGCONT took away). What stays is killed.
+tm_stop() {
   local pids end
   pids=$(tm_pids inner)
   if [ -n "$pids" ]; then
@@ -34,6 +34,10 @@ tm_cleanup() {
   tm kill-server 2>/dev/null || true
   pids=$(tm_pids all)
   [ -z "$pids" ] || kill -KILL $pids 2>/dev/null
+  return 0
+}
+tm_cleanup() {
+  tm_stop
   [ -n "${TM_TMP:-}" ] && rm -rf "$TM_TMP"
   return 0
 }
@@ -61,7 +65,7 @@ tm_wait_proc() {
   local end=$((SECONDS + TM_DEADLINE)) pid
   while [ $SECONDS -lt $end ]; do
     for pid in $(tm_pids inner); do
-      tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null | grep -qE -- "$1" && return 0
+      tr '\0' ' ' 2>/dev/null < "/proc/$pid/cmdline" | grep -qE -- "$1" && return 0
     done
     sleep 0.05
   done

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -135,6 +136,45 @@ class Terminal final : public PcBackend {
     }
   }
 
+  // Sleeps until the terminal has input, a signal wrote to the pipe or the time passed. An
+  // epoll set, not poll: poll on a terminal also wakes whenever the terminal takes what was
+  // written to it, once for every frame, while epoll lets only input through.
+  int wait_for_input(int timeout, bool& input, bool& woken) {
+    if (epoll < 0) {
+      epoll = ::epoll_create1(EPOLL_CLOEXEC);
+      if (epoll < 0) epoll = -2;
+      for (int fd : {STDIN_FILENO, g_wake[0]}) {
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.fd = fd;
+        if (epoll >= 0 && fd >= 0 && ::epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &ev) != 0 &&
+            fd == STDIN_FILENO) {
+          ::close(epoll);  // a terminal epoll cannot watch: poll it is
+          epoll = -2;
+          break;
+        }
+      }
+    }
+    if (epoll < 0) {
+      struct pollfd pfd[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+      int r = ::poll(pfd, 2, timeout);
+      input = r > 0 && pfd[0].revents;
+      woken = r > 0 && pfd[1].revents;
+      return r;
+    }
+    epoll_event evs[2];
+    int r = ::epoll_wait(epoll, evs, 2, timeout);
+    for (int i = 0; i < r; ++i) {
+      if (evs[i].data.fd == STDIN_FILENO) input = true;
+      else woken = true;
+    }
+    return r;
+  }
+  int epoll = -1;  // -1: not made yet; -2: poll instead
+  ~Terminal() override {
+    if (epoll >= 0) ::close(epoll);
+  }
+
   // True when the terminal changed size: the program has to see that before it sleeps.
   bool take_signals() {
     bool resized = false;
@@ -165,11 +205,11 @@ class Terminal final : public PcBackend {
       t = std::min(t, kQuietMs);
       timeout = timeout < 0 ? t : std::min(timeout, t);
     }
-    struct pollfd pfd[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
-    int r = ::poll(pfd, 2, timeout);
+    bool input = false, woken = false;
+    int r = wait_for_input(timeout, input, woken);
     events.clear();
-    if (r > 0 && pfd[1].revents) drain_wake();
-    if (r > 0 && pfd[0].revents) {
+    if (woken) drain_wake();
+    if (input) {
       char buf[4096];
       ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
       if (n > 0) {

@@ -6,13 +6,13 @@ source "$(dirname "$0")/lib/tmux.sh"
 build=${1:-build}
 qx="$(cd "$build" && pwd)/shell/app/qx"
 export QX="$HOME/qxhome" SHELL=/bin/sh
-# LeakSanitizer's check at exit can hang in a process whose terminal was hung up.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 c="$TM_TMP/c"
 mkdir -p "$QX" "$c"
 export QXDRIVES="C=$c"
 rc="$TM_TMP/rc" pidfile="$TM_TMP/cmd.pid" qxpid="$TM_TMP/qx.pid"
-# qx under a shell that outlives the terminal, to keep qx's status and process id.
+# qx under a shell that outlives the terminal, to keep qx's status and process id. That shell
+# leads the pane's session: dying first, it would send SIGHUP and SIGCONT to qx as it exits,
+# and the SIGCONT would take away the stop that the leak check at exit waits for.
 cat > "$TM_TMP/run.sh" <<RUN
 #!/bin/sh
 trap '' HUP
@@ -38,7 +38,7 @@ start_qx() {
   rm -f "$rc" "$pidfile" "$qxpid"
   tm kill-server 2>/dev/null || true
   TM_SOCK="$TM_SOCK-x"
-  tm_start 80 25 "cd '$c' && sh '$TM_TMP/run.sh'"
+  tm_start 80 25 "cd '$c' && exec sh '$TM_TMP/run.sh'"
   tm_wait_row 25 '1Help'
   tm_wait_row 24 '^C:\\>$'
 }

@@ -4,10 +4,10 @@
 source "$(dirname "$0")/lib/tmux.sh"
 build=${1:-build}
 rc="$TM_TMP/rc"
-# LeakSanitizer's check at exit can hang in a process whose terminal was hung up (its tracer
-# never sees the process stop); this test is about the exit, not about leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-tm_start 80 25 "sh -c 'trap \"\" HUP; $build/tests/vpc_echo; echo \$? > $rc'"
+# The shell that leads the pane's session outlives the program: dying first, it would send
+# SIGHUP and SIGCONT to the program as it exits, and the SIGCONT would take away the stop that
+# the leak check at exit waits for.
+tm_start 80 25 "exec sh -c 'trap \"\" HUP; $build/tests/vpc_echo; echo \$? > $rc'"
 tm_wait 'ready'
 tm kill-server
 end=$((SECONDS + 20))

@@ -128,7 +128,7 @@ int rename_single(Panel& p, FileEntry& e, char* target) {
     std::snprintf(from, sizeof from, "%s", p.path);
     path_append(from, e.name);
     if (tree_rename(from, to) == 0) {
-      if (std::strlen(to) < 14) std::snprintf(p.land_on, sizeof p.land_on, "%s", to);
+      if (size_t n = std::strlen(to); n < sizeof p.land_on) std::memcpy(p.land_on, to, n + 1);
       return 1;
     }
   }

@@ -199,7 +199,10 @@ int tree_pick(Panel* panel, char* out, size_t size) {
       default:
         if (ev.kind == KIND_CHAR && code >= ' ' && code < 256 && std::strlen(search) < kSearchMax) {
           char longer[kSearchMax + 1];
-          std::snprintf(longer, sizeof longer, "%s%c", search, static_cast<char>(code));
+          const size_t n = std::strlen(search);
+          std::memcpy(longer, search, n);
+          longer[n] = static_cast<char>(code);
+          longer[n + 1] = '\0';
           if (speed_search(list, longer, false)) std::memcpy(search, longer, sizeof longer);
         }
         break;

@@ -5,16 +5,6 @@
 #include "fileops.h"
 #include "panel_fixture.h"
 
-namespace {
-
-bool on_screen(std::string_view text) {
-  for (int r = 1; r <= screen_info.rows; ++r)
-    if (hl_row(r).find(text) != std::string::npos) return true;
-  return false;
-}
-
-}  // namespace
-
 TEST_F(PanelTest, ADriveWhoseRootVanishesWhileShownAsksForAnotherDrive) {
   dir("drive-d");
   dir("drive-d/SUB");

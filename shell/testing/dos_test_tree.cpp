@@ -1,31 +1,5 @@
 #include "dos_test_tree.h"
 
-#include <dirent.h>
-
-std::set<std::string> TempTree::names(std::string_view rel) const {
-  std::set<std::string> out;
-  std::string p = rel.empty() ? root_ : path(rel);
-  if (DIR* d = opendir(p.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") out.insert(n);
-    }
-    closedir(d);
-  }
-  return out;
-}
-
-std::string TempTree::read(std::string_view rel) const {
-  std::string out;
-  int fd = open(path(rel).c_str(), O_RDONLY);
-  if (fd < 0) return "<missing>";
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, n);
-  close(fd);
-  return out;
-}
-
 std::string find_all(std::string_view pattern, uint8_t mask) {
   std::set<std::string> names;
   DosFind f;

@@ -1,57 +1,33 @@
 // A temporary host directory tree for the disk-service tests, removed afterwards.
 #pragma once
-#include <fcntl.h>
-#include <ftw.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "dos.h"
+#include "host_tree.h"
 
 class TempTree {
  public:
-  TempTree() {
-    char tmpl[] = "/tmp/qxdos-XXXXXX";
-    root_ = mkdtemp(tmpl);
-  }
-  ~TempTree() {
-    chmod(root_.c_str(), 0755);
-    nftw(
-        root_.c_str(),
-        [](const char* p, const struct stat*, int, struct FTW*) {
-          chmod(p, 0755);
-          return remove(p);
-        },
-        16, FTW_DEPTH | FTW_PHYS);
-  }
+  TempTree() : root_(host_temp_dir("qxdos")) {}
+  ~TempTree() { host_remove_tree(root_); }
   TempTree(const TempTree&) = delete;
   TempTree& operator=(const TempTree&) = delete;
 
   const std::string& root() const { return root_; }
   std::string path(std::string_view rel) const { return root_ + "/" + std::string(rel); }
 
-  void file(std::string_view rel, std::string_view content = "", mode_t mode = 0644) const {
-    std::string p = path(rel);
-    int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
-    if (fd >= 0) {
-      if (!content.empty() && write(fd, content.data(), content.size()) < 0) {
-      }
-      close(fd);
-    }
+  void file(std::string_view rel, std::string_view content = "", int mode = 0644) const {
+    host_write_file(path(rel), content, mode);
   }
-  void dir(std::string_view rel) const { mkdir(path(rel).c_str(), 0755); }
-  bool exists(std::string_view rel) const {
-    struct stat st;
-    return lstat(path(rel).c_str(), &st) == 0;
-  }
+  void dir(std::string_view rel) const { host_make_dir(path(rel)); }
+  bool exists(std::string_view rel) const { return host_exists(path(rel)); }
   // The host names in a directory.
-  std::set<std::string> names(std::string_view rel = "") const;
-  std::string read(std::string_view rel) const;
+  std::set<std::string> names(std::string_view rel = "") const {
+    return host_names(rel.empty() ? root_ : path(rel));
+  }
+  std::string read(std::string_view rel) const { return host_read_file(path(rel)); }
 
  private:
   std::string root_;

@@ -45,18 +45,11 @@ class DriveTest : public WidgetTest {
     dos_host_path(std::string(1, drive) + ":\\TREEINFO.QXD", host);
     return host;
   }
-  static bool cache_exists(char drive = 'C') {
-    struct stat st;
-    return stat(cache_host(drive).c_str(), &st) == 0;
-  }
+  static bool cache_exists(char drive = 'C') { return host_exists(cache_host(drive)); }
   static std::vector<uint8_t> cache_bytes(char drive = 'C') {
-    std::vector<uint8_t> out;
-    int fd = open(cache_host(drive).c_str(), O_RDONLY);
-    if (fd < 0) return out;
-    uint8_t buf[4096];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.insert(out.end(), buf, buf + n);
-    close(fd);
-    return out;
+    std::string bytes;
+    if (!host_read(cache_host(drive), bytes)) return {};
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
   }
   static void write_cache(const std::vector<uint8_t>& bytes, char drive = 'C') {
     int h = dos_create(std::string(1, drive) + ":\\TREEINFO.QXD", DOS_A_SYSTEM);

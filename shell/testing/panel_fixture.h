@@ -1,11 +1,7 @@
 // The panels on the headless machine: a temporary directory mapped as drive C, default
 // settings, and helpers to fill the directory and read the screen.
 #pragma once
-#include <fcntl.h>
-#include <ftw.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <deque>
 #include <functional>
@@ -13,6 +9,7 @@
 #include <string_view>
 
 #include "headless.h"
+#include "host_tree.h"
 #include "panels.h"
 #include "pc.h"
 #include "screen.h"
@@ -27,8 +24,7 @@ class PanelTest : public ::testing::Test {
   std::string root;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/qxpanels-XXXXXX";
-    root = mkdtemp(tmpl);
+    root = host_temp_dir("qxpanels");
     start(25);
   }
   void TearDown() override {
@@ -38,13 +34,7 @@ class PanelTest : public ::testing::Test {
     headless_stop();
     panel_hooks = PanelHooks{};
     panels_set_user_screen(nullptr);
-    nftw(
-        root.c_str(),
-        [](const char* p, const struct stat*, int, struct FTW*) {
-          chmod(p, 0755);
-          return remove(p);
-        },
-        16, FTW_DEPTH | FTW_PHYS);
+    host_remove_tree(root);
   }
 
   // A started shell on a screen of `rows` rows, with default settings and an empty script.
@@ -81,14 +71,9 @@ class PanelTest : public ::testing::Test {
   // Host files and directories below the drive's root.
   std::string host(std::string_view rel) const { return root + "/" + std::string(rel); }
   void file(std::string_view rel, size_t size = 0) const {
-    int fd = open(host(rel).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0) << rel;
-    if (size) {
-      ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
-    }
-    close(fd);
+    ASSERT_TRUE(host_sized_file(host(rel), size)) << rel;
   }
-  void dir(std::string_view rel) const { mkdir(host(rel).c_str(), 0755); }
+  void dir(std::string_view rel) const { host_make_dir(host(rel)); }
 
   // A full redraw with re-reading, as at the start of a pass.
   static void draw_all() {

@@ -16,7 +16,7 @@ constexpr int kNameRecord = 12;
 // on a disk error, -2 when the buffer is full, -3 for a path longer than 131 characters.
 int read_names(const char* path, char* buffer, int size, int kind);
 
-// Checks a typed file specification against the listed directory. 1 it names one file, 0 a
+// Checks a typed name, path or mask against the listed directory. 1 it names one file, 0 a
 // directory or a mask, -1 invalid, -2 no memory, -3 a disk error on its drive. On success
 // `directory` (128 bytes) becomes the full directory ending in '\' and `name` (13 bytes) the
 // name part or mask; on failure both keep their values.

@@ -1,5 +1,7 @@
 // Reading a directory into a panel: order, filter, limits, marks, the cursor's landing place,
 // sizes, and directories that misbehave.
+#include <fcntl.h>
+#include <ftw.h>
 #include <linux/magic.h>
 #include <malloc.h>
 #include <sys/stat.h>

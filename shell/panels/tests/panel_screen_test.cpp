@@ -1,5 +1,6 @@
 // What the panels put on the screen: frames, titles, inner lines, headers, entries, the info
 // view, the mini status line, the key bar and the command line row.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdio>

@@ -1,5 +1,6 @@
 // Searches reuse what earlier searches learnt (the directories on the way, the facts of "."
 // and ".."): what they give must stay what a search of services that know nothing gives.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>

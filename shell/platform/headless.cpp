@@ -119,7 +119,10 @@ std::string hl_row(int row) {
   std::string s;
   int last = PC_COLS;
   while (last > 0 && hl_char(row, last) == ' ') --last;
-  for (int c = 1; c <= last; ++c) utf8_append(s, cp866_glyph(hl_char(row, c)));
+  for (int c = 1; c <= last; ++c) {
+    const char32_t shown = pc_shown_char(0, row - 1, c - 1);
+    if (shown != PC_WIDE_RIGHT) utf8_append(s, shown ? shown : cp866_glyph(hl_char(row, c)));
+  }
   return s;
 }
 

@@ -36,7 +36,8 @@ uint8_t hl_char(int row, int col);
 uint8_t hl_attr(int row, int col);
 // The characters of a row (code page 866), columns col..col+n-1.
 std::string hl_text(int row, int col = 1, int n = 80);
-// The same as UTF-8 with trailing blanks removed, for readable test failures.
+// The row as it shows, in UTF-8 (host characters as themselves, a wide one once), trailing
+// blanks removed.
 std::string hl_row(int row);
 
 // Whether the mouse driver shows its pointer now.

@@ -33,6 +33,8 @@ class PcBackend {
 
 struct PcState {
   std::array<uint8_t, PC_PAGES * PC_PAGE_BYTES> video{};
+  // Per cell: the host character (low 21 bits) and the byte it was written with (high 8).
+  std::array<uint32_t, PC_PAGES * PC_PAGE_CELLS> chars{};
   PcVideo bios;
   std::deque<PcKey> keys;
   uint16_t live_shift = 0;    // what the keyboard reports between keys

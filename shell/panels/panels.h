@@ -2,6 +2,7 @@
 // and of the screen's bars, and the info view. Commands never draw the panels themselves:
 // they set the Panel flags and the state bits, and qx_drawall honours them.
 #pragma once
+#include <string>
 #include <cstdint>
 
 #include "dos.h"
@@ -65,6 +66,11 @@ void qx_drawbrif_file(Panel& p);
 void panel_draw_entry(Panel& p, int index);
 // Where an entry is drawn: row (1-based inside the frame) and column; false when not in view.
 bool panel_entry_place(const Panel& p, int index, int& row, int& col);
+// A full view wider than 40 columns shows the entries by their host names.
+bool panel_shows_host_names(const Panel& p);
+// The name entry `index` shows, as quick search matches it: its 8.3 name, or in a panel that
+// shows host names its host name in code page 866 ('?' for a character it has not).
+std::string panel_shown_name(const Panel& p, int index);
 void qx_drawmini(Panel& p);
 void qx_drawkeyb();
 

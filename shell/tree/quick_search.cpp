@@ -108,7 +108,9 @@ int quick_search_step(std::string& text, uint8_t c, Panel& p, bool next) {
   const int start = std::max(0, panel_current(p)), from = next ? start + 1 : start;
   for (int k = 0; k < n; ++k) {
     const int i = (from + k) % n;
-    if (!begins_with(files[i].name, candidate)) continue;
+    // The name the panel shows: a wide full view shows host names.
+    const std::string shown = panel_shows_host_names(p) ? panel_shown_name(p, i) : std::string(files[i].name);
+    if (!begins_with(shown.c_str(), candidate)) continue;
     move_to(p, i);
     text = candidate;
     return 1;

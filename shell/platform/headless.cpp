@@ -74,6 +74,14 @@ void hl_type(const std::string& text) {
   for (char c : text) hl_key(static_cast<uint8_t>(c), pc_state().live_shift);
 }
 
+void hl_type_char(char32_t c) {
+  hl();
+  const int b = cp866_from_unicode(c);
+  const uint16_t word = b >= 0 ? static_cast<uint16_t>(b) : PC_KEY_HOST_CHAR;
+  pc_state().keys.push_back({word, pc_state().live_shift, c});
+  g_hl->idle_spins = 0;
+}
+
 void hl_shift(uint16_t shift) {
   hl();
   pc_state().live_shift = shift;

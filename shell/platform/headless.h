@@ -15,6 +15,9 @@ void headless_stop();
 void hl_key(uint16_t key_word, uint16_t shift = 0);
 // Types text (code page 866 bytes) as characters.
 void hl_type(const std::string& text);
+// Types one character as the terminal back end gives it: its code page 866 byte, or
+// PC_KEY_HOST_CHAR when it has none, with the character itself.
+void hl_type_char(char32_t c);
 void hl_shift(uint16_t shift);  // the shift keys held from now on
 void hl_mouse_move(int row, int col);
 void hl_mouse_button(int button, bool down);

@@ -226,8 +226,11 @@ uint16_t pc_read_key() {
   s.keys.pop_front();
   s.read_shift = k.shift;
   s.read_shift_valid = true;
+  s.read_char = k.ch;
   return k.word;
 }
+
+char32_t pc_key_char() { return g_state.read_char; }
 
 uint16_t pc_shift_flags() {
   const PcState& s = g_state;

@@ -81,6 +81,11 @@ void pc_wait_input(unsigned ms);
 // The next key word (scan code high byte, character low byte); waits when none is waiting.
 uint16_t pc_read_key();
 uint16_t pc_shift_flags();
+// A typed character that code page 866 has not comes as this key word; pc_key_char tells which.
+constexpr uint16_t PC_KEY_HOST_CHAR = 0xFE00;
+// The Unicode character of the key pc_read_key returned last, when it was typed as one (0
+// when not known: a key of the keyboard's own, or one pushed as a bare key word).
+char32_t pc_key_char();
 
 // --- mouse driver (functions 0-8 and 10, pixel coordinates = cell x 8) ---
 void pc_mouse(MouseRegs& r);

@@ -40,6 +40,3 @@ class Utf8Sniffer {
   bool bad_ = false;
   bool wide_ = false;  // a character beyond ASCII was seen
 };
-
-// The simple upper case of a Latin, Greek or Cyrillic letter; anything else as it is.
-char32_t unicode_upper(char32_t c);

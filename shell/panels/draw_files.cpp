@@ -204,7 +204,7 @@ std::string panel_shown_name(const Panel& p, int index) {
   if (index < 0 || index >= panel_file_count(p)) return {};
   const FileEntry& e = panel_files(p)[index];
   std::string host = panel_shows_host_names(p) ? entry_host_name(p, e) : std::string();
-  return host.empty() ? std::string(e.name) : utf8_to_cp866(host);
+  return host.empty() ? cp866_to_utf8(e.name) : host;
 }
 
 bool panel_entry_place(const Panel& p, int index, int& row, int& col) {

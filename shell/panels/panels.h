@@ -68,8 +68,8 @@ void panel_draw_entry(Panel& p, int index);
 bool panel_entry_place(const Panel& p, int index, int& row, int& col);
 // A full view wider than 40 columns shows the entries by their host names.
 bool panel_shows_host_names(const Panel& p);
-// The name entry `index` shows, as quick search matches it: its 8.3 name, or in a panel that
-// shows host names its host name in code page 866 ('?' for a character it has not).
+// The name entry `index` shows, as quick search matches it, in UTF-8: its 8.3 name, or in a
+// panel that shows host names its host name.
 std::string panel_shown_name(const Panel& p, int index);
 void qx_drawmini(Panel& p);
 void qx_drawkeyb();

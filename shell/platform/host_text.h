@@ -24,6 +24,8 @@ int host_text_cells(std::string_view s);
 std::string host_text_fit(std::string_view s, int cells, bool arrow);
 // The same for a text kept by its end: "..." and the last characters that fit.
 std::string host_text_tail(std::string_view s, int cells);
+// The simple upper case of a Latin, Greek or Cyrillic letter; anything else as it is.
+char32_t host_upper(char32_t c);
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
 // U+10FFFF). An incomplete character at the very end counts as well-formed when `open_end`.
 bool utf8_valid(std::string_view s, bool open_end = false);

@@ -500,7 +500,13 @@ void TermDecoder::type_char(char32_t c, uint16_t flags, Out& out) {
     if (flags & (KB_CTRL | KB_ALT)) {
       char32_t latin = latin_key_of(c);
       if (latin == 0) {
-        out.push_back(ignored());
+        // Alt with a letter of no key of the layout (é): the letter itself, Alt held.
+        if ((flags & (KB_CTRL | KB_ALT)) == KB_ALT && host_char_cells(c) > 0) {
+          emit_key(PC_KEY_HOST_CHAR, flags, out);
+          out.back().ch = c;
+        } else {
+          out.push_back(ignored());
+        }
         return;
       }
       bool capital = (c >= 0x410 && c <= 0x42F) || c == 0x401;

@@ -468,5 +468,5 @@ TEST_F(PanelTest, AWideFullViewShowsHostNames) {
   EXPECT_EQ(hl_text(3, 2 + 42, 1), "\xB3") << "the first separator moved right";
   // Quick search matches the name shown.
   EXPECT_EQ(panel_shown_name(p, readme), "README");
-  EXPECT_EQ(panel_shown_name(p, find(p, "\xF1\xAB\xAA\xA0.txt")), "\xF1\xAB\xAA\xA0.txt");
+  EXPECT_EQ(panel_shown_name(p, find(p, "\xF1\xAB\xAA\xA0.txt")), "ёлка.txt");
 }

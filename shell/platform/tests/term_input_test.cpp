@@ -357,7 +357,8 @@ const Case kCases[] = {
     {"Alt+Esc, then a", "\033\033a", "0100+08 1E61+00"},
     {"Alt+Russian ef", "\x1b\xd1\x84", "1E00+08"},
     {"Alt+Russian EF", "\x1b\xd0\xa4", "1E00+0A"},
-    {"Alt+Chinese", "\x1b\xe6\x97\xa5", ""},
+    {"Alt+Chinese: the letter itself with Alt", "\x1b\xe6\x97\xa5", "FE00+08"},
+    {"Ctrl+Chinese", "\x1b[26085;5u", ""},
     // modifyOtherKeys
     {"Ctrl+1: no BIOS word", "\x1b[27;5;49~", ""},
     {"Ctrl+2 is NUL", "\x1b[27;5;50~", "0300+04"},

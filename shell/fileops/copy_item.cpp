@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "copy_internal.h"
+#include "cp866.h"
 #include "dos.h"
 #include "messages.h"
 #include "msg_box.h"
@@ -55,9 +56,10 @@ int create_target(const FileEntry& entry, uint64_t size, int in, const char* sou
   }
   if (onto_itself(source, dest)) return kPassedOver;
   if (copy_flags & CF_OVERWRITE_ALL) return dos_create(dest, attr);
-  std::string text = std::string(message_text(130)) + entry.name + message_text(131);
+  const std::string text = cp866_to_utf8(message_text(130)) + dos_shown_name(dest, entry.name) +
+                           cp866_to_utf8(message_text(131));
   WindowSpec style = copy_op.question;
-  int a = msg_box(&style, text.c_str(), message_text(132), MB_EXPLODE);
+  int a = msg_box(&style, text.c_str(), message_text(132), MB_EXPLODE | MB_HOST_TEXT);
   if (a == 1) copy_flags |= CF_OVERWRITE_ALL;
   if (a == 0 || a == 1) return dos_create(dest, attr);
   copy_flags |= CF_SKIP;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ask.h"
+#include "cp866.h"
 #include "dos.h"
 #include "fileops.h"
 #include "walk.h"
@@ -37,8 +38,9 @@ int delete_file(const std::string& path, const char* name, uint8_t& attr) {
   status(text);
   if ((attr & kProtected) && !(delete_flags & DF_ALL)) {
     const char* kind = (attr & DOS_A_HIDDEN) ? "HIDDEN" : (attr & DOS_A_SYSTEM) ? "SYSTEM" : "READ ONLY";
-    std::string line1 = std::string(message_text(107)) + kind;
-    int a = ask_delete(message_text(94), line1.c_str(), name, message_text(105));
+    const std::string line1 = cp866_to_utf8(std::string(message_text(107)) + kind);
+    const std::string shown = dos_shown_name(path, name), line3 = cp866_to_utf8(message_text(105));
+    int a = ask_delete(message_text(94), line1.c_str(), shown.c_str(), line3.c_str(), MB_HOST_TEXT);
     if (a == 0) return 0;  // only this file is spared
     if (a == 2) delete_flags |= DF_ALL;
   }
@@ -100,7 +102,9 @@ int delete_directory(const std::string& path, const char* name) {
     }
     if (emptied) return -1;
     if (!(delete_flags & DF_ALL)) {
-      int a = ask_delete(message_text(94), message_text(104), name, message_text(105));
+      const std::string line1 = cp866_to_utf8(message_text(104)), line3 = cp866_to_utf8(message_text(105));
+      const std::string shown = dos_shown_name(path, name);
+      int a = ask_delete(message_text(94), line1.c_str(), shown.c_str(), line3.c_str(), MB_HOST_TEXT);
       if (a == 0) {
         delete_flags |= DF_CANCELLED;
         return 0;
@@ -135,8 +139,10 @@ int delete_entry(const char* dir, const char* name, uint8_t& attr, bool confirm)
   if (path.empty() || is_root(path)) return -1;
   const char* shown = name[0] ? name : dir;
   if (confirm) {
-    std::string text = std::string(message_text(102)) + shown + "' ?";
-    int a = ask_confirm(message_text(94), text.c_str(), message_text(260));
+    // The name as the user knows it: its host name, when the short one is not just its case.
+    const std::string named = name[0] ? dos_shown_name(path, name) : cp866_to_utf8(dir);
+    const std::string text = cp866_to_utf8(message_text(102)) + named + "' ?";
+    int a = ask_confirm(message_text(94), text.c_str(), message_text(260), MB_HOST_TEXT);
     if (a != 1) return a;
   }
   if (attr & DOS_A_DIR) return delete_directory(path, shown);

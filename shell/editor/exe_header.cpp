@@ -73,7 +73,8 @@ bool show_exe_header(const FileEntry* entry) {
   auto word = [&](int i) { return static_cast<unsigned>(header[2 * i] | header[2 * i + 1] << 8); };
 
   const uint8_t* g = settings.global_colours;
-  WindowSpec box = plain_window(FRAME_DOUBLE, message_text(263), g[GC_EDIT_BG], g[GC_FIND_FG]);
+  WindowSpec box =
+      plain_window(FRAME_DOUBLE, message_text(MSG_EXE_FILE_INFO), g[GC_EDIT_BG], g[GC_FIND_FG]);
   box.top = box_coord(screen_info.rows / 2 - 8);
   box.bottom = box_coord(screen_info.rows / 2 + 9);
   box.left = box_coord(screen_info.columns / 2 - 27);
@@ -83,10 +84,10 @@ bool show_exe_header(const FileEntry* entry) {
   size_field(*entry, false, size);
   date_field(entry->date, panel_country, date);
   time_field(entry->time, panel_country, time);
-  row(box, 1, 264, entry->name);
-  row(box, 2, 265, trimmed(size));
-  row(box, 3, 266, date);
-  row(box, 4, 267, trimmed(time));
+  row(box, 1, MSG_FILE_NAME, entry->name);
+  row(box, 2, MSG_FILE_SIZE, trimmed(size));
+  row(box, 3, MSG_FILE_DATE, date);
+  row(box, 4, MSG_FILE_TIME, trimmed(time));
   int r = 5;
   for (const auto& f : kFields) {
     char hex[8];

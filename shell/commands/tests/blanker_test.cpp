@@ -49,7 +49,7 @@ const Wake kWakes[] = {
 }  // namespace
 
 TEST_F(BlankerTest, ShowsTheSkyAndGivesBackEveryCellWhateverWakesIt) {
-  const std::string locked = message_text(293);
+  const std::string locked = message_text(MSG_YOUR_PC_IS_NOW_LOCKED);
   for (const Wake& w : kWakes) {
     SCOPED_TRACE(w.name);
     hl_shift(0);

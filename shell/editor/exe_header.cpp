@@ -25,9 +25,12 @@ enum : int { W_LAST_PAGE = 1, W_PAGES, W_RELOCS, W_HEADER, W_MIN, W_MAX, W_SS, W
 // The rows from the fifth on: the message of the label and the word shown.
 constexpr struct {
   int message, word;
-} kFields[] = {{268, W_LAST_PAGE}, {269, W_PAGES}, {270, W_HEADER}, {271, W_MIN},
-               {272, W_MAX},       {273, W_SS},    {274, W_SP},     {275, W_CS},
-               {276, W_IP},        {277, W_CHECKSUM}, {278, W_RELOC_TABLE}, {279, W_OVERLAY}};
+} kFields[] = {{MSG_PARTIAL_PAGE_LENGTH, W_LAST_PAGE}, {MSG_IMAGE_LENGTH, W_PAGES},
+               {MSG_HEADER_SIZE, W_HEADER},           {MSG_MINIMUM_LOAD_SIZE, W_MIN},
+               {MSG_MAXIMUM_LOAD_SIZE, W_MAX},        {MSG_STACK_SEGMENT_SS, W_SS},
+               {MSG_STACK_OFFSET_SP, W_SP},           {MSG_START_SEGMENT, W_CS},
+               {MSG_START_OFFSET, W_IP},              {MSG_CHECK_SUM, W_CHECKSUM},
+               {MSG_FIRST_RELO_OFFSET, W_RELOC_TABLE}, {MSG_OVERLAY_NUMBER, W_OVERLAY}};
 
 bool is_exe(std::string_view name) {
   const size_t dot = name.rfind('.');

@@ -101,7 +101,7 @@ void draw_full_row(Panel& p, int row, int index) {
   const bool cursor = e && is_cursor(p, index);
   const EntryColours c = e ? entry_colours(p, *e, cursor) : EntryColours{w.body_bg, w.body_fg};
   const int extra = extra_width(p);
-  if (extra) {
+  if (panel_shows_host_names(p)) {
     // The name field takes the extra width; the fields after it keep their widths.
     win_host_text(&w, row, 1, e ? wide_name(p, *e, 12 + extra) : std::string(), c.bg, c.fg, 12 + extra);
     win_text(&w, row, 13 + extra, line + 12, c.bg, c.fg, 0);
@@ -123,7 +123,8 @@ void draw_brief_cell(Panel& p, int row, int col, int index) {
   const WindowSpec& w = p.window;
   const bool cursor = e && is_cursor(p, index);
   const EntryColours c = e ? entry_colours(p, *e, cursor) : EntryColours{w.body_bg, w.body_fg};
-  win_text(&w, row, col, name, c.bg, c.fg, 0);
+  if (e && panel_shows_host_names(p)) win_host_text(&w, row, col, wide_name(p, *e, 12), c.bg, c.fg, 12);
+  else win_text(&w, row, col, name, c.bg, c.fg, 0);
   if (cursor) remember_cursor(w, row, col);
   if (col + 12 < 13 * brief_columns(p)) recolour_separator(p, row, col + 12);
 }
@@ -198,7 +199,10 @@ void qx_drawbrif_file(Panel& p) {
   trace("qx_drawbrif_fileS _ EXIT");
 }
 
-bool panel_shows_host_names(const Panel& p) { return p.view_mode == VIEW_FULL && extra_width(p) > 0; }
+bool panel_shows_host_names(const Panel& p) {
+  if (settings.options & OPT_HOST_NAMES) return p.view_mode == VIEW_FULL || p.view_mode == VIEW_BRIEF;
+  return p.view_mode == VIEW_FULL && extra_width(p) > 0;
+}
 
 std::string panel_shown_name(const Panel& p, int index) {
   if (index < 0 || index >= panel_file_count(p)) return {};

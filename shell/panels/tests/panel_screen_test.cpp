@@ -470,3 +470,35 @@ TEST_F(PanelTest, AWideFullViewShowsHostNames) {
   EXPECT_EQ(panel_shown_name(p, readme), "README");
   EXPECT_EQ(panel_shown_name(p, find(p, "\xF1\xAB\xAA\xA0.txt")), "ёлка.txt");
 }
+
+// With the host names option, 40-column panels show host names too, brief and full, and the
+// order by name follows them (letters of either case alike); without it the 8.3 order stays.
+TEST_F(PanelTest, TheHostNamesOptionShowsAndOrdersHostNames) {
+  for (const char* f : {"zebra.txt", "Äpfel und Birnen.txt", "apple.txt", "Ωmega notes.md"}) file(f);
+  Panel& p = panel(1);
+  auto order = [&] {
+    std::vector<std::string> names;
+    for (int i = 0; i < panel_file_count(p); ++i) names.push_back(panel_shown_name(p, i));
+    return names;
+  };
+  draw_all();
+  EXPECT_FALSE(panel_shows_host_names(p));
+  const std::vector<std::string> short_order = order();
+  settings.options |= OPT_HOST_NAMES;
+  panels_resort();
+  draw_all();
+  ASSERT_TRUE(panel_shows_host_names(p));
+  EXPECT_EQ(order(), (std::vector<std::string>{"apple.txt", "zebra.txt", "Äpfel und Birnen.txt",
+                                               "Ωmega notes.md"}))
+      << "by code point after case: Ä and Ω come after z";
+  // Brief: 12 cells a name, cut with an arrow.
+  EXPECT_EQ(hl_row(3 + 2).substr(0, std::string("║Äpfel und B→│").size()), "║Äpfel und B→│");
+  panel_set_view_mode(p, VIEW_FULL);
+  draw_all();
+  EXPECT_EQ(hl_row(3 + 3).substr(0, std::string("║Ωmega notes→│").size()), "║Ωmega notes→│");
+  settings.options &= ~OPT_HOST_NAMES;
+  panels_resort();
+  EXPECT_FALSE(panel_shows_host_names(p));
+  std::vector<std::string> back = order();
+  EXPECT_EQ(back, short_order);
+}

@@ -65,9 +65,12 @@ class Loader {
         if (c >= 0x80 && e_.s.codes) {
           // A UTF-8 text: the bytes of one character make one code.
           cut_[cut_length_++] = static_cast<char>(c);
-          char32_t ch;
-          if (utf8_decode({cut_, static_cast<size_t>(cut_length_)}, ch) > 0) {
-            line_[k_++] = static_cast<char>(e_.s.codes->code_of(ch, false));
+          char32_t ch = 0;
+          const int n = utf8_decode({cut_, static_cast<size_t>(cut_length_)}, ch);
+          // The file was found valid before: anything else is a character it cannot have.
+          if (n != 0 || cut_length_ == 4) {
+            const int code = n > 0 ? e_.s.codes->code_of(ch, false) : -1;
+            line_[k_++] = code >= 0 ? static_cast<char>(code) : '?';
             cut_length_ = 0;
           }
         } else if (c == '\t') {

@@ -7,7 +7,8 @@
 # Usage: readme_install.sh (from the top of the checkout)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source tests/e2e/lib/tmux.sh  # a temporary HOME for the run of the installed qx below
+set +e  # for the helpers; the README's commands run under -e below
 [ "${QX_README_INSTALL:-0}" = 1 ] || { echo "skipped: installs into the system; set QX_README_INSTALL=1"; exit 77; }
 [ -d build-run ] || fail "no build-run: run ./run.sh or ./test.sh first"
 # The indented lines of the Installing section, each block in order.
@@ -16,22 +17,32 @@ blocks=$(awk '/^## /{on = ($0 == "## Installing")} on && /^    /{print substr($0
 remove=$(grep -o '`$sudo apt remove [^`]*`' README.md | tr -d '`' | head -1)
 [ -n "$remove" ] || fail "the README gives no apt remove command"
 export DEBIAN_FRONTEND=noninteractive
-apt_conf=$(mktemp)
-trap 'rm -f "$apt_conf"' EXIT
+apt_conf="$TM_TMP/apt.conf"
 echo 'APT::Get::Assume-Yes "true";' >"$apt_conf"
 export APT_CONFIG=$apt_conf  # apt asks nothing, as a user would answer yes
-set -x
+set -ex
 eval "$blocks"
-set +x
+set +ex
 [ -x /usr/local/bin/qx ] && [ -x /usr/local/games/mothscan ] || fail "cmake --install did not install qx"
 for pkg in qx qx-installer-data; do
   dpkg-query -W -f='${Status}' $pkg 2>/dev/null | grep -q "install ok installed" || fail "$pkg is not installed"
 done
 owned=$(dpkg -L qx qx-installer-data | while read -r f; do [ -d "$f" ] || echo "$f"; done)
-/usr/bin/qx </dev/null >/dev/null 2>&1 || [ $? = 1 ] || fail "the installed qx does not start"
-set -x
+# The installed qx, run by this user (root on CI, who may write /usr/bin), keeps its settings
+# in the user's own directory and writes nothing under /usr.
+touch "$TM_TMP/installed"
+mkdir -p "$TM_TMP/c"
+tm_start 80 25 "cd '$TM_TMP/c' && env -u QX -u XDG_CONFIG_HOME QXDRIVES='C=$TM_TMP/c' QX_TIME_SCALE=0.01 /usr/bin/qx"
+tm_wait_row 25 '1Help'
+qx_quit
+tm_stop
+[ "$(stat -c %s "$HOME/.config/qx/QX.INI" 2>/dev/null)" = 5144 ] || fail "no QX.INI in ~/.config/qx"
+written=$(find /usr/bin /usr/games /usr/share/qx -newer "$TM_TMP/installed")
+[ -z "$written" ] || fail "the installed qx wrote under /usr: $written"
+echo "ok: $(id -un) ran /usr/bin/qx: $HOME/.config/qx/QX.INI, nothing under /usr"
+set -ex
 eval "$remove"
-set +x
+set +ex
 for f in $owned; do
   [ ! -e "$f" ] || fail "$f stays after apt remove"
 done

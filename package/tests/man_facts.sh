@@ -79,6 +79,26 @@ panel_files() {
   again panel
 }
 
+# The first start's scheme by the terminal, and a monochrome terminal's screen without colours.
+# The scheme is a byte of QX.INI: the signature's 20 bytes, then the block's 0x8FC.
+scheme_byte() { od -An -tu1 -j $((20 + 0x8FC)) -N1 "$1/QX.INI" | tr -d ' '; }
+colours_first_start() {
+  local mono="$TM_TMP/mono" colour="$TM_TMP/colour"
+  mkdir -p "$mono" "$colour"
+  start "QX='$mono' NO_COLOR=1"
+  until_true "QX.INI at the first start" test -s "$mono/QX.INI"
+  tm capture-pane -e -p -t e2e | grep -qE $'\e\\[[0-9;]*(3|4)[0-7](;[0-9;]*)?m' &&
+    fail "a monochrome terminal shows colours"
+  qx_quit
+  again mono
+  [ "$(scheme_byte "$mono")" = 1 ] || fail "the first start on a monochrome terminal is not Black and White"
+  start "QX='$colour' TERM=xterm-256color"
+  until_true "QX.INI at the first start" test -s "$colour/QX.INI"
+  qx_quit
+  again colour
+  [ "$(scheme_byte "$colour")" = 0 ] || fail "the first start on a colour terminal is not Color"
+}
+
 # Every variable the program reads is in qx(1)'s ENVIRONMENT.
 environment() {
   local env names
@@ -117,6 +137,8 @@ qx.1|but only when a QX.INI already stands there|settings_directory
 qx.1|else $XDG_CONFIG_HOME/qx/|settings_directory
 qx.1|started anew in the active panel's directory|panel_files
 qx.1|written by Shift-Ins into the active panel's directory|panel_files
+qx.1|The first start takes Black and White on a monochrome terminal and Color on any other|colours_first_start
+qx.1|when it has fewer than eight colours or when NO_COLOR is set and not empty|colours_first_start
 qx.1|ENVIRONMENT|environment
 qx.1|1 when standard input or output is not a terminal|not_a_terminal
 qx-files.5|or a host path beginning with /|gtest app/app_tests UserMenu.AChainOpensTheNamedMenuFile

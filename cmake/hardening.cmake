@@ -2,6 +2,7 @@
 # compiler's default) from dpkg-buildflags, for every optimised build but the sanitizers'.
 # Without dpkg-buildflags (not a Debian system) the build goes on with the compiler's defaults.
 option(QX_HARDEN "Build with the distribution's hardening flags" ON)
+set(QX_HARDENED OFF)  # whether they are in this build
 if(NOT QX_HARDEN OR QX_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
   return()
 endif()
@@ -35,3 +36,4 @@ foreach(kind CPPFLAGS CXXFLAGS CFLAGS LDFLAGS)
     add_compile_options(${flags})
   endif()
 endforeach()
+set(QX_HARDENED ON)

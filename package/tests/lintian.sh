@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # The Debian packages pass lintian with no error, warning or info tag (--pedantic shows them
 # all); the tags the packages override themselves stand in their overrides file, with why.
-# Usage: lintian.sh BUILD_DIR
+# Usage: lintian.sh BUILD_DIR [HARDENED]; HARDENED OFF: a sanitizer or debug build, whose
+# packages are not for passing on.
 set -uo pipefail
 build=$(cd "${1:-build}" && pwd)
+if [ "${2:-ON}" = OFF ]; then
+  echo "skipped: a build without the hardening flags (sanitizers or Debug) makes no release package"
+  exit 77
+fi
 for tool in cpack lintian; do
   command -v $tool >/dev/null || { echo "skipped: $tool is not installed (Debian: cmake, lintian)"; exit 77; }
 done

@@ -11,7 +11,6 @@
 #include "input.h"
 #include "macros.h"
 #include "messages.h"
-#include "msg_box.h"
 #include "panels.h"
 #include "pick_list.h"
 #include "screen.h"
@@ -72,7 +71,7 @@ bool user_menu(const char* file, bool main_only) {
     if (!open_config_file("QX.MNU", main_only, data)) return false;
   } else if (!read_named_file(file, data)) {
     // A chain to a file that is not there says so, then its menu shows again.
-    msg_box(&alert_spec, (std::string(message_text(32)) + file + "'").c_str(), nullptr, MB_ERROR);
+    say_not_found(file);
     return false;
   }
   Panel* p = active_panel();

@@ -76,3 +76,11 @@ void cmd_many_lines() {
   pc_set_rows(screen_info.rows > 25 ? 25 : pc_max_rows());
   screen_size_changed();
 }
+
+void cmd_dir_history() {
+  std::string typed;
+  dir_history_pick(typed);
+  if (typed.empty()) return;
+  for (char c : typed) cmd_insert(static_cast<uint8_t>(c));
+  if (!(settings.options & OPT_OVERTYPE)) cmd_insert(' ');
+}

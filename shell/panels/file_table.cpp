@@ -216,6 +216,6 @@ void qx_freeallfiles(int) {
     g_lists.blocks[s].reset();
     g_lists.refs[s] = 0;
   }
-  if (panel_hooks.tree_release) panel_hooks.tree_release();
+  panel_views_release();
   settings.state |= ST_REDRAW_ALL | ST_REREAD;
 }

@@ -134,7 +134,7 @@ TEST_F(ShellTest, EveryHookIsFilledAfterStartUp) {
   panel_hooks = PanelHooks{};
   command_hooks = CommandHooks{};
   const std::vector<std::string> before = empty_hooks();
-  for (const char* hook : {"settings_hooks.notice", "ui_hooks.help_for", "panel_hooks.quick_view",
+  for (const char* hook : {"settings_hooks.notice", "ui_hooks.help_for", "panel_hooks.dir_sizes",
                            "panel_hooks.out_of_memory", "command_hooks.start_program"})
     EXPECT_NE(std::find(before.begin(), before.end(), hook), before.end()) << hook;
   quit();

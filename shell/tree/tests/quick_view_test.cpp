@@ -10,6 +10,7 @@
 #include "panel_commands.h"
 #include "panel_fixture.h"
 #include "quick.h"
+#include "tree.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ class QuickView : public PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
-    panel_hooks.quick_view = quick_view;
-    panel_hooks.quick_view_follow = quick_view_follow;
+    tree_register_views();
   }
   void put(const std::string& rel, const std::string& bytes) {
     std::ofstream(host(rel), std::ios::binary) << bytes;

@@ -130,10 +130,6 @@ void install_shell_hooks() {
 }
 
 void install_panel_wiring() {
-  command_hooks.current_entry = current_entry_of;
-  command_hooks.panels_on_off = panels_on_off;
-  command_hooks.enter_directory = [](Panel* p, const CmdEntry* e) { panel_enter_named(p, e->name); };
-  command_hooks.associate = find_association;
   command_hooks.start_program = start_program;
   panel_hooks.disk_retry_dialog = [](Panel& p) { return disk_retry_dialog(&p); };
   panel_hooks.dir_sizes = [](Panel& p) { calc_dir_sizes(p, nullptr); };
@@ -157,7 +153,6 @@ std::vector<std::string> empty_hooks() {
   add_empty(out, "panel_hooks", panel_hooks,
             std::array{"disk_retry_dialog", "dir_sizes", "out_of_memory"});
   add_empty(out, "command_hooks", command_hooks,
-            std::array{"current_entry", "enter_directory", "associate", "panels_on_off",
-                       "start_program"});
+            std::array{"start_program"});
   return out;
 }

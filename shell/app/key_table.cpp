@@ -239,7 +239,7 @@ constexpr KeyCommand kTable[] = {
     {EV_CTRL + EV_ENTER, cmd_insert_name},
     {EV_SLASH, insert_slash},
     {EV_STAR, insert_star},
-    {EV_ESC, cmd_clear},
+    {EV_ESC, cmd_escape},
     {EV_DEL, delete_at},
     {EV_BSP, cmd_backspace},
     {EV_CTRL + EV_BSP, cmd_delete_word_left},

@@ -1,11 +1,20 @@
 // The panel commands of the key table that join subsystems, and the screen-size change.
 #pragma once
+#include <cstdint>
 
 struct CmdEntry;
 struct Panel;
 
-// The current entry of a panel as the command line sees it: 0, or -1 when it has none.
-int current_entry_of(const Panel* panel, CmdEntry* out);
+// Enter, Shift-Enter or Alt-Enter (`code`, an EventCode) on the active panel; `from_key` is
+// false for the double click, which never runs typed text.
+void enter_key(Panel* panel, uint16_t code, bool from_key);
+// Enter (of the kind `code` says) on a file entry.
+void run_file(Panel* panel, const CmdEntry& entry, uint16_t code);
+// Ctrl-J, Ctrl-Enter: the active panel's current entry, as a word the host shell takes as
+// that one file, then a space unless in overtype mode.
+void cmd_insert_name();
+// Esc: clears the command line; on an empty one, panels on or off instead.
+void cmd_escape();
 
 // Key commands on the active panel.
 void cmd_delete_files();     // F8

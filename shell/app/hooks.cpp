@@ -88,9 +88,6 @@ UiColours ui_colours_hook() {
   return c;
 }
 
-// Out of memory: nothing to show before the program ends with exit code 99.
-void no_memory_notice() {}
-
 int start_program(std::string_view path, std::span<const std::string> args) {
   return run_direct_host(path, args);
 }
@@ -133,7 +130,6 @@ void install_panel_wiring() {
   command_hooks.start_program = start_program;
   panel_hooks.disk_retry_dialog = [](Panel& p) { return disk_retry_dialog(&p); };
   panel_hooks.dir_sizes = [](Panel& p) { calc_dir_sizes(p, nullptr); };
-  panel_hooks.out_of_memory = no_memory_notice;
   tree_register_views();
 }
 
@@ -151,7 +147,7 @@ std::vector<std::string> empty_hooks() {
             std::array{"no_explode", "message", "colours", "push_help_topic", "pop_help_topic",
                        "help_for"});
   add_empty(out, "panel_hooks", panel_hooks,
-            std::array{"disk_retry_dialog", "dir_sizes", "out_of_memory"});
+            std::array{"disk_retry_dialog", "dir_sizes"});
   add_empty(out, "command_hooks", command_hooks,
             std::array{"start_program"});
   return out;

@@ -98,7 +98,6 @@ void panels_out_of_memory() {
     leaving = true;
     qx_freeallfiles(1);
   }
-  if (panel_hooks.out_of_memory) panel_hooks.out_of_memory();
   std::exit(99);
 }
 

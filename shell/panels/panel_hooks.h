@@ -1,6 +1,5 @@
-// What the panels need of the layers above them: the disk-error dialog, directory sizes and
-// the answer to memory running out. Every hook left null does nothing, except where its
-// default is named.
+// What the panels need of the layers above them: the disk-error dialog and directory sizes.
+// Every hook left null does nothing, except where its default is named.
 #pragma once
 #include <cstdint>
 
@@ -11,8 +10,5 @@ struct PanelHooks {
   int (*disk_retry_dialog)(Panel& p) = nullptr;
   // The sizes of the subdirectories of a panel that was just read.
   void (*dir_sizes)(Panel& p) = nullptr;
-  // No memory for a file table or a marked-names list, after every table was released.
-  // Null: the program ends with exit code 99.
-  void (*out_of_memory)() = nullptr;
 };
 extern PanelHooks panel_hooks;

@@ -11,14 +11,13 @@
 #include "headless.h"
 #include "host_tree.h"
 #include "panels.h"
+#include "pc_keys.h"
 #include "pc.h"
 #include "screen.h"
 #include "settings.h"
 #include "hooks.h"
 #include "screen_draw.h"
 
-// Key words of the PC keyboard.
-enum : uint16_t { K_ENTER = 0x1C0D, K_ESC = 0x011B, K_DOWN = 0x50E0, K_CTRL_ENTER = 0x1C0A };
 
 class PanelTest : public ::testing::Test {
  protected:

@@ -7,17 +7,11 @@
 #include "commands.h"
 #include "input.h"
 #include "panel_fixture.h"
+#include "shell_events.h"
 #include "panel_wiring.h"
 #include "shell_loop.h"
 
 namespace {
-
-void key(uint16_t code, uint16_t kind = KIND_SPECIAL) {
-  settings.event.type = EVENT_KEY;
-  settings.event.code = code;
-  settings.event.kind = kind;
-  qx_action();
-}
 
 class UserMenu : public PanelTest {
  protected:
@@ -43,7 +37,7 @@ TEST_F(UserMenu, AHotKeyQueuesItsEntryWithTheNamesPutIn) {
     EXPECT_TRUE(on_screen("B: second"));
     hl_key(0x1E61);  // a
   });
-  key(EV_F2);
+  act_key(EV_F2);
   EXPECT_TRUE(settings.state & ST_RUN_QUEUE);
   EXPECT_EQ(queued(0), "echo one a.txt");
   EXPECT_EQ(queued(1), "echo two " + root);  // a root's path goes as its host path
@@ -61,14 +55,14 @@ TEST_F(UserMenu, ACommandThatDoesNotFitRunsNothingAndEnterStillWorks) {
     told = on_screen("nothing was run");
     hl_key(K_ESC);
   });
-  key(EV_F2);
+  act_key(EV_F2);
   EXPECT_TRUE(told);
   EXPECT_FALSE(settings.state & ST_RUN_QUEUE);
   EXPECT_EQ(queued(0), "");
   EXPECT_FALSE(hl_tones().empty());
 
   ASSERT_EQ(std::string(panel_files(panel(1))[panel_current(panel(1))].name), "a.txt");
-  key(EV_ENTER);
+  act_key(EV_ENTER);
   EXPECT_TRUE(settings.state & ST_RUN_COMMAND);
   EXPECT_STREQ(settings.command_line, "view a.txt");
 }
@@ -86,7 +80,7 @@ TEST_F(UserMenu, TheExternalEditorGetsTheFileAsOneWord) {
   draw_all();
   Panel& p = panel(1);
   panel_set_current(p, find(p, "a$(id).txt"));
-  key(EV_F4);
+  act_key(EV_F4);
   EXPECT_TRUE(settings.state & ST_RUN_COMMAND);
   EXPECT_STREQ(settings.command_line, "ed 'a$(id).txt'");
 
@@ -95,7 +89,7 @@ TEST_F(UserMenu, TheExternalEditorGetsTheFileAsOneWord) {
     hl_type("C:\\SUB\\B.TXT");
     hl_key(K_ENTER);
   });
-  key(EV_SHIFT + EV_F4);
+  act_key(EV_SHIFT + EV_F4);
   EXPECT_TRUE(settings.state & ST_RUN_COMMAND);
   EXPECT_STREQ(settings.command_line, "ed C:\\SUB\\B.TXT");  // the host path when it runs
 
@@ -105,7 +99,7 @@ TEST_F(UserMenu, TheExternalEditorGetsTheFileAsOneWord) {
     built_in = on_screen("File:");
     hl_key(0x4400);  // F10
   });
-  key(EV_ALT + EV_F4);  // the other editor: the built-in one
+  act_key(EV_ALT + EV_F4);  // the other editor: the built-in one
   EXPECT_TRUE(built_in);
   EXPECT_FALSE(settings.state & ST_RUN_COMMAND);
 }

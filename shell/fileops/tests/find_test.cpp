@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint16_t K_RIGHT = 0x4DE0, K_END = 0x4FE0;
 
 // The host paths `find DIR -mindepth 1 -iname MASK` prints.
 std::set<std::string> find_iname(const std::string& dir, const std::string& mask) {

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr uint16_t K_TAB = 0x0F09, K_PGDN = 0x51E0, K_END = 0x4FE0, K_HOME = 0x47E0,
-                   K_RIGHT = 0x4DE0;
 
 class QuickView : public PanelTest {
  protected:

@@ -13,6 +13,7 @@
 #include "cp866.h"
 #include "dos.h"
 #include "host_command.h"
+#include "host_tree.h"
 #include "input.h"
 
 namespace fs = std::filesystem;
@@ -32,8 +33,7 @@ class RunTest : public CommandsTest {
 class HostDir {
  public:
   HostDir() {
-    char tmpl[] = "/tmp/qxcmd-XXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = host_temp_dir("qxcmd");
     dos_init_drives("C=" + root_, "", root_);
   }
   ~HostDir() { fs::remove_all(root_); }

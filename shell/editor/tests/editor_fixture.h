@@ -9,6 +9,7 @@
 
 #include "dos.h"
 #include "editor.h"
+#include "host_tree.h"
 #include "widget_fixture.h"
 
 namespace fs = std::filesystem;
@@ -24,8 +25,7 @@ class EditorTest : public WidgetTest {
 
   void SetUp() override {
     WidgetTest::SetUp();
-    char tmpl[] = "/tmp/qxedit-XXXXXX";
-    root = mkdtemp(tmpl);
+    root = host_temp_dir("qxedit");
     dos_init_drives("C=" + root.string(), "", root.string());
     win = frame(2, 1, 24, 80);
     ctx = EditContext{};

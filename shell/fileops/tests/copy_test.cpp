@@ -41,10 +41,8 @@ class Copy : public PanelTest {
 
   void SetUp() override {
     PanelTest::SetUp();
-    char t1[] = "/tmp/qxcopy-d-XXXXXX";
-    other = mkdtemp(t1);
-    char t2[] = "/tmp/qxcopy-cache-XXXXXX";
-    cache = mkdtemp(t2);
+    other = host_temp_dir("qxcopy-d");
+    cache = host_temp_dir("qxcopy-cache");
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     begin();
   }
@@ -609,8 +607,7 @@ TEST_F(Copy, AMovedSourceStaysWhenItsTargetDirectoryVanishesMidCopy) {
 }
 
 TEST_F(Copy, AnOverwriteReplacesALinkAndEscLeavesItAsItWas) {
-  char t[] = "/tmp/qxcopy-out-XXXXXX";
-  const std::string out = mkdtemp(t);
+  const std::string out = host_temp_dir("qxcopy-out");
   write(out + "/victim", "outside, not ours");
   write(c("x.txt"), std::string(50000, 'n'));
   ASSERT_EQ(symlink((out + "/victim").c_str(), d("x.txt").c_str()), 0);
@@ -641,8 +638,7 @@ TEST_F(Copy, AnOverwriteReplacesALinkAndEscLeavesItAsItWas) {
 }
 
 TEST_F(Copy, ALinkToADirectoryMovesAsALink) {
-  char t[] = "/tmp/qxcopy-out-XXXXXX";
-  const std::string out = mkdtemp(t);
+  const std::string out = host_temp_dir("qxcopy-out");
   write(out + "/inside.txt", "stays outside");
   ASSERT_EQ(symlink(out.c_str(), c("OUTLNK").c_str()), 0);
   write(c("plain.txt"), "p");

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host_tree.h"
 #include "input.h"
 #include "settings.h"
 #include "setup_file.h"
@@ -125,9 +126,8 @@ class SettingsTest : public ::testing::Test {
   std::string dir;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/qx-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = host_temp_dir("qx-settings");
+    ASSERT_FALSE(dir.empty());
     settings_hooks = default_settings_hooks();
     settings_hooks.current_dir = work_dir;
     reset_memory();

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host_tree.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -56,9 +58,8 @@ TEST(HostDirs, ConfigDirectoryFromXdgOrHome) {
 }
 
 TEST(HostDirs, WritableIsAskedOfTheDirectoryItself) {
-  char tmpl[] = "/tmp/qx-hostdirs-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl;
+  std::string dir = host_temp_dir("qx-hostdirs");
+  ASSERT_FALSE(dir.empty());
   EXPECT_TRUE(host_dir_writable(dir));
   EXPECT_TRUE(host_dir_writable(dir + "/"));
   EXPECT_TRUE(fs::is_empty(dir)) << "the probe is removed";

@@ -7,7 +7,7 @@
 
 #include "commands.h"
 #include "dos.h"
-#include "host_command.h"
+#include "host_shell_run.h"
 #include "input.h"
 #include "panel_commands.h"
 #include "panel_fixture.h"
@@ -190,19 +190,6 @@ TEST_F(EnterKey, TheHistorysCtrlEnterTypesThePath) {
   EXPECT_EQ(line(), "");
 }
 
-// What the host shell prints for a command line of the shell, run in the drive's root.
-std::string run_in(const std::string& root, const std::string& line) {
-  const std::string cmd = "cd '" + root + "' && /bin/sh -c " + shell_quote(host_command_line(line));
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[256];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 // Every name typed by Ctrl-J reaches the command as its own host name, and every program run
 // by Enter runs, whatever the names hold.
 TEST_F(EnterKey, AwkwardNamesReachTheHostShellUnharmed) {
@@ -231,7 +218,7 @@ TEST_F(EnterKey, AwkwardNamesReachTheHostShellUnharmed) {
         set_line("", 0);
         enter_key(&p, EV_ENTER, true);
         ASSERT_TRUE(runs()) << n;
-        EXPECT_EQ(run_in(root, line()), said)
+        EXPECT_EQ(run_in_host_shell(root, line()), said)
             << n << " as " << line();
       }
     if (program) continue;
@@ -240,7 +227,7 @@ TEST_F(EnterKey, AwkwardNamesReachTheHostShellUnharmed) {
     EXPECT_EQ(line().back(), ' ');
     // A name that would read as an option is given as a path.
     const std::string want = (host_name[0] == '-' ? "[./" : "[") + host_name + "]\n";
-    EXPECT_EQ(run_in(root, line()), want) << host_name << " as " << line();
+    EXPECT_EQ(run_in_host_shell(root, line()), want) << host_name << " as " << line();
   }
 }
 

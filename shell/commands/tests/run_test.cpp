@@ -13,6 +13,7 @@
 #include "cp866.h"
 #include "dos.h"
 #include "host_command.h"
+#include "host_shell_run.h"
 #include "host_tree.h"
 #include "input.h"
 
@@ -53,17 +54,7 @@ class HostDir {
     return out;
   }
   // What the host shell prints for a command line of the shell, run in the directory.
-  std::string run(const std::string& line) const {
-    std::string cmd = "cd '" + root_ + "' && /bin/sh -c " + shell_quote(host_command_line(line));
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      char buf[256];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-      pclose(p);
-    }
-    return out;
-  }
+  std::string run(const std::string& line) const { return run_in_host_shell(root_, line); }
   const std::string& root() const { return root_; }
 
  private:

@@ -1,8 +1,7 @@
-// The command line under the panels and its prompt, the Enter key's choice between typed text
-// and the current file, programs started directly, and the history of command lines. All the
-// state lives in the SettingsBlock (command_line, cmd_cursor, cmd_scroll, history,
-// history_index). The Enter keys and the names of the current entry, which join the command
-// line and the panels, are the program's.
+// The command line under the panels and its prompt, programs started directly, and the
+// history of command lines. All the state lives in the SettingsBlock (command_line, cmd_cursor,
+// cmd_scroll, history, history_index). The Enter keys and the names of the current entry, which
+// join the command line and the panels, are the program's.
 #pragma once
 #include <cstdint>
 #include <span>

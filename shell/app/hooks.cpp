@@ -146,9 +146,7 @@ std::vector<std::string> empty_hooks() {
   add_empty(out, "ui_hooks", ui_hooks,
             std::array{"no_explode", "message", "colours", "push_help_topic", "pop_help_topic",
                        "help_for"});
-  add_empty(out, "panel_hooks", panel_hooks,
-            std::array{"disk_retry_dialog", "dir_sizes"});
-  add_empty(out, "command_hooks", command_hooks,
-            std::array{"start_program"});
+  add_empty(out, "panel_hooks", panel_hooks, std::array{"disk_retry_dialog", "dir_sizes"});
+  add_empty(out, "command_hooks", command_hooks, std::array{"start_program"});
   return out;
 }

@@ -58,5 +58,3 @@ void draw_info(Panel& p);
 std::string entry_host_name(const Panel& p, const FileEntry& e);
 std::string host_status_line(std::string_view host, int width, const char* size, const char* date,
                              const char* time);
-// The command line row without the commands' own drawing: the active path, ">" and the text.
-void plain_command_line(bool full);

@@ -47,8 +47,10 @@ tm_wait '║ёлка\.txt +│'
 # Alt with é: the search finds the name, the mini status line shows it.
 tm_bytes $'\eé'
 tm_wait 'Search:'
-tm_keys Escape
 tm_wait_row 22 '^║élan vital\.txt +1 '
+tm_keys Escape
+# The next key goes once Esc has been taken on its own, not as the start of that key.
+until_true "the search box closed" off_screen 'Search:'
 
 # F3 on a UTF-8 text shows its characters.
 tm_keys S-F3

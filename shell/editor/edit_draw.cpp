@@ -63,7 +63,8 @@ void draw_row(Editor& e, int row, LineRef r, bool has_line) {
     const int column = e.s.scroll_column + c;
     uint8_t ch = column <= static_cast<int>(text.size()) ? static_cast<uint8_t>(text[column - 1]) : ' ';
     if (ch == 0 && e.s.binary) ch = 250;
-    cell[0] = ch;
+    // The byte alone: no host character of what was drawn here before shows through it.
+    pc_put_char(cell, ch, 0);
     cell[1] = has_line && marked(e, index, column) ? mark : body;
   }
 }

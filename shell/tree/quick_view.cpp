@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cp866.h"
 #include "dos.h"
 #include "host_text.h"
 #include "input.h"
@@ -111,8 +112,10 @@ class View {
       }
       widest_ = std::max(widest_, static_cast<int>(row.size()));
       row.remove_prefix(std::min<size_t>(row.size(), static_cast<size_t>(place_.shift)));
-      std::string cells(row.substr(0, static_cast<size_t>(width)));
-      win_text_own(&box_, i + 1, 1, cells.c_str(), TX_PAD | std::min(width, 255));
+      // The bytes as code page text: the same cells, and no host character of what was shown
+      // here before stays behind a '?'.
+      const std::string cells = cp866_to_utf8(row.substr(0, static_cast<size_t>(width)));
+      win_host_text(&box_, i + 1, 1, cells, box_.body_bg, box_.body_fg, width);
     }
     mini_line(v.length ? static_cast<int>(place_.top * 100 / v.length) : 0);
     return true;

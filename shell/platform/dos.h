@@ -193,6 +193,8 @@ constexpr int DOS_NAME_TYPED = 1;
 constexpr int DOS_OPEN_READ = 0;
 constexpr int DOS_OPEN_WRITE = 1;
 constexpr int DOS_OPEN_RW = 2;
+// Added to a mode: a symbolic link in the file's place is refused, not followed.
+constexpr int DOS_OPEN_NO_LINK = 0x100;
 constexpr int DOS_SEEK_SET = 0;
 constexpr int DOS_SEEK_CUR = 1;
 constexpr int DOS_SEEK_END = 2;

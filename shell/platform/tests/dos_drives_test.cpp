@@ -1,9 +1,15 @@
 // The drive map, current directories, paths both ways, and the system facts.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "cp866.h"
 #include "dos.h"
 #include "dos_test_tree.h"
+#include "drives.h"
 
 namespace {
 
@@ -188,4 +194,14 @@ TEST(System, SpaceVersionMemoryBootSector) {
   EXPECT_NE(sector[24], 0);  // sectors per track
   EXPECT_NE(sector[26], 0);  // heads
   EXPECT_NE(sector[3], 0);   // a system name
+}
+
+// A test program runs in a home of its own: the tree caches of its drives never land among the
+// user's own.
+TEST(TestWorld, CachesStayOutOfTheUsersHome) {
+  const passwd* pw = getpwuid(getuid());
+  ASSERT_NE(pw, nullptr);
+  const std::string users = pw->pw_dir, cache = tree_cache_dir(), home = std::getenv("HOME");
+  EXPECT_NE(home, users);
+  EXPECT_FALSE(cache.starts_with(users + "/")) << cache;
 }

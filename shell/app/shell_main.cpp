@@ -12,6 +12,7 @@
 #include "fileops.h"
 #include "event_wait.h"
 #include "handover.h"
+#include "viewers.h"
 #include "host_command.h"
 #include "input.h"
 #include "messages.h"
@@ -111,6 +112,7 @@ int qx_run(int argc, char** argv) {
   HandoverAddress address;
   if (handover && handover_parse(argv[1], address) != 0) handover = false;
   install_hooks();
+  remove_left_viewer_block(handover, address);
   uint8_t* user_screen = nullptr;
 
   for (;;) {

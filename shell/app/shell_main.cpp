@@ -1,6 +1,7 @@
 // Start-up, the outer passes and the inner loop of the shell.
 #include "shell_main.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -178,8 +179,10 @@ int qx_run(int argc, char** argv) {
     if (Panel* p = active_panel()) panel_take_current_dir(*p);
     // 17.
     DosMemory mem = dos_memory();
-    settings.total_memory = mem.total_bytes;
-    if (!handover) settings.free_memory = mem.free_bytes;
+    auto field = [](uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v, 0xFFFFFFFF)); };
+    settings.total_memory = field(mem.total_bytes);
+    if (!handover) settings.free_memory = field(mem.free_bytes);
+    memory_facts = {mem.total_bytes, handover ? settings.free_memory : mem.free_bytes};
     // 18. The inner loop.
     while (!(settings.state & (ST_RUN_COMMAND | ST_QUIT | ST_RUN_QUEUE))) {
       qx_drawall();

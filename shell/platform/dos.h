@@ -318,8 +318,10 @@ DosCountry dos_country_from(const char* d_fmt, const char* t_fmt, const char* th
 // -DOS_E_FILE_NOT_FOUND when the variable is not set.
 int dos_getenv(std::string_view name, std::string& out);
 
+// The host's memory and what this process may still have: the memory available, bounded by
+// its cgroup's limit and its address-space limit.
 struct DosMemory {
-  uint32_t total_bytes;  // the host's memory, clamped
-  uint32_t free_bytes;   // available memory, clamped
+  uint64_t total_bytes;
+  uint64_t free_bytes;
 };
 DosMemory dos_memory();

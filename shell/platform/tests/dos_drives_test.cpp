@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "cp866.h"
@@ -204,4 +205,19 @@ TEST(TestWorld, CachesStayOutOfTheUsersHome) {
   const std::string users = pw->pw_dir, cache = tree_cache_dir(), home = std::getenv("HOME");
   EXPECT_NE(home, users);
   EXPECT_FALSE(cache.starts_with(users + "/")) << cache;
+}
+
+// Free memory is what the host has available, not clamped to 32 bits.
+TEST(System, MemoryIsTheHostsAvailableMemory) {
+  unsigned long long kb = 0;
+  if (FILE* f = std::fopen("/proc/meminfo", "r")) {
+    char line[128];
+    while (std::fgets(line, sizeof line, f)) std::sscanf(line, "MemAvailable: %llu kB", &kb);
+    std::fclose(f);
+  }
+  const DosMemory m = dos_memory();
+  EXPECT_GT(m.free_bytes, 0u);
+  EXPECT_LE(m.free_bytes, m.total_bytes);
+  EXPECT_LE(m.free_bytes, kb * 1024 * 11 / 10);
+  EXPECT_NE(m.free_bytes, 0xFFFFFFFFu);
 }

@@ -103,7 +103,9 @@ void lock_computer(bool unlock_only) {
     }
   } else {
     Secret typed;
-    if (ask_secret(message_text(291), message_text(292), typed.text, sizeof typed.text) <= 0)
+    if (ask_secret(message_text(MSG_LOCK_YOUR_COMPUTER),
+                   message_text(MSG_ENTER_AND_DO_NOT_FORGET_PASSWORD), typed.text,
+                   sizeof typed.text) <= 0)
       return;
     uint8_t salt[2];
     secret_random(salt, sizeof salt);
@@ -114,15 +116,16 @@ void lock_computer(bool unlock_only) {
     store_field(stored);
   }
   const int previous = blanker_message();
-  blanker_set(settings.blank_delay, 293);
+  blanker_set(settings.blank_delay, MSG_YOUR_PC_IS_NOW_LOCKED);
   // While locked nothing of the screen behind shows: the question stands on a cleared screen,
   // and the panels come back only once the lock opens.
   uint8_t* shown = scr_save(nullptr);
   for (;;) {
-    screen_blanker(293);
+    screen_blanker(MSG_YOUR_PC_IS_NOW_LOCKED);
     scr_clear(0, 7);
     Secret answer;
-    if (ask_secret(message_text(296), message_text(294), answer.text, sizeof answer.text) <= 0)
+    if (ask_secret(message_text(MSG_UNLOCK_YOUR_COMPUTER), message_text(MSG_ENTER_PASSWORD),
+                   answer.text, sizeof answer.text) <= 0)
       continue;
     if (lock_field_opens(opens, answer.view()) || is_master(answer.view())) break;
   }

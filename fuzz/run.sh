@@ -68,7 +68,7 @@ esac
 
 # What was kept from earlier crashes runs first: each must pass.
 if [ -d "$here/crashes/$target" ] && ls "$here/crashes/$target"/* >/dev/null 2>&1; then
-  "$bin" "$here/crashes/$target"/*
+  "$bin" -error_exitcode=1 "$here/crashes/$target"/*
 fi
 
 max_len=()
@@ -81,6 +81,7 @@ esac
 log="$dir/$target.log"
 set +e
 QX_FUZZ_SEEDS="$seeds" "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -error_exitcode=1 -timeout_exitcode=1 \
   -print_final_stats=1 -artifact_prefix="$dir/artifacts/$target-" "${max_len[@]}" \
   "$corpus" "$seeds" "${extra[@]}" >"$log" 2>&1
 rc=$?

@@ -4,6 +4,7 @@
 
 #include "fuzz_world.h"
 #include "panels.h"
+#include "screen_draw.h"
 #include "settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

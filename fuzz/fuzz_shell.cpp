@@ -9,6 +9,7 @@
 #include "hooks.h"
 #include "panels.h"
 #include "screen.h"
+#include "screen_draw.h"
 #include "settings.h"
 
 void fuzz_start_shell() {

@@ -8,6 +8,7 @@
 
 #include "fuzz_world.h"
 #include "panels.h"
+#include "screen_draw.h"
 #include "settings.h"
 #include "setup_file.h"
 

@@ -55,12 +55,12 @@ TEST_F(UserMenu, NamesBeginningWithADashAreNeverOptions) {
   draw_all();
   Panel& p = panel(1);
   panel_set_current(p, find(p, "-d"));
-  key(EV_ENTER);
+  act_key(EV_ENTER);
   ASSERT_STREQ(p.path, "C:\\-D");
   draw_all();
   panel_set_current(p, find(p, "-n.txt"));
   then([] { hl_key(0x316E); });  // n
-  key(EV_F2);
+  act_key(EV_F2);
   ASSERT_TRUE(settings.state & ST_RUN_QUEUE);
   EXPECT_EQ(queued(0), "echo ./-n.txt ./-n ./-D C:\\-D");
 }

@@ -148,18 +148,16 @@ void copy_file(const char* source, DosFoundRef found, FileEntry& entry, const ch
   disk_error_clear();
   dos_close(in);
   // A moved source goes only once its copy is on the disk and still under its name (its
-  // directory may have been removed meanwhile): the close looks.
-  if (copy_mode != CM_COPY && dos_commit(out) < 0) {
-    dos_discard(out);
-    fail(disk_error_happened() ? 0 : 133);
-    return;
-  }
+  // directory may have been removed meanwhile): the close looks, and the sync of the batch
+  // comes before any source of it goes.
+  if (copy_mode != CM_COPY) dos_commit_later(out);
   if (dos_close(out) < 0) {
     // What the file system could not keep, or what is no longer there, is not a copy.
     fail(disk_error_happened() ? 0 : 133);
     return;
   }
   copy_op.copied = true;
+  if (top) copy_op.made = dest;
   if (copy_escape_pressed()) copy_flags |= CF_SKIP;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dos.h"
 #include "dos_attrs.h"
@@ -33,6 +34,7 @@ struct Handle {
   // file beside it that the close renames over that name.
   std::string made, replacing;
   bool cache = false;  // the file is the tree cache: no name table lists it
+  bool commit_later = false;  // its file system is synced by dos_commit_noted
 };
 std::array<Handle, 64> g_handles;
 
@@ -361,7 +363,35 @@ int64_t dos_seek(int handle, int64_t offset, int whence) {
   return pos < 0 ? -dos_error_number(errno) : pos;
 }
 
+int (*dos_sync_hook)(int drive) = nullptr;
+
 namespace {
+
+// A file system with files to sync: an open descriptor on it, and the drive it was reached by.
+struct NotedFs {
+  dev_t dev;
+  int fd;
+  int drive;
+};
+std::vector<NotedFs> g_noted;
+int g_note_error = 0;  // of a file that could not be noted and failed its own sync
+
+// Notes the file system of an open file (its facts in `st`) once.
+void note_fs(const Handle& h, const struct stat& st) {
+  for (const NotedFs& n : g_noted)
+    if (n.dev == st.st_dev) return;
+  // A descriptor of its own: the file's is closed long before the sync.
+  const int fd = fcntl(h.fd, F_DUPFD_CLOEXEC, 0);
+  if (fd >= 0) {
+    g_noted.push_back({st.st_dev, fd, h.drive});
+    return;
+  }
+  // No descriptor to spare: this one file is synced now, the old way.
+  int r;
+  do r = fdatasync(h.fd);
+  while (r != 0 && errno == EINTR);
+  if (r != 0 && errno != EINVAL && !g_note_error) g_note_error = -dos_error_number(errno);
+}
 
 bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -398,6 +428,7 @@ int dos_close(int handle) {
   struct stat opened;
   const bool known = fstat(h->fd, &opened) == 0;
   if (h->read_only_at_close && known) fchmod(h->fd, opened.st_mode & 07777 & ~0222);
+  if (h->commit_later && known) note_fs(*h, opened);
   int r = close(h->fd);
   int err = errno;
   h->fd = -1;
@@ -463,6 +494,32 @@ int handle_stat(Handle& h, struct stat& st) {
 }
 
 }  // namespace
+
+int dos_commit_later(int handle) {
+  Handle* h = handle_of(handle);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  h->commit_later = true;
+  return 0;
+}
+
+int dos_commit_noted() {
+  int first = g_note_error;
+  g_note_error = 0;
+  for (const NotedFs& n : g_noted) {
+    const int r = dos_guarded(n.drive, true, [&] {
+      if (dos_sync_hook)
+        if (int err = dos_sync_hook(n.drive)) return -err;
+      int s;
+      do s = syncfs(n.fd);
+      while (s != 0 && errno == EINTR);
+      return s == 0 ? 0 : -errno;
+    });
+    if (r < 0 && first == 0) first = r;
+    close(n.fd);
+  }
+  g_noted.clear();
+  return first;
+}
 
 int64_t dos_file_length(int handle) {
   Handle* h = handle_of(handle);

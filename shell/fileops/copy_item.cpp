@@ -2,6 +2,7 @@
 // itself with its progress, the directory's contents.
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -73,9 +74,11 @@ void drop_both(int in, int out) {
 
 // Copies the data; false (the target removed, the flags set) when it did not all arrive.
 bool copy_data(int in, int out, uint64_t length) {
-  int block = copy_op.block;
-  if (length / 2 <= static_cast<uint64_t>(block)) block = static_cast<int>(length / 2);
-  if (block < 1) block = 1;
+  // A file that fits takes one block and the look that finds its end; the block stays large
+  // enough for a file that grows meanwhile.
+  constexpr uint64_t kSmallest = 64 * 1024;
+  const int block = static_cast<int>(
+      std::min<uint64_t>(static_cast<uint64_t>(copy_op.block), std::max(length, kSmallest)));
   uint64_t file_done = 0;
   for (;;) {
     disk_error_clear();

@@ -175,7 +175,8 @@ namespace {
 // as it would refuse anyone else.
 bool dir_writable(const Resolved& r) {
   struct stat ds;
-  if (geteuid() != 0 || stat(r.dir_host.c_str(), &ds) != 0) return true;
+  static const bool root = geteuid() == 0;
+  if (!root || stat(r.dir_host.c_str(), &ds) != 0) return true;
   return (ds.st_mode & 0222) != 0;
 }
 
@@ -338,11 +339,21 @@ int dos_copy_data(int from, int to, void* buf, int count) {
   out->stat_valid = false;
   // In the kernel first: no copy through our memory, and the file system may share blocks.
   // Any failure there is left to the plain calls, which know which side failed and how.
+  // Refused across file systems once, it is not tried again from that file system to that
+  // drive: a batch of small files would pay a failed call each.
+  static dev_t refused_from = 0;
+  static int refused_to = -1;
+  if (in->stat_valid && in->st.st_dev == refused_from && out->drive == refused_to)
+    in->kernel_copy = false;
   if (in->kernel_copy && out->kernel_copy) {
     ssize_t n;
     do n = copy_file_range(in->fd, nullptr, out->fd, nullptr, static_cast<size_t>(count), 0);
     while (n < 0 && errno == EINTR);
     if (n >= 0) return static_cast<int>(n);
+    if (errno == EXDEV && in->stat_valid) {
+      refused_from = in->st.st_dev;
+      refused_to = out->drive;
+    }
     if (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS ||
         errno == EBADF)
       in->kernel_copy = out->kernel_copy = false;
@@ -426,7 +437,9 @@ int dos_close(int handle) {
   Handle* h = handle_of(handle);
   if (!h) return -DOS_E_INVALID_HANDLE;
   struct stat opened;
-  const bool known = fstat(h->fd, &opened) == 0;
+  // A file only read needs no look at what it is now.
+  const bool looks = h->read_only_at_close || h->commit_later || !h->made.empty();
+  const bool known = looks && fstat(h->fd, &opened) == 0;
   if (h->read_only_at_close && known) fchmod(h->fd, opened.st_mode & 07777 & ~0222);
   if (h->commit_later && known) note_fs(*h, opened);
   int r = close(h->fd);

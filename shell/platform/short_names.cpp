@@ -555,12 +555,20 @@ NameTable* name_table_by_id(uint32_t id) {
 void name_tables_trim() {
   Cache& c = cache();
   if (c.by_dir.size() <= kMaxTables && c.entries <= kMaxEntries) return;
+  // The table in use last stays whatever its size: a directory larger than the bound would
+  // otherwise be read again for each name looked up in it. The bound holds for the others.
+  const NameTable* newest = nullptr;
+  for (auto& [dir, t] : c.by_dir)
+    if (!newest || t->last_use > newest->last_use) newest = t.get();
+  const size_t kept = newest ? newest->entries.size() : 0;
+  if (c.by_dir.size() <= kMaxTables && c.entries - kept <= kMaxEntries) return;
   std::vector<NameTable*> all;
-  for (auto& [dir, t] : c.by_dir) all.push_back(t.get());
+  for (auto& [dir, t] : c.by_dir)
+    if (t.get() != newest) all.push_back(t.get());
   std::sort(all.begin(), all.end(),
             [](NameTable* a, NameTable* b) { return a->last_use < b->last_use; });
   for (NameTable* t : all) {
-    if (c.by_dir.size() <= kMaxTables * 3 / 4 && c.entries <= kMaxEntries * 3 / 4) break;
+    if (c.by_dir.size() <= kMaxTables * 3 / 4 && c.entries - kept <= kMaxEntries * 3 / 4) break;
     c.entries -= t->entries.size();
     c.by_id.erase(t->id);
     c.by_dir.erase(t->dir);

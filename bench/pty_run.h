@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,7 +18,20 @@ struct PtyRun {
   bool started = false;
   std::string output;
   double last_byte_ms = 0;  // after the start
+  long peak_kib = -1;       // the program's peak resident memory at the end of its paint
 };
+
+// The peak resident memory of a process (VmHWM), -1 when it cannot be read.
+inline long peak_memory_kib(pid_t pid) {
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (!f) return -1;
+  char line[256];
+  long kib = -1;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  std::fclose(f);
+  return kib;
+}
 
 // `argv` runs in `cwd` with `env` (NAME=value) added. The first paint ends when nothing came for
 // `quiet_ms`. A cursor-position query is answered as a terminal would answer it, so no program
@@ -59,6 +73,7 @@ inline PtyRun run_on_pty(const std::vector<std::string>& argv, const std::vector
       (void)!write(master, kReply, sizeof kReply - 1);
     }
   }
+  run.peak_kib = peak_memory_kib(pid);
   if (!keys.empty()) {
     (void)!write(master, keys.data(), keys.size());
     for (int i = 0; i < 30; ++i) {

@@ -1,6 +1,7 @@
 // What the peer benchmarks share: both sides as processes timed from fork to exit, rounds
 // taken turn about, and the median with its spread.
 #pragma once
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,9 +27,13 @@ inline double time_child(const std::function<bool()>& work) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
-// The same for a program, started without a shell.
-inline double time_program(const std::vector<std::string>& argv) {
+// The same for a program, started without a shell; `quiet` sends its output to /dev/null.
+inline double time_program(const std::vector<std::string>& argv, bool quiet = false) {
   return time_child([&] {
+    if (quiet) {
+      const int null = open("/dev/null", O_WRONLY);
+      if (null >= 0) dup2(null, 1);
+    }
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

@@ -27,7 +27,7 @@ struct Paint {
 
 bool paint(const std::vector<std::string>& argv, const std::vector<std::string>& env,
            const std::string& cwd, Paint& p) {
-  const PtyRun run = run_on_pty(argv, env, cwd, 25, 80, 1500);
+  const PtyRun run = run_on_pty(argv, env, cwd, 25, 80, 3000);
   if (run.output.empty()) return false;
   p.ms.push_back(run.last_byte_ms);
   p.peak_kib = std::max(p.peak_kib, run.peak_kib);

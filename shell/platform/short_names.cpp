@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 
 #include "cp866.h"
@@ -168,6 +169,15 @@ void index_put_tagged(EntryIndex& x, uint32_t tag, uint32_t i) {
 
 void index_put(EntryIndex& x, std::string_view key, uint32_t i) { index_put_tagged(x, tag_of(key), i); }
 
+// An empty index sized for `n` positions at once: no growth on the way, and no larger than the
+// load bound asks.
+void index_reserve(EntryIndex& x, size_t n) {
+  x = EntryIndex{};
+  x.bits = 4;
+  while ((size_t{1} << x.bits) * 7 < (n + 1) * 10) ++x.bits;
+  x.slots.assign(size_t{1} << x.bits, 0);
+}
+
 void index_drop(const NameTable& t, EntryIndex& x, KeyIs is, std::string_view key) {
   if (x.slots.empty()) return;
   const size_t s = index_search(t, x, is, key);
@@ -176,8 +186,6 @@ void index_drop(const NameTable& t, EntryIndex& x, KeyIs is, std::string_view ke
     --x.live;
   }
 }
-
-void index_clear(EntryIndex& x) { x = EntryIndex{}; }
 
 // An alias whose hash tag an entry holds counts as taken without reading that entry: a rare
 // false match only moves a name on to its next alias, the same for the same directory.
@@ -246,13 +254,14 @@ std::string free_alias(const NameTable& t, std::string_view host) {
 // Gives every live entry a unique name: names kept from before first, then host names that
 // are 8.3 names themselves, then aliases, the last two in host-name order so that the result
 // does not depend on the order the directory lists them in.
-void assign(NameTable& t, const std::vector<std::string>& wanted) {
-  index_clear(t.by_alias);
-  index_clear(t.by_host);
-  t.treeinfo_kept_free = t.root;
+void assign(NameTable& t, std::span<const std::string> wanted = {}) {
   const uint32_t n = static_cast<uint32_t>(t.entries.size());
-  std::vector<bool> done(n, false);
-  std::vector<std::string> direct(n);
+  index_reserve(t.by_alias, n - t.gone);
+  index_reserve(t.by_host, n - t.gone);
+  t.treeinfo_kept_free = t.root;
+  // What is kept an entry is small: a large directory holds a million of them. A name's own
+  // 8.3 form is made again where it is wanted, which only names that have one pay.
+  std::vector<bool> done(n, false), direct(n, false);
   for (uint32_t i = 0; i < n; ++i) {
     NameEntry& e = t.entries[i];
     if (e.gone) {
@@ -260,30 +269,31 @@ void assign(NameTable& t, const std::vector<std::string>& wanted) {
       std::memset(e.alias, 0, sizeof e.alias);
       continue;
     }
-    direct[i] = short_name_direct(e.host);
+    direct[i] = !short_name_direct(e.host).empty();
   }
-  for (int pass = 0; pass < 2; ++pass)
-    for (uint32_t i = 0; i < n; ++i) {
-      if (done[i] || wanted[i].empty()) continue;
-      if (pass == 0 && wanted[i] != direct[i]) continue;
-      if (alias_free(t, wanted[i])) {
-        claim(t, i, wanted[i]);
+  if (!wanted.empty())
+    for (int pass = 0; pass < 2; ++pass)
+      for (uint32_t i = 0; i < n; ++i) {
+        if (done[i] || wanted[i].empty()) continue;
+        if (pass == 0 && (!direct[i] || wanted[i] != short_name_direct(t.entries[i].host))) continue;
+        if (alias_free(t, wanted[i])) {
+          claim(t, i, wanted[i]);
+          done[i] = true;
+        }
+      }
+  // Positions in host-name order: a comparison reads only the names.
+  std::vector<uint32_t> order;
+  for (uint32_t i = 0; i < n; ++i)
+    if (!done[i]) order.push_back(i);
+  std::sort(order.begin(), order.end(),
+            [&](uint32_t a, uint32_t b) { return t.entries[a].host < t.entries[b].host; });
+  for (uint32_t i : order)
+    if (direct[i]) {
+      const std::string own = short_name_direct(t.entries[i].host);
+      if (alias_free(t, own)) {
+        claim(t, i, own);
         done[i] = true;
       }
-    }
-  // Sorted as views of the names with their positions: a comparison reads only the names.
-  std::vector<std::pair<std::string_view, uint32_t>> sorted;
-  for (uint32_t i = 0; i < n; ++i)
-    if (!done[i]) sorted.emplace_back(t.entries[i].host, i);
-  std::sort(sorted.begin(), sorted.end());
-  std::vector<uint32_t> order;
-  order.reserve(sorted.size());
-  for (const auto& [name, i] : sorted) order.push_back(i);
-  std::vector<std::pair<std::string_view, uint32_t>>().swap(sorted);
-  for (uint32_t i : order)
-    if (!direct[i].empty() && alias_free(t, direct[i])) {
-      claim(t, i, direct[i]);
-      done[i] = true;
     }
   for (uint32_t i : order)
     if (!done[i]) claim(t, i, free_alias(t, t.entries[i].host));
@@ -319,21 +329,38 @@ int open_dir(const std::string& dir, int& fd, struct stat& st) {
   return err;
 }
 
+// A first reading has no positions to keep: the names go straight into the table's store.
+// `size` is the directory's own size, a bound of its entry count on the usual file systems
+// (each entry takes more than 16 bytes): a large directory's list is made once at that size,
+// not copied as it grows, and what it does not use is never touched.
+int read_first(NameTable& t, int fd, off_t size) {
+  constexpr off_t kLarge = 1 << 20, kMostReserved = off_t{1} << 22;  // entries
+  if (size > kLarge) t.entries.reserve(static_cast<size_t>(std::min(size / 16, kMostReserved)));
+  alignas(struct dirent64) char buf[32768];
+  for (;;) {
+    ssize_t n = getdents64(fd, buf, sizeof buf);
+    if (n < 0) return errno;
+    if (n == 0) break;
+    for (ssize_t off = 0; off < n;) {
+      const auto* de = reinterpret_cast<const struct dirent64*>(buf + off);
+      off += de->d_reclen;
+      const char* name = de->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      t.entries.push_back({t.names.keep(name), {}, false, de->d_type});
+    }
+  }
+  cache().entries += t.entries.size();
+  t.gone = 0;
+  assign(t);
+  return 0;
+}
+
 // Reads the directory again, keeping the positions and names of entries that are still there.
-int refresh(NameTable& t, int fd) {
+int refresh(NameTable& t, int fd, off_t size) {
+  if (t.entries.empty()) return read_first(t, fd, size);
   std::vector<std::pair<std::string, uint8_t>> names;
   if (int err = read_names(fd, names)) return err;
   Cache& c = cache();
-  if (t.entries.empty()) {
-    // A first reading has no positions to keep.
-    t.entries.reserve(names.size());
-    for (auto& [s, type] : names) t.entries.push_back({t.names.keep(s), {}, false, type});
-    std::vector<std::pair<std::string, uint8_t>>().swap(names);
-    c.entries += t.entries.size();
-    t.gone = 0;
-    assign(t, std::vector<std::string>(t.entries.size()));
-    return 0;
-  }
   // Each name read: its kind, and whether a kept entry took it.
   std::unordered_map<std::string, std::pair<uint8_t, bool>> present;
   present.reserve(names.size());
@@ -389,7 +416,7 @@ int reread(NameTable& t) {
   int fd;
   struct stat st;
   if (int err = open_dir(t.dir, fd, st)) return err;
-  int err = refresh(t, fd);
+  int err = refresh(t, fd, st.st_size);
   close(fd);
   if (err == 0) take_stat(t, st);
   return err;
@@ -526,7 +553,7 @@ NameTable* name_table(const std::string& dir, bool root, int& err) {
     const uint8_t found = hint().facts.host;
     fresh->pseudo = take_hint(*fresh) && !(found & DOS_HOST_MOUNT) ? (found & DOS_HOST_PSEUDO) != 0
                                                                    : pseudo_fs(dir);
-    err = refresh(*fresh, fd);
+    err = refresh(*fresh, fd, st.st_size);
     close(fd);
     if (err != 0) return nullptr;
     fresh->id = c.next_id++;

@@ -21,7 +21,9 @@
 namespace {
 
 constexpr uint32_t kNone = UINT32_MAX;
-constexpr size_t kMaxTables = 256;
+// Tables of many small directories are kept, so a search repeated over a large tree reads no
+// directory that did not change; the count of entries bounds their memory.
+constexpr size_t kMaxTables = 16384;
 constexpr size_t kMaxEntries = 400000;
 constexpr size_t kMemoryGeneration = 32768;
 
@@ -86,6 +88,7 @@ struct Cache {
   std::unordered_map<uint32_t, NameTable*> by_id;
   uint32_t next_id = 1;
   uint64_t clock = 0;
+  uint32_t last_id = 0;  // of the table used last
   size_t entries = 0;
   std::unordered_map<std::string, std::string> memory[2];  // current, previous generation
 };
@@ -495,10 +498,14 @@ std::string short_name_direct(std::string_view host) {
 std::string short_name_alias(std::string_view host, int k) { return alias_of(alias_parts(host), k); }
 
 std::string_view NameStore::keep(std::string_view name) {
-  constexpr size_t kBlock = 64 * 1024;
+  // Blocks double from a small first one: most directories hold a few names, and many are
+  // kept at once.
+  constexpr size_t kFirstBlock = 512, kBlock = 64 * 1024;
   if (name.size() > left_) {
-    const size_t size = std::max(kBlock, name.size());
-    blocks_.push_back(std::make_unique<char[]>(size));
+    const size_t grown = blocks_.empty() ? kFirstBlock : std::min(kBlock, block_ * 2);
+    const size_t size = std::max(grown, name.size());
+    block_ = grown;
+    blocks_.push_back(std::unique_ptr<char[]>(new char[size]));
     next_ = blocks_.back().get();
     left_ = size;
   }
@@ -563,6 +570,7 @@ NameTable* name_table(const std::string& dir, bool root, int& err) {
   }
   if (!t->self_holds()) take_hint(*t);
   t->last_use = ++c.clock;
+  c.last_id = t->id;
   err = 0;
   return t;
 }
@@ -581,12 +589,10 @@ NameTable* name_table_by_id(uint32_t id) {
 
 void name_tables_trim() {
   Cache& c = cache();
-  if (c.by_dir.size() <= kMaxTables && c.entries <= kMaxEntries) return;
   // The table in use last stays whatever its size: a directory larger than the bound would
   // otherwise be read again for each name looked up in it. The bound holds for the others.
-  const NameTable* newest = nullptr;
-  for (auto& [dir, t] : c.by_dir)
-    if (!newest || t->last_use > newest->last_use) newest = t.get();
+  const auto last = c.by_id.find(c.last_id);
+  const NameTable* newest = last == c.by_id.end() ? nullptr : last->second;
   const size_t kept = newest ? newest->entries.size() : 0;
   if (c.by_dir.size() <= kMaxTables && c.entries - kept <= kMaxEntries) return;
   std::vector<NameTable*> all;

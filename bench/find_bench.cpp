@@ -1,8 +1,8 @@
 // Alt-F7 beside `find DIR -iname MASK` on the same tree of 100,000 files in 10,010 directories,
 // warm (the tree is in the page and directory caches after a first run of each). Both sides are
-// processes timed from fork to exit: qx's search in a child of the bench (the whole command on
-// the headless screen, its first search in that process), find started without a shell, its
-// output to /dev/null. The child then searches once more, and the times of both its searches
+// processes timed from the fork: qx's search in a child of the bench (the whole command on the
+// headless screen, to the end of its first search in that process), find started without a
+// shell, its output to /dev/null, to its exit. The child then searches once more, and the times of both its searches
 // inside the process are shown: a repeated search should be faster than the first.
 //
 //   build/bench/find_bench [RUNS]      (default 11 each side, turn about; medians and spread)
@@ -64,20 +64,26 @@ int count_hits(const char* mask) {
   return static_cast<int>(s.hits.size());
 }
 
-// A search in a child process, timed from fork to exit; the child's own times of that first
-// search and of a second one go to `inside`.
-double qx_process(const char* mask, double inside[2]) {
+// A search in a child process, timed from the fork to the end of its first search; the
+// child's own times of that search and of a second one go to `inside`, then the count of hits. The bench itself reads
+// no directory of the tree: a child would take over its tables, copying their pages on write.
+double qx_process(const char* mask, double inside[3]) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
+  const double start = now_ms();
   const double ms = time_child([&] {
-    double t[2] = {run_qx(mask), 0};
+    double t[4] = {run_qx(mask), 0, 0, 0};
+    t[3] = now_ms();  // the first search is over: the process's time
     t[1] = run_qx(mask);
+    t[2] = count_hits(mask);
     return write(fds[1], t, sizeof t) == static_cast<ssize_t>(sizeof t);
   });
-  if (read(fds[0], inside, 2 * sizeof(double)) != static_cast<ssize_t>(2 * sizeof(double))) inside[0] = inside[1] = -1;
+  double t[4] = {-1, -1, -1, -1};
+  if (read(fds[0], t, sizeof t) != static_cast<ssize_t>(sizeof t)) t[3] = -1;
   close(fds[0]);
   close(fds[1]);
-  return ms;
+  std::copy(t, t + 3, inside);
+  return ms < 0 || t[3] < 0 ? -1 : t[3] - start;
 }
 
 }  // namespace
@@ -110,7 +116,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> find = {"find", dir, "-iname", mask};
     std::vector<double> peer, qx, first, again;
     time_program(find, true);
-    double inside[2];
+    double inside[3];
     qx_process(mask, inside);
     for (int run = 0; run < runs * 2; ++run) {
       const bool qx_turn = run % 2 == (run / 2) % 2;
@@ -128,7 +134,7 @@ int main(int argc, char** argv) {
     const Spread a = spread_of(peer), b = spread_of(qx);
     const double ratio = b.median / a.median;
     failures += ratio > kTarget;
-    std::printf("%-10s %6d %-24s %-24s %6.2f %.1f      %s, %s\n", mask, count_hits(mask),
+    std::printf("%-10s %6.0f %-24s %-24s %6.2f %.1f      %s, %s\n", mask, inside[2],
                 spread_text(a).c_str(), spread_text(b).c_str(), ratio, kTarget,
                 spread_text(spread_of(first)).c_str(), spread_text(spread_of(again)).c_str());
   }

@@ -452,6 +452,14 @@ bool take_hint(NameTable& t) {
   return true;
 }
 
+// The kept table of a host directory's parent, if one.
+const NameTable* parent_table(const std::string& dir) {
+  const size_t slash = dir.rfind('/');
+  if (slash == std::string::npos || slash == 0) return nullptr;
+  const auto it = cache().by_dir.find(dir.substr(0, slash));
+  return it == cache().by_dir.end() ? nullptr : it->second.get();
+}
+
 }  // namespace
 
 char cp866_upper(char c) {
@@ -558,8 +566,12 @@ NameTable* name_table(const std::string& dir, bool root, int& err) {
     take_stat(*fresh, st);
     // An entry on its directory's file system is on a pseudo file system when that one is.
     const uint8_t found = hint().facts.host;
-    fresh->pseudo = take_hint(*fresh) && !(found & DOS_HOST_MOUNT) ? (found & DOS_HOST_PSEUDO) != 0
-                                                                   : pseudo_fs(dir);
+    if (take_hint(*fresh) && !(found & DOS_HOST_MOUNT))
+      fresh->pseudo = (found & DOS_HOST_PSEUDO) != 0;
+    else if (const NameTable* up = parent_table(dir); up && up->dev == st.st_dev)
+      fresh->pseudo = up->pseudo;  // the same file system as its parent's, known already
+    else
+      fresh->pseudo = pseudo_fs(dir);
     err = refresh(*fresh, fd, st.st_size);
     close(fd);
     if (err != 0) return nullptr;

@@ -68,11 +68,7 @@ int main(int argc, char** argv) {
     mkdir(files.c_str(), 0755);
     mkdir(home.c_str(), 0755);
     fill_bench_dir(files, count);
-    const std::vector<std::string> env = {"HOME=" + home, "QX=" + home, "QXDRIVES=C=" + files,
-                                          "TERM=xterm-256color", "SHELL=/bin/sh",
-                                          "XDG_CONFIG_HOME=" + home + "/.config",
-                                          "XDG_CACHE_HOME=" + home + "/.cache",
-                                          "XDG_DATA_HOME=" + home + "/.local"};
+    const std::vector<std::string> env = bench_env(home, files);
     run_on_pty({qx}, env, files, 25, 80, 1500, "\r\x1b[21~\r");  // first start: settings made
     std::vector<double> ls;
     Paint q, m;

@@ -31,34 +31,8 @@
 
 namespace {
 
-bool write_file(const std::string& path, uint64_t size) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  static const std::vector<char> block = [] {
-    std::vector<char> b(1 << 20);
-    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 2654435761u >> 13);
-    return b;
-  }();
-  for (uint64_t left = size; left > 0;) {
-    size_t n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
-    if (write(fd, block.data(), n) != static_cast<ssize_t>(n)) return close(fd), false;
-    left -= n;
-  }
-  return close(fd) == 0;
-}
-
 void clear_dir(const std::string& dir) {
   if (std::system(("rm -rf '" + dir + "'/*").c_str()) != 0) std::fprintf(stderr, "rm failed\n");
-}
-
-// Entries in a host directory, "." and ".." not counted (-1 when it cannot be read).
-int count_entries(const std::string& dir) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return -1;
-  int n = 0;
-  while (const dirent* e = readdir(d)) n += std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..");
-  closedir(d);
-  return n;
 }
 
 constexpr int kRuns = 11;
@@ -86,12 +60,12 @@ int main(int argc, char** argv) {
   if (src.empty() || dst.empty()) return 1;
   std::printf("making %llu MiB and %d files of 4 KiB in %s ...\n", static_cast<unsigned long long>(mib),
               files, src.c_str());
-  if (!write_file(src + "/big.dat", mib << 20)) return 1;
+  if (!write_bench_file(src + "/big.dat", mib << 20)) return 1;
   mkdir((src + "/MANY").c_str(), 0755);
   for (int i = 0; i < files; ++i) {
     char name[64];
     std::snprintf(name, sizeof name, i % 4 ? "/MANY/Document number %05d.text" : "/MANY/F%06d.TXT", i);
-    if (!write_file(src + name, 4096)) return 1;
+    if (!write_bench_file(src + name, 4096)) return 1;
   }
 
   mkdir((src + "/TREE").c_str(), 0755);

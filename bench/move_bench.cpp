@@ -7,6 +7,8 @@
 // (the panel already read, the prompt answered with Enter: copy, one sync, the deletions), mv
 // is started without a shell. The sources are made afresh before each run and the target is
 // synced and emptied after it, outside the times. Rounds go turn about; the median counts.
+// A third column gives mv followed by the sync of the target's file system that qx makes
+// before any source goes: what the durability of a move costs.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,27 +30,6 @@
 #include "settings.h"
 
 namespace {
-
-bool write_file(const std::string& path, uint64_t size) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  static const std::vector<char> block(1 << 20, 'm');
-  for (uint64_t left = size; left > 0;) {
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
-    if (write(fd, block.data(), n) != static_cast<ssize_t>(n)) return close(fd), false;
-    left -= n;
-  }
-  return close(fd) == 0;
-}
-
-int count_entries(const std::string& dir) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return -1;
-  int n = 0;
-  while (const dirent* e = readdir(d)) n += std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..");
-  closedir(d);
-  return n;
-}
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -102,17 +83,18 @@ int main(int argc, char** argv) {
     double target;
   } cases[] = {{"small files", "MANY", 1.3}, {"one large file", "big.dat", 1.1}};
   int failures = 0;
-  std::printf("%-15s %-26s %-26s %6s %s\n", "", "mv", "qx", "ratio", "goal");
+  std::printf("%-15s %-26s %-26s %6s %s   %-26s %6s\n", "", "mv", "qx", "ratio", "goal",
+              "mv, then syncfs", "ratio");
   for (const Case& c : cases) {
     const bool many = c.entry[0] == 'M';
     const std::string from = src + "/" + c.entry, to = dst + "/" + c.entry;
     auto make = [&] {
-      if (!many) return write_file(from, mib << 20);
+      if (!many) return write_bench_file(from, mib << 20);
       if (mkdir(from.c_str(), 0755) != 0) return false;
       for (int i = 0; i < files; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, i % 4 ? "/Document number %05d.text" : "/F%06d.TXT", i);
-        if (!write_file(from + name, 4096)) return false;
+        if (!write_bench_file(from + name, 4096)) return false;
       }
       return true;
     };
@@ -122,26 +104,35 @@ int main(int argc, char** argv) {
       sync();
       return ok;
     };
-    std::vector<double> mv, qx;
-    for (int round = 0; round < rounds * 2; ++round) {
-      const bool qx_turn = round % 2 == (round / 2) % 2;  // mv qx, qx mv, ...
+    // mv, qx, then mv with the one sync of the target that qx makes before a source goes.
+    std::vector<double> times[3];
+    for (int round = 0; round < rounds * 3; ++round) {
+      const int side = (round + round / 3) % 3;
       if (!make()) return 1;
       sync();
-      if (qx_turn) show(c.entry);
-      const double ms = qx_turn ? time_child(qx_move) : time_program({"mv", from, dst + "/"});
+      if (side == 1) show(c.entry);
+      const std::vector<std::string> mv = {"mv", from, dst + "/"};
+      const double ms = side == 1 ? time_child(qx_move)
+                        : side == 0 ? time_program(mv)
+                                    : time_child([&] {
+                                        if (time_program(mv) < 0) return false;
+                                        const int fd = open(dst.c_str(), O_RDONLY | O_DIRECTORY);
+                                        return fd >= 0 && syncfs(fd) == 0;
+                                      });
       if (ms < 0 || !moved()) {
-        std::fprintf(stderr, "%s: the %s move failed\n", c.what, qx_turn ? "qx" : "mv");
+        std::fprintf(stderr, "%s: the move failed (side %d)\n", c.what, side);
         ++failures;
         remove_bench_dir(from);
         continue;
       }
-      (qx_turn ? qx : mv).push_back(ms);
+      times[side].push_back(ms);
     }
-    const Spread a = spread_of(mv), b = spread_of(qx);
+    const Spread a = spread_of(times[0]), b = spread_of(times[1]), d = spread_of(times[2]);
     const double ratio = a.median > 0 ? b.median / a.median : 0;
     failures += ratio > c.target;
-    std::printf("%-15s %-26s %-26s %6.2f %.1f\n", c.what, spread_text(a).c_str(),
-                spread_text(b).c_str(), ratio, c.target);
+    std::printf("%-15s %-26s %-26s %6.2f %.1f   %-26s %6.2f\n", c.what, spread_text(a).c_str(),
+                spread_text(b).c_str(), ratio, c.target, spread_text(d).c_str(),
+                d.median > 0 ? b.median / d.median : 0);
   }
   std::printf("%s\n", machine_load().c_str());
   ui_done(-2);

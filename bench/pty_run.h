@@ -33,21 +33,14 @@ inline long peak_memory_kib(pid_t pid) {
   return kib;
 }
 
-// `argv` runs in `cwd` with `env` (NAME=value) added. The first paint ends when nothing came for
-// `quiet_ms`. A cursor-position query is answered as a terminal would answer it, so no program
-// waits for a reply that never comes. `keys` are sent after the paint (a way out); the child is
-// then ended with SIGTERM.
-inline PtyRun run_on_pty(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                         const std::string& cwd, int rows, int cols, int quiet_ms = 1000,
-                         const std::string& keys = "") {
-  PtyRun run;
-  int master = -1;
+// Starts `argv` in `cwd` with `env` (NAME=value) added on a new pseudo-terminal of the given
+// size: its process id (-1 when it could not start), the terminal's side in `master`.
+inline pid_t spawn_on_pty(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                          const std::string& cwd, int rows, int cols, int& master) {
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(cols);
-  const double start = now_ms();
-  pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-  if (pid < 0) return run;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
   if (pid == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(126);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
@@ -57,6 +50,28 @@ inline PtyRun run_on_pty(const std::vector<std::string>& argv, const std::vector
     execvp(args[0], args.data());
     _exit(127);
   }
+  return pid;
+}
+
+// What qx (and a peer) needs to run as a user would in a temporary home, drive C: on `files`.
+inline std::vector<std::string> bench_env(const std::string& home, const std::string& files) {
+  return {"HOME=" + home, "QX=" + home, "QXDRIVES=C=" + files, "TERM=xterm-256color",
+          "SHELL=/bin/sh", "XDG_CONFIG_HOME=" + home + "/.config",
+          "XDG_CACHE_HOME=" + home + "/.cache", "XDG_DATA_HOME=" + home + "/.local"};
+}
+
+// `argv` runs in `cwd` with `env` (NAME=value) added. The first paint ends when nothing came for
+// `quiet_ms`. A cursor-position query is answered as a terminal would answer it, so no program
+// waits for a reply that never comes. `keys` are sent after the paint (a way out); the child is
+// then ended with SIGTERM.
+inline PtyRun run_on_pty(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         const std::string& cwd, int rows, int cols, int quiet_ms = 1000,
+                         const std::string& keys = "") {
+  PtyRun run;
+  int master = -1;
+  const double start = now_ms();
+  pid_t pid = spawn_on_pty(argv, env, cwd, rows, cols, master);
+  if (pid < 0) return run;
   run.started = true;
   char buf[65536];
   for (;;) {

@@ -10,27 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "bench_dir.h"
+#include "pty_run.h"
 
 class PtySession {
  public:
   // `argv` runs in `cwd` with `env` (NAME=value) added; false when it could not start.
   bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
              const std::string& cwd, int rows = 25, int cols = 80) {
-    winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    pid_ = spawn_on_pty(argv, env, cwd, rows, cols, master_);
     if (pid_ < 0) return false;
-    if (pid_ == 0) {
-      if (chdir(cwd.c_str()) != 0) _exit(126);
-      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execvp(args[0], args.data());
-      _exit(127);
-    }
     return true;
   }
   ~PtySession() { stop(); }

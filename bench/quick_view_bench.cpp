@@ -78,11 +78,7 @@ void key_to_screen(int runs) {
   mkdir(home.c_str(), 0755);
   make_file(files + "/a.txt", 0, std::string(kTexts[0]) + "\n");
   make_file(files + "/b.txt", 0, std::string(kTexts[1]) + "\n");
-  const std::vector<std::string> env = {"HOME=" + home, "QX=" + home, "QXDRIVES=C=" + files,
-                                        "TERM=xterm-256color", "SHELL=/bin/sh",
-                                        "XDG_CONFIG_HOME=" + home + "/.config",
-                                        "XDG_CACHE_HOME=" + home + "/.cache",
-                                        "XDG_DATA_HOME=" + home + "/.local"};
+  const std::vector<std::string> env = bench_env(home, files);
   run_on_pty({QX_PROGRAM}, env, files, 25, 80, 1000, "\r\x1b[21~\r");  // first start: settings made
   Viewer qx{"qx", {}, {}, false}, mc{"mc", {}, {}, false};
   qx.on = qx.pty.start({QX_PROGRAM}, env, files) && qx.pty.settle(500);

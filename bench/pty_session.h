@@ -18,8 +18,7 @@ class PtySession {
   bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
              const std::string& cwd, int rows = 25, int cols = 80) {
     pid_ = spawn_on_pty(argv, env, cwd, rows, cols, master_);
-    if (pid_ < 0) return false;
-    return true;
+    return pid_ >= 0;
   }
   ~PtySession() { stop(); }
 

@@ -24,6 +24,7 @@
 #include "headless.h"
 #include "hooks.h"
 #include "panels.h"
+#include "screen_draw.h"
 #include "quick.h"
 #include "screen.h"
 #include "settings.h"

@@ -27,6 +27,7 @@
 #include "panels.h"
 #include "rounds.h"
 #include "screen.h"
+#include "screen_draw.h"
 #include "settings.h"
 
 namespace {

@@ -110,6 +110,10 @@ int dos_host_path(std::string_view path, std::string& host);
 int dos_from_host(std::string_view host, char* out, int size);
 // The host directory of the current drive's current directory.
 int dos_host_cwd(std::string& host);
+// A host directory becomes the current drive and directory, as at the start (a directory
+// outside every drive gets the next free letter); the current drive is kept when it holds
+// the directory. 0, or path not found when it is no directory or no letter is left.
+int dos_follow_host_dir(std::string_view host);
 
 // --- find first / find next ---
 // Host facts about an entry, beyond what DOS knows.

@@ -71,7 +71,7 @@ output_has '^ran:\./\$\(x\)\.sh:$'
 
 # An interactive command reads what is typed while it runs.
 run_typed 'read x; echo got-$x'
-tm_wait_proc '^/bin/sh -c read x; echo got-'
+tm_wait_proc 'read x; echo got-'
 tm_bytes abc
 tm_keys Enter
 prompt_alone

@@ -76,3 +76,26 @@ int host_make_dirs(const std::string& dir) {
     }
   return 0;
 }
+
+std::string host_real_dir(std::string_view path) {
+  const std::string p(path);
+  char* real = realpath(p.c_str(), nullptr);
+  if (!real) return "";
+  std::string out = real;
+  std::free(real);
+  struct stat st {};
+  return stat(out.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? out : "";
+}
+
+int host_write_text(const std::string& path, std::string_view text) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return -errno;
+  int err = 0;
+  for (size_t done = 0; done < text.size() && !err;) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n > 0) done += static_cast<size_t>(n);
+    else if (n < 0 && errno != EINTR) err = -errno;
+  }
+  if (close(fd) != 0 && !err) err = -errno;
+  return err;
+}

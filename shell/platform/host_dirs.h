@@ -23,3 +23,7 @@ std::string host_data_dir();
 std::string host_program_data_file(std::string_view name);
 // Makes the directory and its missing parents, new ones owner-only: 0 or a negative errno.
 int host_make_dirs(const std::string& dir);
+// The absolute path of an existing directory, its links resolved; "" when it is none.
+std::string host_real_dir(std::string_view path);
+// Writes a small text as the whole of a file (made owner-only when new): 0 or a negative errno.
+int host_write_text(const std::string& path, std::string_view text);

@@ -66,6 +66,10 @@ void panel_draw_entry(Panel& p, int index);
 // Where an entry is drawn: row (1-based inside the frame) and column; false when not in view.
 bool panel_entry_place(const Panel& p, int index, int& row, int& col);
 void qx_drawmini(Panel& p);
+// A file of the panel's directory (or of the home directory) that was passed over because it
+// is not the user's own (trust: DOS_TRUST_FOREIGN or DOS_TRUST_WRITABLE): the mini status line
+// says so, once per file and directory, until the cursor moves or the directory changes.
+void panel_note_passed_over(Panel& p, const char* name, int trust);
 void qx_drawkeyb();
 
 // The screen cell (row, column) where the active panel's cursor bar was last drawn, for the

@@ -106,6 +106,13 @@ int dos_chdir(std::string_view path);
 int dos_fullpath(std::string_view path, char* out, int size);
 // The host path of a DOS path (its last name may be missing).
 int dos_host_path(std::string_view path, std::string& host);
+// Whether a file that runs or takes over keys when found (a directory's hook, a menu or
+// extension file) is the user's own: owned by the user or by root, and not writable by group
+// or others. 0 when it is; DOS_TRUST_FOREIGN or DOS_TRUST_WRITABLE when not; a negative DOS
+// error when it cannot be looked at.
+constexpr int DOS_TRUST_FOREIGN = 1;
+constexpr int DOS_TRUST_WRITABLE = 2;
+int dos_file_trust(std::string_view path);
 // The DOS path of an existing host file or directory. Returns its length.
 int dos_from_host(std::string_view host, char* out, int size);
 // The host directory of the current drive's current directory.

@@ -17,6 +17,7 @@
 #include "cp866.h"
 #include "dos.h"
 #include "dos_errors.h"
+#include "host_dirs.h"
 #include "search_dirs.h"
 #include "short_names.h"
 
@@ -549,6 +550,13 @@ int dos_host_path(std::string_view path, std::string& host) {
   if (int e = resolve(path, DOS_NAME_KNOWN, r)) return e;
   host = r.host;
   return 0;
+}
+
+int dos_file_trust(std::string_view path) {
+  std::string host;
+  if (int e = dos_host_path(path, host)) return e;
+  const int t = host_file_trust(host);
+  return t < 0 ? -DOS_E_FILE_NOT_FOUND : t;
 }
 
 int dos_from_host(std::string_view host, char* out, int size) {

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "dos.h"
+
 namespace {
 
 std::string with_slash(std::string dir) {
@@ -98,4 +100,12 @@ int host_write_text(const std::string& path, std::string_view text) {
   }
   if (close(fd) != 0 && !err) err = -errno;
   return err;
+}
+
+int host_file_trust(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return -1;
+  if (st.st_uid != geteuid() && st.st_uid != 0) return DOS_TRUST_FOREIGN;
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return DOS_TRUST_WRITABLE;
+  return 0;
 }

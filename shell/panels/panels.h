@@ -70,6 +70,8 @@ void qx_drawmini(Panel& p);
 // is not the user's own (trust: DOS_TRUST_FOREIGN or DOS_TRUST_WRITABLE): the mini status line
 // says so, once per file and directory, until the cursor moves or the directory changes.
 void panel_note_passed_over(Panel& p, const char* name, int trust);
+// A fresh start: nothing has been said.
+void panel_forget_passed_over();
 void qx_drawkeyb();
 
 // The screen cell (row, column) where the active panel's cursor bar was last drawn, for the

@@ -64,18 +64,20 @@ namespace {
 struct PassedOver {
   const Panel* panel = nullptr;
   std::string path;
-  uint32_t entry = 0;  // the current entry when it was said
+  int entry = -1;  // the cursor's entry when it was said
   std::string text;
   std::set<std::string> said;  // the names already said in `path`
 };
 PassedOver g_passed;
 
 bool passed_over_shows(const Panel& p) {
-  return g_passed.panel == &p && g_passed.path == p.path && g_passed.entry == p.current_entry &&
+  return g_passed.panel == &p && g_passed.path == p.path && g_passed.entry == panel_current(p) &&
          !g_passed.text.empty();
 }
 
 }  // namespace
+
+void panel_forget_passed_over() { g_passed = PassedOver(); }
 
 void panel_note_passed_over(Panel& p, const char* name, int trust) {
   if (g_passed.path != p.path) {
@@ -84,7 +86,7 @@ void panel_note_passed_over(Panel& p, const char* name, int trust) {
   }
   if (!g_passed.said.insert(name).second) return;
   g_passed.panel = &p;
-  g_passed.entry = p.current_entry;
+  g_passed.entry = panel_current(p);
   g_passed.text = std::string(name) + message_text(trust == DOS_TRUST_FOREIGN ? 307 : 308);
   p.flags |= PF_REDRAW;
 }

@@ -48,6 +48,7 @@ class PanelTest : public ::testing::Test {
     dos_init_drives(spec, "", root);
     qx_freeallfiles(1);
     panel_hooks = PanelHooks{};
+    panel_forget_passed_over();
     keybar_set = KEYS_PLAIN;
     panel_country = {0, ',', '.', '/', ':', true};
     for (auto& l : volume_labels) l[0] = 0;

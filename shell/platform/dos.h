@@ -117,9 +117,9 @@ int dos_file_trust(std::string_view path);
 int dos_from_host(std::string_view host, char* out, int size);
 // The host directory of the current drive's current directory.
 int dos_host_cwd(std::string& host);
-// A host directory becomes the current drive and directory, as at the start (a directory
-// outside every drive gets the next free letter); the current drive is kept when it holds
-// the directory. 0, or path not found when it is no directory or no letter is left.
+// A host directory becomes the current drive and directory by the rule of the start: the
+// drive whose root is its longest prefix, else the next free letter mapped to it. 0, or path
+// not found when it is no directory or no letter is left.
 int dos_follow_host_dir(std::string_view host);
 
 // --- find first / find next ---

@@ -157,24 +157,13 @@ int first_free_letter() {
   return -1;
 }
 
-// Makes a host directory the current one: on the drive `prefer` when its root holds it, else
-// on the drive whose root is its longest prefix; when none is, or the DOS path would be too
-// long, the next free letter is mapped to the directory itself. Returns the drive, -1 when
-// every letter is taken and none holds it.
-int settle_current(const std::string& here, int prefer) {
+// Makes a host directory the current one: on the drive whose root is its longest prefix;
+// when none is, or the DOS path would be too long, the next free letter is mapped to the
+// directory itself. Returns the drive, -1 when every letter is taken and none holds it.
+int settle_current(const std::string& here) {
   std::string rel, dos;
-  int best = -1;
-  if (prefer >= 0 && g_drives[prefer]) {
-    auto b = below(g_drives[prefer]->root, here);
-    if (b && dos_path_below(prefer, *b, dos) == 0) {
-      best = prefer;
-      rel = *b;
-    }
-  }
-  if (best < 0) {
-    best = drive_of_host(here, rel);
-    if (best >= 0 && dos_path_below(best, rel, dos) != 0) best = -1;
-  }
+  int best = drive_of_host(here, rel);
+  if (best >= 0 && dos_path_below(best, rel, dos) != 0) best = -1;
   if (best >= 0) {
     g_current = best;
     g_drives[best]->cwd = rel;
@@ -474,7 +463,7 @@ int drives_init(std::string_view spec, std::string_view home, std::string_view c
       g_drives['H' - 'A'] = DriveInfo{canonical_host(home), "", "", ""};
   }
 
-  settle_current(canonical_host(cwd.empty() ? std::string_view("/") : cwd), -1);
+  settle_current(canonical_host(cwd.empty() ? std::string_view("/") : cwd));
   int count = 0;
   for (auto& d : g_drives)
     if (d) {
@@ -574,7 +563,7 @@ int dos_follow_host_dir(std::string_view host) {
   const std::string here = canonical_host(host);
   struct stat st;
   if (stat(here.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -DOS_E_PATH_NOT_FOUND;
-  return settle_current(here, g_current) < 0 ? -DOS_E_PATH_NOT_FOUND : 0;
+  return settle_current(here) < 0 ? -DOS_E_PATH_NOT_FOUND : 0;
 }
 
 int dos_host_cwd(std::string& host) {

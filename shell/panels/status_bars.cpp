@@ -88,7 +88,8 @@ void panel_note_passed_over(Panel& p, const char* name, int trust) {
   g_passed.panel = &p;
   g_passed.entry = panel_current(p);
   g_passed.text = std::string(name) + message_text(trust == DOS_TRUST_FOREIGN ? 307 : 308);
-  p.flags |= PF_REDRAW;
+  // Said at once: the shell may be about to wait for a key with nothing else to draw.
+  qx_drawmini(p);
 }
 
 void qx_drawmini(Panel& p) {

@@ -87,7 +87,9 @@ void panel_note_passed_over(Panel& p, const char* name, int trust) {
   if (!g_passed.said.insert(name).second) return;
   g_passed.panel = &p;
   g_passed.entry = panel_current(p);
-  g_passed.text = std::string(name) + message_text(trust == DOS_TRUST_FOREIGN ? 307 : 308);
+  g_passed.text = std::string(name) + message_text(trust == DOS_TRUST_FOREIGN
+                                                       ? MSG_SKIPPED_NOT_YOUR_OWN
+                                                       : MSG_SKIPPED_OTHERS_MAY_WRITE);
   // Said at once: the shell may be about to wait for a key with nothing else to draw.
   qx_drawmini(p);
 }
@@ -138,8 +140,11 @@ void qx_drawmini(Panel& p) {
     return;
   }
   const char sep = panel_country.thousands;
-  std::string text = number_text(total, sep) + message_text(13) + number_text(count, sep) +
-                     message_text(any_file && any_dir ? 16 : any_dir ? 15 : 14);
+  std::string text = number_text(total, sep) + message_text(MSG_BYTES_IN) +
+                     number_text(count, sep) +
+                     message_text(any_file && any_dir ? MSG_FILES_AND_DIRS
+                                  : any_dir           ? MSG_DIRS
+                                                      : MSG_FILES);
   const int col = std::max(1, (inner_width(p) - static_cast<int>(text.size())) / 2 + 1);
   win_text(&w, row, col, text.c_str(), w.body_bg, p.marked_fg, 0);
 }

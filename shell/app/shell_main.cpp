@@ -79,7 +79,9 @@ void run_pending() {
   if (settings.state & (ST_RUN_COMMAND | ST_RUN_QUEUE))
     if (Panel* p = active_panel(); p && (p->flags & PF_FILE_LIST)) panel_make_dir_current(*p);
   if (settings.state & ST_RUN_COMMAND) {
-    run_command(reinterpret_cast<const char*>(settings.command_line), g_cmd_in, g_cmd_out);
+    // A batch file named alone runs through sh, whatever its execute bit, as in the queue.
+    run_command(batch_file_command(reinterpret_cast<const char*>(settings.command_line)),
+                g_cmd_in, g_cmd_out);
     console_show();
     settings.command_line[0] = 0;
     return;

@@ -182,6 +182,10 @@ int dos_find_facts(DosFind& f);
 bool dos_walk_may_enter(const DosFind& f);
 // DOS_HOST_* bits of an existing path (a walk's start), or a negative error.
 int dos_host_flags(std::string_view path);
+// Whether the host can run the file as a program: a regular file with its owner's execute
+// bit that begins with a "#!" line or an ELF header (a data file that merely carries the
+// bit, as on a FAT stick, is no program).
+bool dos_host_runnable(std::string_view path);
 
 // --- attributes, dates ---
 // The attribute byte; a drive root has none (-DOS_E_PATH_NOT_FOUND).

@@ -14,15 +14,6 @@ mkdir -p "$QX" "$c/sub" "$d/x"
 printf 'G: go up one directory\n    cd ..\n' > "$QX/QX.MNU"
 export QXDRIVES="C=$c;D=$d"
 
-run_typed() {
-  tm_bytes "$1"
-  local end=$((SECONDS + TM_DEADLINE))
-  until tm_screen | sed -n 24p | grep -qF -- "$1"; do
-    [ $SECONDS -lt $end ] || fail "the command line does not show: $1"
-    sleep 0.05
-  done
-  tm_keys Enter
-}
 table=""
 # The prompt once the panels are back after a command, as the panel's path.
 after() {

@@ -104,6 +104,9 @@ int host_write_text(const std::string& path, std::string_view text) {
 
 int host_file_trust(const std::string& path) {
   struct stat st {};
+  // A link someone else put there chooses what runs, whoever owns what it points to.
+  if (lstat(path.c_str(), &st) != 0) return -1;
+  if (S_ISLNK(st.st_mode) && st.st_uid != geteuid() && st.st_uid != 0) return DOS_TRUST_FOREIGN;
   if (stat(path.c_str(), &st) != 0) return -1;
   if (st.st_uid != geteuid() && st.st_uid != 0) return DOS_TRUST_FOREIGN;
   if (st.st_mode & (S_IWGRP | S_IWOTH)) return DOS_TRUST_WRITABLE;

@@ -28,5 +28,6 @@ std::string host_real_dir(std::string_view path);
 // Writes a small text as the whole of a file (made owner-only when new): 0 or a negative errno.
 int host_write_text(const std::string& path, std::string_view text);
 // dos_file_trust by host path: 0, DOS_TRUST_FOREIGN, DOS_TRUST_WRITABLE, or -1 when the file
-// cannot be looked at. What a link points to is what counts.
+// cannot be looked at. A link counts as its target, and as another user's when another user
+// (not root) made the link.
 int host_file_trust(const std::string& path);

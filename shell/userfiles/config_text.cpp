@@ -66,6 +66,15 @@ std::string host_join_name(const std::string& dir, const std::string& name) {
   return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
+// A file of a host directory, which may lie outside the drives.
+bool read_host_file(const char* dir, const char* name, std::string& contents) {
+  std::vector<uint8_t> buf(1 << 20);
+  long got = setup_file_access.read(dir, name, buf.data(), buf.size());
+  if (got < 0) return false;
+  contents.assign(reinterpret_cast<const char*>(buf.data()), static_cast<size_t>(got));
+  return true;
+}
+
 // The file in the home directory, which is usually a host directory outside the drives.
 bool read_home_file(const char* name, std::string& contents) {
   if (dos_home()) {
@@ -76,15 +85,10 @@ bool read_home_file(const char* name, std::string& contents) {
   std::string lower(name);
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  std::vector<uint8_t> buf(1 << 20);
-  for (const std::string& n : {std::string(name), lower}) {
-    if (!trusted(host_file_trust(host_join_name(settings.home_dir, n)), name)) continue;
-    long got = setup_file_access.read(settings.home_dir, n.c_str(), buf.data(), buf.size());
-    if (got >= 0) {
-      contents.assign(reinterpret_cast<const char*>(buf.data()), static_cast<size_t>(got));
+  for (const std::string& n : {std::string(name), lower})
+    if (trusted(host_file_trust(host_join_name(settings.home_dir, n)), name) &&
+        read_host_file(settings.home_dir, n.c_str(), contents))
       return true;
-    }
-  }
   return false;
 }
 
@@ -92,16 +96,19 @@ bool read_home_file(const char* name, std::string& contents) {
 bool read_default_file(const char* name, std::string& contents) {
   const std::string path = host_program_data_file(name);
   const size_t cut = path.rfind('/');
-  if (cut == std::string::npos) return false;
-  std::vector<uint8_t> buf(1 << 20);
-  const long got = setup_file_access.read(path.substr(0, cut + 1).c_str(),
-                                          path.substr(cut + 1).c_str(), buf.data(), buf.size());
-  if (got < 0) return false;
-  contents.assign(reinterpret_cast<const char*>(buf.data()), static_cast<size_t>(got));
-  return true;
+  return cut != std::string::npos &&
+         read_host_file(path.substr(0, cut + 1).c_str(), path.substr(cut + 1).c_str(), contents);
 }
 
 }  // namespace
+
+bool read_named_file(const std::string& path, std::string& contents) {
+  if (!path.starts_with('/')) return read_dos_file(path, contents);
+  const size_t sep = path.rfind('/');
+  const std::string dir = path.substr(0, sep + 1), leaf = path.substr(sep + 1);
+  contents.clear();
+  return !leaf.empty() && read_host_file(dir.c_str(), leaf.c_str(), contents);
+}
 
 std::string home_file(const char* name) {
   char path[DOS_PATH_BUF + 16];
@@ -131,7 +138,11 @@ bool open_config_file(const char* name, bool main_only, std::string& contents) {
       return true;
   }
   if (read_home_file(name, contents) || read_default_file(name, contents)) return true;
-  std::string text = std::string(message_text(MSG_COULD_NOT_FIND_FILE)) + name + "'";
-  msg_box(&alert_spec, text.c_str(), nullptr, MB_ERROR);
+  say_not_found(name);
   return false;
+}
+
+void say_not_found(std::string_view name) {
+  const std::string text = message_text(MSG_COULD_NOT_FIND_FILE) + std::string(name) + "'";
+  msg_box(&alert_spec, text.c_str(), nullptr, MB_ERROR);
 }

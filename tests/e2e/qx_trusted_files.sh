@@ -51,7 +51,7 @@ for dir in "${cases[@]}"; do
       until_true "the menu to close" off_screen ' User Menu '
       tm_wait "QX\.MNU skipped: $why"
       grep -q "open $dir" "$LOG" && fail "the $dir diropen.bat ran"
-      echo "$dir: diropen.bat passed over, F2 showed the main menu; the mini status line: QX.MNU skipped: $why"
+      echo "$dir: diropen.bat passed over (\"DIROPEN.BAT skipped: $why\"), F2 showed the main menu (\"QX.MNU skipped: $why\")"
       tm_keys F2 ;;
   esac
   tm_wait ' User Menu '

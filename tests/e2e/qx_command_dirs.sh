@@ -23,7 +23,7 @@ after() {
   table+=$(printf '%-22s %s' "$what" "$want")$'\n'
 }
 
-for sh in /bin/sh /bin/bash; do
+for sh in /bin/sh /bin/bash /usr/bin/fish; do
   [ -x "$sh" ] || continue
   table+="SHELL=$sh"$'\n'
   tm_start 80 25 "cd '$c' && SHELL=$sh '$qx'"

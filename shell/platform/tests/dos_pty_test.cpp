@@ -260,7 +260,7 @@ TEST_F(PtyTest, TheShellsLastDirectoryBecomesTheCurrentOne) {
       {"Q:", "C:\\SUB\\DEEP"},  // no such drive: the host shell says so
       {"cd OUT", ""},
   };
-  for (const char* shell : {"/bin/sh", "/bin/bash"}) {
+  for (const char* shell : {"/bin/sh", "/bin/bash", "/usr/bin/fish"}) {
     if (access(shell, X_OK) != 0) continue;
     setenv("SHELL", shell, 1);
     map_c(t, "D=" + t.path("d"));
@@ -286,12 +286,15 @@ TEST_F(PtyTest, TheShellsLastDirectoryBecomesTheCurrentOne) {
 TEST_F(PtyTest, AnInterruptedCommandLeavesTheDirectoryWhereItsShellWas) {
   t.dir("sub");
   signal(SIGINT, SIG_IGN);
+  // fish -c does not hand Ctrl-C to its foreground job, so only these two are asked.
   for (const char* shell : {"/bin/sh", "/bin/bash"}) {
     if (access(shell, X_OK) != 0) continue;
     setenv("SHELL", shell, 1);
     map_c(t);
     const std::string ready = std::string("READY:") + shell;
-    auto done = start("cd sub; echo " + ready + "; read x; cd ..");
+    // The program that says it is ready is the one Ctrl-C is to end: a signal that came while
+    // the shell was still starting it could be lost on its way through the exec.
+    auto done = start("cd sub; sh -c 'echo " + ready + "; exec sleep 30'; cd ..");
     ASSERT_TRUE(term.wait_for(ready));
     term.type("\x03");
     EXPECT_EQ(done.get(), 128 + SIGINT) << shell;

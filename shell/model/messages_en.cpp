@@ -314,6 +314,8 @@ const MessageSource kEnglish[] = {
     {306, 0, "A line of the file is too long:@nothing was run"},
     {307, 3, "  Host names             "},
     {308, 0, "Host names in panels"},
+    {309, 0, " skipped: not your own"},
+    {310, 0, " skipped: others may write"},
     {-1, 0, ""},
 };
 

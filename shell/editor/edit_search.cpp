@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "cp866.h"
 #include "edit_line.h"
 #include "editor_internal.h"
 #include "msg_box.h"
@@ -16,6 +17,9 @@ namespace {
 // Kept for the whole run of the program, for every edit.
 char g_search[64];
 char g_replace[64];
+// Beside each: the character a '?' stands for when it was typed as one code page 866 has not.
+char32_t g_search_host[64];
+char32_t g_replace_host[64];
 int g_options;  // bit 0 whole word, bit 1 match upper and lower case
 enum { OPT_WHOLE = 1, OPT_CASE = 2 };
 
@@ -119,9 +123,10 @@ int run_box(SearchBox& b) {
     int kind = EV_KEY;
     if (focus < fields) {
       char* text = focus == 0 ? g_search : g_replace;
+      char32_t* host = focus == 0 ? g_search_host : g_replace_host;
       EditLine line{text, 63, static_cast<uint16_t>(b.abs_row(focus == 0 ? 1 : 3)),
                     static_cast<uint8_t>(b.abs_col(14)), static_cast<uint8_t>(b.abs_col(53)),
-                    b.field_bg, b.field_fg, EL_KEEP_ON_ESC | EL_PRESELECT | EL_SHOW_SELECT};
+                    b.field_bg, b.field_fg, EL_KEEP_ON_ESC | EL_PRESELECT | EL_SHOW_SELECT, host};
       const int r = edit_line(&line, &ev);
       if (r >= 0) return BOX_ONE;
       if (r == -1) return BOX_CANCEL;
@@ -157,6 +162,10 @@ int run_box(SearchBox& b) {
   }
 }
 
+bool has_host(const char32_t* host, int length) {
+  return std::any_of(host, host + length, [](char32_t c) { return c != 0; });
+}
+
 // Shows the box; false when it was cancelled (or accepted empty).
 bool ask(Editor& e, bool change, bool& all) {
   SearchBox b{change};
@@ -183,15 +192,41 @@ bool ask(Editor& e, bool change, bool& all) {
   }
   e.s.search_length = static_cast<uint8_t>(std::strlen(g_search));
   e.s.replace_length = static_cast<uint8_t>(std::strlen(g_replace));
+  // Into a code page 866 text a character the code page has not cannot go: refused, not a '?'.
+  if (change && !e.s.codes && has_host(g_replace_host, e.s.replace_length)) {
+    editor_beep();
+    e.s.search_length = 0;
+    return false;
+  }
   all = r == BOX_ALL;
+  return true;
+}
+
+// The typed text as codes of the text, each character on its own; false when one has none.
+bool to_codes(TextCodes& codes, std::string_view typed, const char32_t* host, std::string& out, bool assign) {
+  out.clear();
+  std::string one;
+  for (size_t i = 0; i < typed.size(); ++i) {
+    if (host[i]) {
+      const int code = codes.code_of(host[i], assign);
+      if (code < 0) return false;
+      out += static_cast<char>(code);
+    } else {
+      if (!codes.from_cp866(typed.substr(i, 1), one, assign)) return false;
+      out += one;
+    }
+  }
   return true;
 }
 
 std::string_view search_text(const Editor& e) {
   const std::string_view typed(g_search, e.s.search_length);
-  g_unmatchable = false;
+  // A code page 866 text holds no character the code page has not.
+  g_unmatchable = !e.s.codes && has_host(g_search_host, e.s.search_length);
   if (!e.s.codes) return typed;
-  g_unmatchable = !e.s.codes->from_cp866(typed, g_search_codes, false);
+  // A character the text does not hold takes a code too, so that its other case in the text
+  // matches it.
+  g_unmatchable = !to_codes(*e.s.codes, typed, g_search_host, g_search_codes, true);
   return g_search_codes;
 }
 
@@ -199,7 +234,7 @@ std::string_view replace_text(const Editor& e) {
   const std::string_view typed(g_replace, e.s.replace_length);
   if (!e.s.codes) return typed;
   // A character no code is left for stays out.
-  if (!e.s.codes->from_cp866(typed, g_replace_codes, true)) return typed.substr(0, 0);
+  if (!to_codes(*e.s.codes, typed, g_replace_host, g_replace_codes, true)) return typed.substr(0, 0);
   return g_replace_codes;
 }
 
@@ -325,6 +360,7 @@ int find_in_line(std::string_view line, int from, std::string_view s, bool whole
 
 void search_forget() {
   g_search[0] = g_replace[0] = 0;
+  g_search_host[0] = g_replace_host[0] = 0;
   g_options = 0;
 }
 
@@ -338,11 +374,18 @@ void run_search(Editor& e, int index) {
   }
   if (s.block_mode == 2) {
     const std::string_view line = current_text(e);
-    std::string part;
-    for (int c = s.block_first_column; c <= s.block_last_column && part.size() < 63; ++c)
-      part += c <= static_cast<int>(line.size()) ? line[c - 1] : ' ';
-    std::snprintf(g_search, sizeof g_search, "%s", part.c_str());
-    s.search_length = static_cast<uint8_t>(std::strlen(g_search));
+    int n = 0;
+    for (int c = s.block_first_column; c <= s.block_last_column && n < 63; ++c, ++n) {
+      const uint8_t code = c <= static_cast<int>(line.size()) ? static_cast<uint8_t>(line[c - 1]) : ' ';
+      if (code == 0) break;
+      // A UTF-8 text's code stands for its character: the box holds that one.
+      const char32_t ch = s.codes && code >= 0x80 ? s.codes->chars[code] : 0;
+      const int byte = ch ? cp866_from_unicode(ch) : code;
+      g_search[n] = static_cast<char>(byte > 0 ? byte : '?');
+      g_search_host[n] = byte > 0 ? 0 : ch;
+    }
+    g_search[n] = 0;
+    s.search_length = static_cast<uint8_t>(n);
   }
   const bool change = index == 2;
   if (change && e.read_only()) return;

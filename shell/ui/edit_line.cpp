@@ -3,9 +3,12 @@
 #include <new>
 
 #include "edit_session.h"
-#include "secrets.h"
+#include "host_text.h"
 #include "modal.h"
+#include "pc.h"
 #include "screen.h"
+#include "secrets.h"
+#include "ui_state.h"
 
 namespace {
 
@@ -29,6 +32,14 @@ EditSession::EditSession(const EditLine& line) : line_(line) {
   n_ = static_cast<int>(strnlen(line.text, static_cast<size_t>(cap_)));
   std::memcpy(text_.get(), line.text, static_cast<size_t>(n_));
   text_[n_] = 0;
+  if (line.host) {
+    host_.reset(new (std::nothrow) char32_t[static_cast<size_t>(cap_) + 2]());
+    if (!host_) {
+      text_.reset();
+      return;
+    }
+    std::copy(line.host, line.host + n_, host_.get());
+  }
   insert_ = !(line.flags & EL_OVERWRITE);
   selected_ = (line.flags & EL_PRESELECT) && n_ > 0;
   if (line.flags & EL_CURSOR_START) {
@@ -54,22 +65,28 @@ void EditSession::draw(bool show_selection) {
   }
   for (int i = 0; i < w_; ++i) {
     int at = o_ + i;
-    if (at < n_)
-      scr_fill(row_, first_ + i, (line_.flags & EL_MASK) ? '*' : static_cast<uint8_t>(text_[at]),
-               bg, fg, 1, 0);
-    else
-      scr_fill(row_, first_ + i, ' ', line_.bg, line_.fg, 1, 0);
+    const uint8_t byte = at >= n_ ? ' ' : (line_.flags & EL_MASK) ? '*' : static_cast<uint8_t>(text_[at]);
+    scr_fill(row_, first_ + i, byte, at < n_ ? bg : line_.bg, at < n_ ? fg : line_.fg, 1, 0);
+    // One cell a character: a wide one keeps its '?'.
+    char32_t ch = at < n_ && host_ && !(line_.flags & EL_MASK) ? host_[at] : 0;
+    if (ch && host_char_cells(ch) != 1) ch = 0;
+    if (uint8_t* cell = scr_cell(row_, first_ + i)) pc_put_char(cell, byte, ch);
   }
 }
 
 void EditSession::copy_back() const {
   std::memcpy(line_.text, text_.get(), static_cast<size_t>(n_));
   line_.text[n_] = 0;
+  if (host_) {
+    std::copy(host_.get(), host_.get() + n_, line_.host);
+    line_.host[n_] = 0;
+  }
 }
 
 void EditSession::remove_at(int i) {
   if (i >= n_) return;
   std::memmove(&text_[i], &text_[i + 1], static_cast<size_t>(n_ - i));
+  if (host_) std::copy(&host_[i + 1], &host_[n_ + 1], &host_[i]);
   --n_;
   draw(false);
 }
@@ -80,16 +97,16 @@ bool EditSession::refuses(uint8_t c) const {
   return true;
 }
 
-void EditSession::type(uint8_t c) {
+void EditSession::type(uint8_t c, char32_t host) {
   if (insert_ ? n_ >= cap_ : (n_ == cap_ && p_ == n_)) return;
   if (refuses(c)) return;
-  if (!insert_ && p_ < n_) {
-    text_[p_] = static_cast<char>(c);
-  } else {
+  if (insert_ || p_ == n_) {
     std::memmove(&text_[p_ + 1], &text_[p_], static_cast<size_t>(n_ - p_ + 1));
-    text_[p_] = static_cast<char>(c);
+    if (host_) std::copy_backward(&host_[p_], &host_[n_ + 1], &host_[n_ + 2]);
     ++n_;
   }
+  text_[p_] = static_cast<char>(c);
+  if (host_) host_[p_] = host;
   // A field as long as its capacity keeps the cursor on its last cell.
   if (!(full_field() && p_ + 1 == w_)) ++p_;
   if (p_ - o_ >= w_) ++o_;
@@ -180,6 +197,18 @@ int EditSession::run(EventRecord* event) {
     }
     return line_.flags & EL_STAY ? MODAL_GO_ON : -3;
   };
+  auto typed = [&](uint8_t c, char32_t ch) {
+    if (c == 0) return MODAL_GO_ON;
+    if (selected_) {
+      // A character the field refuses leaves the preselected text alone.
+      if (refuses(c)) return MODAL_GO_ON;
+      selected_ = false;
+      n_ = p_ = o_ = 0;
+      text_[0] = 0;
+    }
+    type(c, ch);
+    return MODAL_GO_ON;
+  };
   m.key = [&](EventRecord& ev) {
     int result = 0;
     bool is_special = ev.kind == KIND_SPECIAL ||
@@ -199,18 +228,9 @@ int EditSession::run(EventRecord* event) {
       }
       return special(ev.code, result) ? result : MODAL_GO_ON;
     }
-    uint8_t c = static_cast<uint8_t>(ev.kind == KIND_CHAR ? ev.code : ev.ch);
-    if (c == 0) return MODAL_GO_ON;
-    if (selected_) {
-      // A character the field refuses leaves the preselected text alone.
-      if (refuses(c)) return MODAL_GO_ON;
-      selected_ = false;
-      n_ = p_ = o_ = 0;
-      text_[0] = 0;
-    }
-    type(c);
-    return MODAL_GO_ON;
+    return typed(static_cast<uint8_t>(ev.kind == KIND_CHAR ? ev.code : ev.ch), 0);
   };
+  if (host_) m.host_char = [&](char32_t ch) { return typed('?', ch); };
   EventRecord ev{};
   const int result = run_modal(m, ev);
   if (result != -1 || (line_.flags & EL_KEEP_ON_ESC)) copy_back();

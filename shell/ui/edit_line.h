@@ -13,6 +13,10 @@ struct EditLine {
   uint8_t last_col;
   uint8_t bg, fg;
   uint16_t flags;
+  // Optional, capacity + 1 entries beside the text: the character each byte stands for when
+  // it was typed as one code page 866 has not (its byte is then '?'), 0 elsewhere. With it
+  // the field takes any typed character.
+  char32_t* host = nullptr;
 };
 
 enum : uint16_t {

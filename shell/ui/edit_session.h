@@ -18,7 +18,7 @@ class EditSession {
 
  private:
   void draw(bool show_selection);
-  void type(uint8_t c);
+  void type(uint8_t c, char32_t host = 0);
   // Digits-only fields refuse other characters (with the beep when asked).
   bool refuses(uint8_t c) const;
   // A special key; returns true with `result` set when the edit ends.
@@ -29,6 +29,7 @@ class EditSession {
 
   const EditLine& line_;
   std::unique_ptr<char[]> text_;
+  std::unique_ptr<char32_t[]> host_;  // beside text_ when the line has host characters
   int cap_ = 0, n_ = 0, p_ = 0, o_ = 0;
   int row_ = 0, first_ = 0, w_ = 0;
   bool insert_ = true, selected_ = false;

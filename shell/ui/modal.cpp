@@ -1,5 +1,7 @@
 #include "modal.h"
 
+#include "pc.h"
+
 int run_modal(const Modal& m, EventRecord& ev) {
   for (;;) {
     if (m.show) m.show();
@@ -10,6 +12,8 @@ int run_modal(const Modal& m, EventRecord& ev) {
       if (m.mouse) answer = m.mouse(got, ev);
     } else if (ev.kind != KIND_UNKNOWN && m.key) {
       answer = m.key(ev);
+    } else if (m.host_char && pc_key_char()) {
+      answer = m.host_char(pc_key_char());
     }
     if (answer != MODAL_GO_ON) return answer;
   }

@@ -25,11 +25,21 @@ class SearchTest : public EditorTest {
   // F7 (or F8 with `change`), the strings, the options by Tab and Space, then Enter or
   // Ctrl+Enter.
   void search(const char* find, bool whole, bool match_case, const char* change = nullptr, bool all = false) {
+    search_typed(U"", whole, match_case, change ? U"" : nullptr, all, find, change);
+  }
+  // The same with the strings typed as the terminal sends each character (after the code
+  // page 866 ones, when given).
+  void search_typed(std::u32string find, bool whole, bool match_case, const char32_t* change = nullptr,
+                    bool all = false, const char* find_cp = "", const char* change_cp = "") {
+    auto type = [](std::string cp, std::u32string typed) {
+      hl_type(cp);
+      for (char32_t c : typed) hl_type_char(c);
+    };
     then_keys({change ? K_F8 : K_F7});
-    then([find] { hl_type(find); });
+    then([=] { type(find_cp, find); });
     if (change) {
       then_keys({K_TAB});
-      then([change] { hl_type(change); });
+      then([=, with = std::u32string(change)] { type(change_cp, with); });
     }
     // The options are kept from the last search: Space where they must change.
     then_keys({K_TAB});
@@ -161,3 +171,75 @@ TEST_F(SearchTest, ChangeAllThatRunsOutOfMemorySaysSo) {
 }
 
 }  // namespace
+
+TEST_F(SearchTest, TypedCharactersOfAUtf8Text) {
+  const std::string text =
+      "Guten Morgen, \xC3\x89""COLE\n"                                          // Guten Morgen, ÉCOLE
+      "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1 "  // Καλημέρα
+      "\xCE\x9A\xCE\x8C\xCE\xA3\xCE\x9C\xCE\x95\n"                        // ΚΌΣΜΕ
+      "\xD0\xA1\xD0\xBA\xD0\xB0\xD0\xB6\xD0\xB8 "                          // Скажи
+      "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2 \xE6\x97\xA5\n";  // ПРИВЕТ 日
+  struct Case {
+    std::u32string find;
+    bool match_case;
+    int line, column;  // -1: not found
+  } const cases[] = {
+      {U"école", false, 0, 15}, {U"ÉCOLE", true, 0, 15}, {U"école", true, -1, 0},
+      {U"κόσμε", false, 1, 10}, {U"κόσμε", true, -1, 0}, {U"привет", false, 2, 7},
+      {U"日", true, 2, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.find.begin(), c.find.end()));
+    ctx = EditContext{};
+    ctx.hot_zones = zones, ctx.hot_zone_count = 3;
+    write("u.txt", text);
+    then_keys({K_F10});
+    ASSERT_EQ(call(EC_LOAD, "u.txt"), ED_KEY);
+    search_typed(c.find, false, c.match_case);
+    if (c.line < 0) expect_message(" Search string not found ");
+    at(c.line < 0 ? 0 : c.line, c.line < 0 ? 1 : c.column);
+    end_edit();
+  }
+}
+
+TEST_F(SearchTest, TypedCharactersInTheBoxAndInAChange) {
+  write("u.txt", "\xD0\xB6" "a \xD0\x96" "b\n");  // жa Жb
+  // The box shows what was typed, a '?' of its bytes drawn as the character.
+  then_keys({K_F8});
+  then([] {
+    for (char32_t c : std::u32string(U"é€")) hl_type_char(c);
+  });
+  then([] {
+    std::string shown;
+    for (int r = 1; r <= 25; ++r) shown += hl_row(r) + "\n";
+    EXPECT_NE(shown.find("Find What: [\xC3\xA9\xE2\x82\xAC"), std::string::npos) << shown;
+    hl_key(K_ESC);
+  });
+  then_keys({K_F10});
+  ASSERT_EQ(call(EC_LOAD, "u.txt"), ED_KEY);
+  search_typed(U"ж", false, false, U"日", true);
+  expect_message("2 occurrences changed");
+  then_keys({K_F10});
+  EXPECT_EQ(call(0), ED_KEY);
+  EXPECT_EQ(save(), ED_KEY);
+  end_edit();
+  EXPECT_EQ(read("u.txt"), "\xE6\x97\xA5""a \xE6\x97\xA5""b\n");
+
+  // A code page 866 text: a typed character it cannot hold finds nothing (not its '?'), and
+  // as the change is refused with the error tune, the text unchanged.
+  ctx = EditContext{};
+  ctx.hot_zones = zones, ctx.hot_zone_count = 3;
+  write("c.txt", "a?b\r\n");
+  then_keys({K_F10});
+  ASSERT_EQ(call(EC_LOAD, "c.txt"), ED_KEY);
+  search_typed(U"日", false, false);
+  expect_message(" Search string not found ");
+  at(0, 1);
+  const size_t tones = hl_tones().size();
+  search_typed(U"", false, false, U"é", true, "a");
+  at(0, 1);
+  EXPECT_GT(hl_tones().size(), tones);
+  EXPECT_EQ(save(), ED_KEY);
+  end_edit();
+  EXPECT_EQ(read("c.txt"), "a?b\r\n");
+}

@@ -24,33 +24,44 @@ bool contains(const BoxRect& outer, const BoxRect& inner) {
          inner.right <= outer.right;
 }
 
+int screen_cell_count() { return screen_info.rows * PC_COLS; }
+
+// Cells of the mover's own, whose host characters are kept beside them.
+class Cells {
+ public:
+  explicit Cells(int count) : bytes_(static_cast<size_t>(count) * 2) { pc_add_plane(bytes_.data(), count); }
+  ~Cells() { pc_drop_plane(bytes_.data()); }
+  Cells(const Cells&) = delete;
+  Cells& operator=(const Cells&) = delete;
+  uint8_t* data() { return bytes_.data(); }
+  const uint8_t* data() const { return bytes_.data(); }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
 // What lies under the box: a private whole-screen copy of the node's save, or of the screen
 // outside a node that saved only its rectangle.
-std::vector<uint8_t> under_image(const BoxNode* n) {
-  std::vector<uint8_t> u(PC_PAGE_BYTES);
-  const size_t bytes = static_cast<size_t>(screen_info.rows) * kStride;
+void under_image(const BoxNode* n, Cells& u) {
   if (n->flags & BOX_WHOLE_SCREEN) {
-    std::memcpy(u.data(), n->buffer, bytes);
-    return u;
+    copy_cells(u.data(), n->buffer, screen_cell_count());
+    return;
   }
-  std::memcpy(u.data(), screen_cells(), bytes);
+  copy_cells(u.data(), screen_cells(), screen_cell_count());
   BoxRect r = node_rect(n);
   for (int row = r.top; row <= r.bottom; ++row)
-    std::memcpy(&u[cell_at(row, r.left)], n->buffer + cell_at(row, r.left),
-                static_cast<size_t>(r.right - r.left + 1) * 2);
-  return u;
+    copy_cells(u.data() + cell_at(row, r.left), n->buffer + cell_at(row, r.left), r.right - r.left + 1);
 }
 
 class Mover {
  public:
-  Mover(WindowSpec& spec, std::vector<uint8_t> under) : logical_(spec), under_(std::move(under)) {
-    h0_ = spec.bottom - spec.top + 1;
-    w0_ = spec.right - spec.left + 1;
-    cells_.resize(static_cast<size_t>(h0_ * w0_) * 2);
+  Mover(WindowSpec& spec, const BoxNode* node)
+      : logical_(spec), h0_(spec.bottom - spec.top + 1), w0_(spec.right - spec.left + 1), cells_(h0_ * w0_) {
+    under_image(node, under_);
     for (int r = 0; r < h0_; ++r)
       for (int c = 0; c < w0_; ++c)
         if (const uint8_t* cell = scr_cell(spec.top + r, spec.left + c))
-          std::memcpy(&cells_[static_cast<size_t>(r * w0_ + c) * 2], cell, 2);
+          copy_cells(cells_.data() + static_cast<size_t>(r * w0_ + c) * 2, cell, 1);
   }
 
   // A move or resize by whole steps; refused when it would leave the screen or make a side of 2.
@@ -78,7 +89,7 @@ class Mover {
   // The screen from the under-image, the box's cells at its place (blank where it grew), its
   // frame (blinking while it moves) and its shadow.
   void draw(bool moving) {
-    std::memcpy(screen_cells(), under_.data(), static_cast<size_t>(screen_info.rows) * kStride);
+    copy_cells(screen_cells(), under_.data(), screen_cell_count());
     const WindowSpec& s = logical_;
     const uint8_t blank = make_attr(s.body_bg, s.body_fg);
     for (int r = 0; r <= s.bottom - s.top; ++r)
@@ -86,9 +97,9 @@ class Mover {
         uint8_t* cell = scr_cell(s.top + r, s.left + c);
         if (!cell) continue;
         if (r < h0_ - 1 && c < w0_ - 1) {
-          std::memcpy(cell, &cells_[static_cast<size_t>(r * w0_ + c) * 2], 2);
+          copy_cells(cell, cells_.data() + static_cast<size_t>(r * w0_ + c) * 2, 1);
         } else {
-          cell[0] = ' ';
+          pc_put_char(cell, ' ', 0);
           cell[1] = blank;
         }
       }
@@ -107,13 +118,13 @@ class Mover {
   }
 
   const WindowSpec& spec() const { return logical_; }
-  const std::vector<uint8_t>& under() const { return under_; }
+  const Cells& under() const { return under_; }
 
  private:
   WindowSpec logical_;
-  std::vector<uint8_t> under_;
-  std::vector<uint8_t> cells_;
   int h0_, w0_;
+  Cells under_{PC_PAGE_CELLS};
+  Cells cells_;
 };
 
 struct Pointer {
@@ -154,15 +165,15 @@ uint8_t* box_to_front(const WindowSpec* spec) {
   BoxNode* n = top;
   while (n && n != box_base() && !contains(node_rect(n), want)) n = n->prev;
   if (!n) return nullptr;
-  const size_t bytes = static_cast<size_t>(screen_info.rows) * kStride;
   if (n == box_base()) {
-    std::memcpy(scratch_screen(), screen_cells(), bytes);
+    copy_cells(scratch_screen(), screen_cells(), screen_cell_count());
     return scratch_screen();
   }
   if (n == top && (n->flags & BOX_WHOLE_SCREEN)) return n->buffer;
   // What the screen shows without this box: its own save inside its rectangle, except where a
   // newer box covers it; the newer box that lay first over it now lies over what it saved.
-  std::vector<uint8_t> image(screen_cells(), screen_cells() + bytes);
+  Cells image(screen_cell_count());
+  copy_cells(image.data(), screen_cells(), screen_cell_count());
   BoxRect own = node_rect(n);
   for (int row = own.top; row <= own.bottom; ++row)
     for (int col = own.left; col <= own.right; ++col) {
@@ -173,10 +184,9 @@ uint8_t* box_to_front(const WindowSpec* spec) {
           first_over = k;
           break;
         }
-      if (first_over) std::memcpy(first_over->buffer + at, n->buffer + at, 2);
-      else std::memcpy(&image[at], n->buffer + at, 2);
+      copy_cells(first_over ? first_over->buffer + at : image.data() + at, n->buffer + at, 1);
     }
-  std::memcpy(n->buffer, image.data(), bytes);
+  copy_cells(n->buffer, image.data(), screen_cell_count());
   n->flags |= BOX_WHOLE_SCREEN;
   if (n != top) {
     n->prev->next = n->next;
@@ -199,7 +209,7 @@ int move_box(WindowSpec* spec, int on_top) {
     return -1;
   }
   node = box_current();
-  Mover m(*spec, under_image(node));
+  Mover m(*spec, node);
   int kind, row, col;
   cur_get(&kind, &row, &col);
   cur_shape(CUR_HIDDEN);
@@ -246,7 +256,7 @@ done:
   // node saved stays without one.
   if (node != box_base()) {
     node->spec = final_spec;
-    std::memcpy(node->buffer, m.under().data(), static_cast<size_t>(screen_info.rows) * kStride);
+    copy_cells(node->buffer, m.under().data(), screen_cell_count());
     node->flags |= BOX_WHOLE_SCREEN;
   }
   cur_shape(kind);

@@ -21,6 +21,18 @@ constexpr uint8_t kFrames[3][8] = {
     {0xC9, 0xCD, 0xBB, 0xBA, 0xBC, 0xCD, 0xC8, 0xBA},
 };
 
+// A save area beyond the video pages: its plane keeps the host characters of the cells.
+uint8_t* new_buffer() {
+  auto* buf = new (std::nothrow) uint8_t[PC_PAGE_BYTES];
+  if (buf) pc_add_plane(buf, PC_PAGE_CELLS);
+  return buf;
+}
+
+void free_buffer(uint8_t* buf) {
+  pc_drop_plane(buf);
+  delete[] buf;
+}
+
 BoxNode* new_node(uint8_t* buffer, uint16_t flags) {
   auto* n = new (std::nothrow) BoxNode{};
   if (!n) return nullptr;
@@ -53,11 +65,9 @@ Rect saved_rect(const WindowSpec& s) {
 
 void copy_rect(uint8_t* to, const uint8_t* from, const Rect& r) {
   if (r.right < r.left) return;
-  size_t len = static_cast<size_t>(r.right - r.left + 1) * 2;
   for (int row = r.top; row <= r.bottom; ++row) {
     size_t off = static_cast<size_t>((row - 1) * kStride + (r.left - 1) * 2);
-    std::memmove(to + off, from + off, len);
-    pc_move_chars(to + off, from + off, static_cast<int>(len / 2));
+    copy_cells(to + off, from + off, r.right - r.left + 1);
   }
 }
 
@@ -66,10 +76,10 @@ size_t screen_bytes() { return static_cast<size_t>(screen_info.rows) * kStride; 
 int push(int save_mode, const WindowSpec* spec) {
   BoxNode* next = g_current->next;
   if (!next) {
-    auto* buf = new (std::nothrow) uint8_t[PC_PAGE_BYTES];
+    auto* buf = new_buffer();
     next = buf ? new_node(buf, BOX_ON_DEMAND) : nullptr;
     if (!next) {
-      delete[] buf;
+      free_buffer(buf);
       return -3;
     }
     next->prev = g_current;
@@ -85,8 +95,7 @@ int push(int save_mode, const WindowSpec* spec) {
   }
   if (save_mode == SAVE_WHOLE || !spec) {
     next->flags |= BOX_WHOLE_SCREEN;
-    std::memcpy(next->buffer, screen_cells(), screen_bytes());
-    pc_move_chars(next->buffer, screen_cells(), static_cast<int>(screen_bytes() / 2));
+    copy_cells(next->buffer, screen_cells(), static_cast<int>(screen_bytes() / 2));
   } else {
     copy_rect(next->buffer, screen_cells(), saved_rect(*spec));
   }
@@ -159,6 +168,11 @@ BoxRect box_saved_rect(const WindowSpec& s) {
   return {r.top, r.left, r.bottom, r.right};
 }
 
+void copy_cells(uint8_t* to, const uint8_t* from, int cells) {
+  std::memmove(to, from, static_cast<size_t>(cells) * 2);
+  pc_move_chars(to, from, cells);
+}
+
 BoxNode* box_base() { return g_base; }
 BoxNode* box_current() { return g_current; }
 void box_set_current(BoxNode* node) { g_current = node; }
@@ -175,7 +189,7 @@ BoxNode* build_nodes(int count) {
     if (page < screen_info.pages) {
       buf = pc_video(page++);
     } else {
-      buf = new (std::nothrow) uint8_t[PC_PAGE_BYTES];
+      buf = new_buffer();
       if (!buf) {
         release_nodes();
         return nullptr;
@@ -184,7 +198,7 @@ BoxNode* build_nodes(int count) {
     }
     BoxNode* n = new_node(buf, flags);
     if (!n) {
-      if (flags) delete[] buf;
+      if (flags) free_buffer(buf);
       release_nodes();
       return nullptr;
     }
@@ -201,7 +215,7 @@ void release_nodes() {
   BoxNode* n = g_base;
   while (n) {
     BoxNode* next = n->next;
-    if (n->flags & (BOX_ON_DEMAND | 0x100)) delete[] n->buffer;
+    if (n->flags & (BOX_ON_DEMAND | 0x100)) free_buffer(n->buffer);
     delete n;
     n = next;
   }
@@ -259,15 +273,14 @@ int win_close() {
   if (g_current == g_base) return -1;
   BoxNode* n = g_current;
   if (n->flags & BOX_WHOLE_SCREEN) {
-    std::memcpy(screen_cells(), n->buffer, screen_bytes());
-    pc_move_chars(screen_cells(), n->buffer, static_cast<int>(screen_bytes() / 2));
+    copy_cells(screen_cells(), n->buffer, static_cast<int>(screen_bytes() / 2));
   } else if (n->spec.top != 0)
     copy_rect(screen_cells(), n->buffer, saved_rect(n->spec));
   g_current = n->prev;
   if (n->flags & BOX_ON_DEMAND) {
     g_current->next = n->next;
     if (n->next) n->next->prev = g_current;
-    delete[] n->buffer;
+    free_buffer(n->buffer);
     delete n;
   }
   return 0;

@@ -30,6 +30,8 @@ void ui_complain(const char* text);
 void input_reset();
 int mouse_reset_for_ui();
 void release_nodes();
+// Copies cells (bytes and attributes) with the host characters beside them, as memmove does.
+void copy_cells(uint8_t* to, const uint8_t* from, int cells);
 // The cells a box covers, its shadow included, clipped to the screen.
 struct BoxRect {
   int top, left, bottom, right;

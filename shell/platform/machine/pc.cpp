@@ -2,6 +2,8 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <new>
+#include <vector>
 
 #include "host_text.h"
 #include "pc_machine.h"
@@ -51,6 +53,21 @@ std::ptrdiff_t cell_index(const uint8_t* cell) {
   return (cell - base) / 2;
 }
 
+// The planes of buffers outside video memory that keep cells.
+struct Plane {
+  const uint8_t* base;
+  std::vector<uint32_t> chars;
+};
+std::vector<Plane> g_planes;
+
+// The character slot of a cell in video memory or in a buffer with a plane; null elsewhere.
+uint32_t* char_slot(const uint8_t* cell) {
+  if (const std::ptrdiff_t i = cell_index(cell); i >= 0) return &g_state.chars[static_cast<size_t>(i)];
+  for (Plane& p : g_planes)
+    if (cell >= p.base && cell < p.base + p.chars.size() * 2) return &p.chars[static_cast<size_t>(cell - p.base) / 2];
+  return nullptr;
+}
+
 constexpr uint32_t kCharMask = 0x1FFFFF;
 
 // The character recorded for a cell while its byte is still the one it was written with.
@@ -82,9 +99,8 @@ void pc_install(PcBackend* backend, int rows) {
 uint8_t* pc_video(int page) { return g_state.video.data() + page_cell(page) * 2; }
 
 void pc_put_char(uint8_t* cell, uint8_t byte, char32_t ch) {
-  const std::ptrdiff_t i = cell_index(cell);
   cell[0] = byte;
-  if (i >= 0) g_state.chars[static_cast<size_t>(i)] = ch ? (ch & kCharMask) | uint32_t{byte} << 24 : 0;
+  if (uint32_t* slot = char_slot(cell)) *slot = ch ? (ch & kCharMask) | uint32_t{byte} << 24 : 0;
 }
 
 char32_t pc_shown_char(int page, int row, int col) {
@@ -101,10 +117,24 @@ char32_t pc_shown_char(int page, int row, int col) {
 }
 
 void pc_move_chars(uint8_t* to, const uint8_t* from, int cells) {
-  const std::ptrdiff_t t = cell_index(to), f = cell_index(from);
-  if (t < 0 || f < 0 || cells <= 0) return;
-  std::memmove(&g_state.chars[static_cast<size_t>(t)], &g_state.chars[static_cast<size_t>(f)],
-               static_cast<size_t>(cells) * sizeof(uint32_t));
+  uint32_t* t = char_slot(to);
+  if (!t || cells <= 0) return;
+  // Cells from a buffer without a plane bring no characters.
+  if (const uint32_t* f = char_slot(from)) std::memmove(t, f, static_cast<size_t>(cells) * sizeof(uint32_t));
+  else std::fill_n(t, cells, 0u);
+}
+
+bool pc_add_plane(const uint8_t* buffer, int cells) {
+  try {
+    g_planes.push_back(Plane{buffer, std::vector<uint32_t>(static_cast<size_t>(std::max(cells, 0)))});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void pc_drop_plane(const uint8_t* buffer) {
+  std::erase_if(g_planes, [buffer](const Plane& p) { return p.base == buffer; });
 }
 
 PcVideo& pc_bios() { return g_state.bios; }

@@ -58,7 +58,13 @@ void pc_put_char(uint8_t* cell, uint8_t byte, char32_t ch);
 // is, PC_WIDE_RIGHT for the right half of a wide character shown from the cell before it.
 char32_t pc_shown_char(int page, int row, int col);
 // Moves `cells` characters of the plane as memmove moves the cells from `from` to `to`.
+// Either side may be a buffer with a plane of its own; cells from one without bring none.
 void pc_move_chars(uint8_t* to, const uint8_t* from, int cells);
+// A buffer of `cells` cells outside video memory (a box's save area) keeps the characters of
+// its cells too while it has a plane: pc_put_char and pc_move_chars reach it. False when no
+// memory was left (its cells then keep bytes only).
+bool pc_add_plane(const uint8_t* buffer, int cells);
+void pc_drop_plane(const uint8_t* buffer);
 // Sets a text mode (3 or 7); clears page 0. Other modes are refused (-1).
 int pc_set_mode(int mode);
 // Selects the font height: 25 rows or the largest count the display allows. Returns the rows.

@@ -97,6 +97,25 @@ TEST_F(WidgetTest, MoveBoxRepairsTheScreen) {
   EXPECT_TRUE(snapshot() == under) << "closing puts back the screen";
 }
 
+TEST_F(WidgetTest, MoveBoxCarriesHostCharacters) {
+  scr_clear(0, 7);
+  win_host_text(nullptr, 12, 1, "日本 é", 0, 7, 0);
+  WindowSpec s = box(5, 10, 10, 30);
+  ASSERT_EQ(win_open(SAVE_RECT, &s), 0);
+  win_host_text(&s, 1, 1, "Ωé日", 1, 15, 0);
+  then_keys({K_DOWN, K_RIGHT});
+  const std::string moved = std::string(10, ' ') + "│Ωé日";
+  then([&] { EXPECT_EQ(hl_row(7).rfind(moved, 0), 0u) << hl_row(7); });
+  // Over the row below, then back off it: what lay under the box shows again.
+  then_keys({K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_UP, K_UP, K_UP, K_UP, K_ESC});
+  EXPECT_EQ(move_box(&s, 0), EV_ESC);
+  EXPECT_EQ(hl_row(7).rfind(moved, 0), 0u) << hl_row(7);
+  EXPECT_EQ(hl_row(12), "日本 é");
+  win_close();
+  EXPECT_EQ(hl_row(12), "日本 é");
+  EXPECT_EQ(hl_row(7), "");
+}
+
 TEST_F(WidgetTest, InsCyclesTheShadowBackToNone) {
   pattern();
   const std::string under = snapshot();

@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include <string>
+#include <vector>
 
 #include "cp866.h"
 #include "host_text.h"
@@ -126,6 +127,27 @@ TEST_F(UiTest, HostCharactersFollowTheirCells) {
   win_host_text(nullptr, 5, 1, "Ω€", 0, 7, 0);
   win_scroll(nullptr, 1, 1);
   EXPECT_EQ(hl_row(4), "Ω€");
+}
+
+TEST_F(UiTest, HostCharactersUnderDeeplyNestedBoxes) {
+  scr_clear(0, 7);
+  win_host_text(nullptr, 2, 1, "日本 é", 0, 7, 0);
+  // More boxes than the video pages hold saves: the deeper ones save into memory of their own.
+  std::vector<WindowSpec> boxes;
+  boxes.reserve(12);
+  for (int i = 0; i < 12; ++i) {
+    boxes.push_back(box(1, 1 + i, 4, 20 + i));
+    ASSERT_EQ(win_open(i % 2 ? SAVE_RECT : SAVE_WHOLE, &boxes.back()), 0);
+    win_host_text(&boxes.back(), 1, 1, i % 3 ? "Ω€" : "ü", 1, 15, 0);
+  }
+  for (int i = 11; i >= 0; --i) {
+    SCOPED_TRACE(i);
+    std::string frames;
+    for (int k = 0; k <= i; ++k) frames += "│";
+    EXPECT_EQ(hl_row(2).rfind(frames + (i % 3 ? "Ω€" : "ü "), 0), 0u) << hl_row(2);
+    ASSERT_EQ(win_close(), 0);
+  }
+  EXPECT_EQ(hl_row(2), "日本 é");
 }
 
 TEST(HostText, FitsAndCuts) {

@@ -67,9 +67,12 @@ int node_path(int n, char* out, size_t size);
 // --- tree lines and the picker ---
 // One line per node in node order: "\" for the root, the others indented with "│  " and
 // "   " under their ancestors and "├──" or "└──" before the name.
+// When a directory's 8.3 name is an alias the lines are UTF-8 (`host`), naming it by its host
+// name; otherwise they are code page 866 text.
 struct TreeLines {
   std::vector<char> text;
   std::vector<const char*> lines;
+  bool host = false;
 };
 // The lines of the held tree; their count.
 int tree_build_lines(TreeLines& out);
@@ -77,7 +80,8 @@ int tree_build_lines(TreeLines& out);
 int tree_line_of_path(const char* path);
 // Moves the bar of a list of tree lines to the first line whose name begins with `text` (any
 // case), from the bar (after it with `from_next`) to the end and then from the top; the view
-// follows. The line found, 0 when none.
+// follows. Lines of host text (PL_HOST_TEXT) match by their code page 866 letters. The line
+// found, 0 when none.
 int speed_search(ListSpec& list, const char* text, bool from_next);
 // The picker window over the panel's tree: on acceptance `out` gets "X:" and the chosen
 // directory's path ("X:" alone for the root) and the result is 1; otherwise `out` is left

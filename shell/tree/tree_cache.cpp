@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ask.h"
+#include "cp866.h"
 #include "dos.h"
 #include "walk.h"
 #include "messages.h"
@@ -30,6 +31,10 @@ struct Tree {
   char drive = 0;
   Panel* panel = nullptr;
   int limit = kMaxRecords;
+  // The host name of each node whose 8.3 name is an alias (empty for the others), looked up
+  // once for the tree rather than on every draw.
+  std::vector<std::string> shown;
+  bool shown_known = false;
 };
 Tree g;
 
@@ -251,6 +256,8 @@ Panel* tree_steered_panel(Panel* panel) {
 void tree_forget() {
   g.nodes.reset();
   g.parent.clear();
+  g.shown.clear();
+  g.shown_known = false;
   g.capacity = g.count = 0;
   g.drive = 0;
   g.panel = nullptr;
@@ -289,6 +296,22 @@ int tree_cache_drop(const char* path) {
   }
   tree_forget();
   return r;
+}
+
+std::string_view tree_shown_name(int i) {
+  if (!g.drive || i <= 0 || i >= g.count) return {};
+  if (!g.shown_known) {
+    g.shown_known = true;
+    g.shown.assign(static_cast<size_t>(g.count), std::string());
+    for (int k = 1; k < g.count; ++k) {
+      char full[DOS_PATH_BUF + 2] = {g.drive, ':', 0};
+      if (node_path(k, full, sizeof full) < 0) continue;
+      const std::string_view name(g.nodes[k].name, strnlen(g.nodes[k].name, 13));
+      std::string host = dos_shown_name(full, name);
+      if (host != cp866_to_utf8(name)) g.shown[static_cast<size_t>(k)] = std::move(host);
+    }
+  }
+  return g.shown[static_cast<size_t>(i)];
 }
 
 int node_path(int n, char* out, size_t size) {

@@ -7,6 +7,9 @@
 uint16_t tree_parent(int i);
 // The length of a node's name (at most 13).
 int node_name_length(int i);
+// The host name (UTF-8) of a node whose 8.3 name is an alias; empty for the others. The names
+// are looked up for the whole tree at the first call and kept until it is forgotten.
+std::string_view tree_shown_name(int i);
 
 inline char tree_upper(char c) {
   auto b = static_cast<uint8_t>(c);

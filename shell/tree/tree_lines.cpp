@@ -1,7 +1,9 @@
 // The tree as text lines, one per node, and the line of a path.
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "cp866.h"
 #include "tree.h"
 #include "tree_internal.h"
 
@@ -22,6 +24,10 @@ int tree_build_lines(TreeLines& out) {
   const int n = tree_count();
   const TreeNode* nodes = tree_nodes();
   if (n == 0 || !nodes) return 0;
+  out.host = false;
+  for (int i = 1; i < n && !out.host; ++i) out.host = !tree_shown_name(i).empty();
+  // In host text every piece is UTF-8.
+  auto put = [&](std::string_view s) { append(out.text, out.host ? cp866_to_utf8(s) : std::string(s)); };
   std::vector<size_t> starts;
   starts.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
@@ -33,9 +39,11 @@ int tree_build_lines(TreeLines& out) {
       int chain[kMaxDepth];
       int depth = 0;
       for (int a = tree_parent(i); a != 0 && depth < kMaxDepth; a = tree_parent(a)) chain[depth++] = a;
-      for (int d = depth - 1; d >= 0; --d) append(out.text, nodes[chain[d]].next ? kBar : "   ");
-      append(out.text, nodes[i].next ? kBranch : kLastBranch);
-      append(out.text, std::string_view(nodes[i].name, static_cast<size_t>(node_name_length(i))));
+      for (int d = depth - 1; d >= 0; --d) put(nodes[chain[d]].next ? kBar : "   ");
+      put(nodes[i].next ? kBranch : kLastBranch);
+      const std::string_view host = tree_shown_name(i);
+      if (!host.empty()) append(out.text, host);
+      else put(std::string_view(nodes[i].name, static_cast<size_t>(node_name_length(i))));
     }
     out.text.push_back(0);
   }

@@ -98,7 +98,7 @@ void tree_panel_view(Panel& p, bool draw_only) {
   const int page = box_height(box) - 2;
   list.current = static_cast<uint16_t>(line);
   list.top = static_cast<uint16_t>(line < page ? 0 : line - page / 2);
-  constexpr uint16_t kBase = PL_ON_SCREEN | PL_KEEP_OPEN | PL_KEEP_BAR;
+  const uint16_t kBase = PL_ON_SCREEN | PL_KEEP_OPEN | PL_KEEP_BAR | (tl.host ? PL_HOST_TEXT : 0);
 
   EventRecord ev{};
   if (draw_only) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "cp866.h"
 #include "dos.h"
 #include "input.h"
 #include "messages.h"
@@ -103,10 +104,13 @@ int speed_search(ListSpec& list, const char* text, bool from_next) {
   auto lines = static_cast<const char* const*>(list.items);
   const int n = list.count, current = list.current;
   int found = -1;
+  // A line of host text matches by what it shows.
+  const bool host = list.flags & PL_HOST_TEXT;
+  auto matches = [&](int i) { return line_matches(host ? utf8_to_cp866(lines[i]).c_str() : lines[i], pattern); };
   for (int i = from_next ? current + 1 : current; i < n && found < 0; ++i)
-    if (line_matches(lines[i], pattern)) found = i;
+    if (matches(i)) found = i;
   for (int i = 0; i <= current && i < n && found < 0; ++i)
-    if (line_matches(lines[i], pattern)) found = i;
+    if (matches(i)) found = i;
   if (found <= 0) return 0;
   place_view(list, found, list_height(list) - 2);
   list.flags |= PL_REDRAW;
@@ -133,7 +137,7 @@ int tree_pick(Panel* panel, char* out, size_t size) {
   list.bar_fg = colour ? gc[GC_SELECTED_LETTER_FG] : 7;
   list.idle_check = show_path;
   place_view(list, tree_line_of_path(tree_steered_panel(panel)->path), pw.frame.bottom - pw.frame.top - 1);
-  constexpr uint16_t kBase = PL_ON_SCREEN | PL_KEEP_OPEN | PL_KEEP_BAR;
+  const uint16_t kBase = PL_ON_SCREEN | PL_KEEP_OPEN | PL_KEEP_BAR | (tl.host ? PL_HOST_TEXT : 0);
 
   char search[kSearchMax + 1] = "";
   EventRecord ev{};

@@ -183,4 +183,29 @@ TEST_F(TreePick, ADriveWithoutCacheIsScannedFirst) {
   EXPECT_EQ(std::string(out).rfind("C:\\", 0), 0u);
 }
 
+TEST_F(TreePick, AliasedDirectoriesShowTheirHostNames) {
+  tree_cache_drop("C:\\");
+  for (const char* d : {"Документы", "café au lait", "日本語の本"}) disk.dir(d);
+  // The row of the list that shows a text, -1 when none does.
+  auto row_of = [](const std::string& text) {
+    for (int i = 0; i < 15; ++i)
+      if (hl_row(kListRow + i).find(text) != std::string::npos) return i;
+    return -1;
+  };
+  then([&] {
+    for (const char* name : {"──Документы  ", "──café au lait  ", "──日本語の本  ", "──DOS  ", "│  └──QUAKE  "})
+      EXPECT_GE(row_of(name), 0) << name;
+    hl_type("\xA4");  // д
+  });
+  then([&] {
+    EXPECT_TRUE(bar_on(row_of("Документы"))) << "the search matches the name shown";
+    hl_key(K_ENTER);
+  });
+  char out[80] = "";
+  ASSERT_EQ(tree_pick(nullptr, out, sizeof out), 1);
+  std::string host;
+  ASSERT_EQ(dos_host_path(out, host), 0);
+  EXPECT_EQ(host.substr(host.rfind('/') + 1), "Документы");
+}
+
 }  // namespace

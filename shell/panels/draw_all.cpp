@@ -121,6 +121,9 @@ void draw_window_items(const Panel& p, const WindowSpec& w) {
 }  // namespace
 
 void panels_set_user_screen(uint8_t* buffer) { g_user_screen = buffer; }
+void panels_retake_user_screen() {
+  if (g_user_screen) scr_save(g_user_screen);
+}
 
 void qx_drawall() {
   trace("qx_drawall");

@@ -75,6 +75,8 @@ extern int cursor_cell_row, cursor_cell_col;
 // The user's screen kept behind the panels: a full redraw starts from it, and saves it again
 // after resetting its colours when asked. Null: the screen is drawn over as it is.
 void panels_set_user_screen(uint8_t* buffer);
+// What page 0 shows now becomes the user's screen (the screen changed size).
+void panels_retake_user_screen();
 
 // Country settings for dates, times and numbers; read once per pass.
 extern DosCountry panel_country;

@@ -62,7 +62,8 @@ void frame_from_video(TermFrame& f) {
   const PcState& st = pc_state();
   const PcVideo& v = st.bios;
   f.rows = v.rows;
-  size_t bytes = static_cast<size_t>(v.rows) * PC_COLS * 2;
+  f.cols = v.cols;
+  size_t bytes = static_cast<size_t>(v.rows) * v.cols * 2;
   std::memcpy(f.cells.data(), pc_video(0), bytes);
   f.cursor_row = v.cursor_row[0];
   f.cursor_col = v.cursor_col[0];
@@ -71,8 +72,8 @@ void frame_from_video(TermFrame& f) {
   const MouseDriver& m = st.mouse;
   if (m.pointer_visible()) {
     int r = m.cell_row() - 1, c = m.cell_col() - 1;
-    if (r >= 0 && r < v.rows && c >= 0 && c < PC_COLS) {
-      uint8_t* cell = &f.cells[(r * PC_COLS + c) * 2];
+    if (r >= 0 && r < v.rows && c >= 0 && c < v.cols) {
+      uint8_t* cell = &f.cells[pc_cell_offset(r, c, f.cols)];
       uint16_t word = static_cast<uint16_t>(cell[0] | cell[1] << 8);
       word = static_cast<uint16_t>((word & m.screen_mask) ^ m.cursor_mask);
       cell[0] = word & 0xFF;
@@ -82,10 +83,10 @@ void frame_from_video(TermFrame& f) {
 }
 
 bool frame_equal(const TermFrame& a, const TermFrame& b) {
-  return a.rows == b.rows && a.cursor_visible == b.cursor_visible &&
+  return a.rows == b.rows && a.cols == b.cols && a.cursor_visible == b.cursor_visible &&
          a.cursor_block == b.cursor_block && a.cursor_row == b.cursor_row &&
          a.cursor_col == b.cursor_col &&
-         std::memcmp(a.cells.data(), b.cells.data(), static_cast<size_t>(a.rows) * PC_COLS * 2) == 0;
+         std::memcmp(a.cells.data(), b.cells.data(), static_cast<size_t>(a.rows) * a.cols * 2) == 0;
 }
 
 namespace {
@@ -219,9 +220,9 @@ struct Writer {
 
 void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
   if (r.valid && frame_equal(f, r.last)) return;
-  const bool whole = !r.valid || r.last.rows != f.rows;
-  const int rows = std::min(f.rows, r.height), cols = std::min(PC_COLS, r.width);
-  auto cell = [&](int row, int col) { return &f.cells[static_cast<size_t>(row * PC_COLS + col) * 2]; };
+  const bool whole = !r.valid || r.last.rows != f.rows || r.last.cols != f.cols;
+  const int rows = std::min(f.rows, r.height), cols = std::min(f.cols, r.width);
+  auto cell = [&](int row, int col) { return &f.cells[pc_cell_offset(row, col, f.cols)]; };
   auto blank = [&](const uint8_t* c) { return cp866_glyph(c[0]) == U' ' && erasable_attr(c[1], r.mono); };
   std::string body;
   Writer w{body, r.mono};
@@ -236,7 +237,7 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
   // background), and those cells need nothing more.
   int cleared = -1;
   if (whole) {
-    if (r.width <= PC_COLS && r.height <= f.rows) {
+    if (r.width <= f.cols && r.height <= f.rows) {
       int count[256] = {};
       for (int row = 0; row < rows; ++row)
         for (int col = 0; col < cols; ++col)
@@ -251,7 +252,7 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
   auto right = [&](int row, int col) {
     const uint8_t* c = cell(row, col);
     if (whole) return cleared >= 0 && c[1] == cleared && blank(c);
-    const uint8_t* l = &r.last.cells[static_cast<size_t>(row * PC_COLS + col) * 2];
+    const uint8_t* l = &r.last.cells[pc_cell_offset(row, col, f.cols)];
     return c[0] == l[0] && c[1] == l[1];
   };
   // Rows whose changes are all in the colours the terminal has now go first: a key that moves

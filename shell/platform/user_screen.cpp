@@ -7,6 +7,7 @@
 
 #include "cp866.h"
 #include "host_command.h"
+#include "pc.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ int user_screen_read(uint8_t* cells, int rows, int cols) {
   const int top = first_row(rows);
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
-      uint8_t* cell = cells + (r * cols + c) * 2;
+      uint8_t* cell = cells + pc_cell_offset(r, c, cols);
       cell[0] = ' ';
       cell[1] = 0x07;
       VTermScreenCell sc;

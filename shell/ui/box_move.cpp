@@ -10,9 +10,7 @@
 
 namespace {
 
-constexpr int kStride = PC_COLS * 2;
-
-size_t cell_at(int row, int col) { return static_cast<size_t>((row - 1) * kStride + (col - 1) * 2); }
+size_t cell_at(int row, int col) { return cell_offset(row, col); }
 
 BoxRect node_rect(const BoxNode* n) {
   if (n->spec.top == 0) return {1, 1, screen_info.rows, screen_info.columns};  // a whole-screen save
@@ -28,7 +26,7 @@ bool contains(const BoxRect& outer, const BoxRect& inner) {
 // outside a node that saved only its rectangle.
 std::vector<uint8_t> under_image(const BoxNode* n) {
   std::vector<uint8_t> u(PC_PAGE_BYTES);
-  const size_t bytes = static_cast<size_t>(screen_info.rows) * kStride;
+  const size_t bytes = screen_image_bytes();
   if (n->flags & BOX_WHOLE_SCREEN) {
     std::memcpy(u.data(), n->buffer, bytes);
     return u;
@@ -78,7 +76,7 @@ class Mover {
   // The screen from the under-image, the box's cells at its place (blank where it grew), its
   // frame (blinking while it moves) and its shadow.
   void draw(bool moving) {
-    std::memcpy(screen_cells(), under_.data(), static_cast<size_t>(screen_info.rows) * kStride);
+    std::memcpy(screen_cells(), under_.data(), screen_image_bytes());
     const WindowSpec& s = logical_;
     const uint8_t blank = make_attr(s.body_bg, s.body_fg);
     for (int r = 0; r <= s.bottom - s.top; ++r)
@@ -154,7 +152,7 @@ uint8_t* box_to_front(const WindowSpec* spec) {
   BoxNode* n = top;
   while (n && n != box_base() && !contains(node_rect(n), want)) n = n->prev;
   if (!n) return nullptr;
-  const size_t bytes = static_cast<size_t>(screen_info.rows) * kStride;
+  const size_t bytes = screen_image_bytes();
   if (n == box_base()) {
     std::memcpy(scratch_screen(), screen_cells(), bytes);
     return scratch_screen();
@@ -246,7 +244,7 @@ done:
   // node saved stays without one.
   if (node != box_base()) {
     node->spec = final_spec;
-    std::memcpy(node->buffer, m.under().data(), static_cast<size_t>(screen_info.rows) * kStride);
+    std::memcpy(node->buffer, m.under().data(), screen_image_bytes());
     node->flags |= BOX_WHOLE_SCREEN;
   }
   cur_shape(kind);

@@ -115,8 +115,8 @@ bool open_box(const WindowSpec& box, bool explode) {
   if (left == right) --left, ++right;
   bool pushed = false;
   for (; left > L; left -= 2, right += 2) {
-    step.left = static_cast<int8_t>(left);
-    step.right = static_cast<int8_t>(right);
+    step.left = static_cast<uint8_t>(left);
+    step.right = static_cast<uint8_t>(right);
     int r = win_open(pushed ? SAVE_NONE : SAVE_WHOLE, &step);
     if (!pushed && r == 0) pushed = true;
   }

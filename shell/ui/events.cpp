@@ -154,6 +154,8 @@ bool input_rests(unsigned ms) {
 
 int get_event(EventRecord* rec, int mask) {
   for (;;) {
+    // A terminal that changed size: what is drawn from now on uses the new one.
+    scr_follow_size();
     // 1. The idle timer.
     if (g.idle_start == 0 || (mask & EM_RESTART_IDLE)) g.idle_start = pc_ticks();
     mask &= ~EM_RESTART_IDLE;

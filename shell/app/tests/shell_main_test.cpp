@@ -50,7 +50,7 @@ class ShellTest : public ::testing::Test {
     setenv("QXDRIVES", ("C=" + (dir / "c").string()).c_str(), 1);
     setenv("SHELL", "/bin/sh", 1);
     std::memset(&settings, 0, sizeof settings);
-    headless_start(25, 50);
+    headless_start(25, 25);  // an 80x25 terminal: the original screen
     user_screen_feed("\x1b" "c");
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     qx_set_command_terminal(slave, slave);

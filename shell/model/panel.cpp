@@ -136,7 +136,11 @@ void panel_geometry() {
       continue;
     }
     const WindowSpec was = w;
-    int top = w.top, left = w.left;
+    int top = w.top;
+    // A panel that stood just right of the middle (its left edge one past its width) stays
+    // there when the screen's width changes.
+    int left = w.left;
+    if (left > 1 && left == w.right - w.left + 2) left = C / 2 + 1;
     int right = left + C / 2 - 1;
     bool lower = top > first_row;
     if (lower) top = (R - 2) / 2 + 1;
@@ -150,6 +154,7 @@ void panel_geometry() {
     if (p->view_mode == VIEW_BRIEF) visible *= (right - left) / 13;
     p->visible_count = static_cast<uint16_t>(std::max(0, visible));
     w.top = static_cast<uint8_t>(top);
+    w.left = static_cast<uint8_t>(left);
     w.bottom = static_cast<uint8_t>(bottom);
     w.right = static_cast<uint8_t>(right);
     if (w.top != was.top || w.left != was.left || w.bottom != was.bottom || w.right != was.right) {

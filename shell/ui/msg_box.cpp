@@ -87,7 +87,7 @@ Layout lay_out(const WindowSpec& style, const char* text, const char* buttons, i
   } else {
     if (top == 0) {
       top = 13 - (L.n + 5) / 2;
-      left = 40 - L.w / 2;
+      left = screen_info.columns / 2 - L.w / 2;
     }
     L.box.top = box_coord(top);
     L.box.left = box_coord(left);

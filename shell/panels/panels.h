@@ -67,6 +67,8 @@ void panel_draw_entry(Panel& p, int index);
 bool panel_entry_place(const Panel& p, int index, int& row, int& col);
 void qx_drawmini(Panel& p);
 void qx_drawkeyb();
+// The columns each of the ten keys of the key bar takes: 8 on 80 columns, more on wider ones.
+int keybar_pitch();
 
 // The screen cell (row, column) where the active panel's cursor bar was last drawn, for the
 // colour dialog.

@@ -1,6 +1,7 @@
 #include "panel_wiring.h"
 
 #include "console.h"
+#include "input.h"
 
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "ask.h"
 #include "commands.h"
 #include "console.h"
+#include "input.h"
 #include "dos.h"
 #include "fileops.h"
 #include "panels.h"
@@ -63,6 +65,15 @@ void cmd_reread() {
   if (Panel* p = active_panel()) qx_rereadwindow(*p);
 }
 
+void mouse_start() {
+  MouseResult r{};
+  call_mouse_driver(&r, 0, 0, 0, 0);
+  bool present = r.ax == -1;
+  if (present) call_mouse_driver(&r, 10, 0, 0xFFFF, 0x7700);
+  set_mouse_present(present);
+  set_left_handed(settings.options & OPT_LEFT_MOUSE);
+}
+
 void screen_size_changed() {
   ui_done(-2);
   ui_init(1, 0, -2);
@@ -72,9 +83,12 @@ void screen_size_changed() {
   else settings.options &= ~OPT_MANY_LINES;
   settings.state |= ST_REDRAW_ALL | ST_RETURNED | ST_SCREEN_CHANGED;
   settings.event.mouse_col = settings.event.mouse_row = 0;
+  settings.event.mouse_x = settings.event.mouse_y = 0;
   // The user's screen behind the panels is taken again at the new size.
   console_show();
   panels_retake_user_screen();
+  // The mouse driver starts again on the new screen, as at the start of a pass.
+  mouse_start();
   panel_geometry();
 }
 

@@ -16,6 +16,7 @@
 #include "input.h"
 #include "messages.h"
 #include "msg_box.h"
+#include "panel_wiring.h"
 #include "panels.h"
 #include "pc.h"
 #include "screen.h"
@@ -35,15 +36,6 @@ bool text_mode_ok() {
   const PcVideo& v = pc_bios();
   bool text = v.mode <= 3 || v.mode == 7;
   return text && v.page == 0 && v.cols >= PC_COLS && pc_text_ok();
-}
-
-void mouse_start() {
-  MouseResult r{};
-  call_mouse_driver(&r, 0, 0, 0, 0);
-  bool present = r.ax == -1;
-  if (present) call_mouse_driver(&r, 10, 0, 0xFFFF, 0x7700);
-  set_mouse_present(present);
-  set_left_handed(settings.options & OPT_LEFT_MOUSE);
 }
 
 // Steps 5-7 of a pass: an empty line on the console, and the banner the first time.

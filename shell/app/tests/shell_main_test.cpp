@@ -271,3 +271,56 @@ TEST_F(ShellTest, EveryRedrawOfAPanelGivesTheCellsOfItsFirstDrawing) {
     EXPECT_EQ(differences(first, after_reread, false), "") << label << " Ctrl-R";
   }
 }
+
+// Resized while it runs, the shell shows what a fresh start at the new size shows, and the
+// mouse pointer is back; a display too small for a screen freezes it until it grows again.
+TEST_F(ShellTest, AResizedScreenIsTheScreenOfAFreshStart) {
+  using Screen = std::vector<uint16_t>;
+  auto shot = [] {
+    Screen s;
+    for (int r = 1; r <= pc_rows(); ++r)
+      for (int c = 1; c <= pc_cols(); ++c)
+        s.push_back(r == 1 && c > pc_cols() - 6 ? 0 : hl_char(r, c) << 8 | hl_attr(r, c));
+    return s;
+  };
+  // A first run writes QX.INI, so that no run after it shows the about box.
+  quit();
+  char* argv[] = {arg("qx")};
+  ASSERT_EQ(qx_run(1, argv), 0);
+  struct Size {
+    int rows, cols;
+  };
+  auto display = [&](int rows, int cols) {
+    ui_done(-2);
+    headless_start(rows, rows, true, cols);
+    hl_on_idle([this] {
+      if (!steps.empty() && steps.front()()) steps.pop_front();
+    });
+    std::memset(&settings, 0, sizeof settings);
+  };
+  auto fresh = [&](Size s) {
+    display(s.rows, s.cols);
+    Screen got;
+    steps.clear();
+    step([&] { got = shot(); });
+    quit();
+    EXPECT_EQ(qx_run(1, argv), 0);
+    return got;
+  };
+  const Size sizes[] = {{30, 100}, {60, 200}, {25, 80}, {50, 80}};
+  for (Size to : sizes) {
+    const Screen want = fresh(to);
+    display(40, 120);
+    Screen got, frozen;
+    bool pointer = false;
+    steps.clear();
+    step([&] { hl_resize(10, 60); });  // too small: nothing changes
+    step([&] { frozen = shot(); hl_resize(to.rows, to.cols); });
+    step([&] { got = shot(); pointer = hl_pointer_visible(); });
+    quit();
+    ASSERT_EQ(qx_run(1, argv), 0);
+    EXPECT_EQ(frozen.size(), 40u * 120u);
+    EXPECT_TRUE(got == want) << to.cols << "x" << to.rows;
+    EXPECT_TRUE(pointer) << to.cols << "x" << to.rows;
+  }
+}

@@ -146,6 +146,8 @@ tm_keys M-F9
 tm_wait_row 25 '^ 1Help   2Menu .*10Quit *$'
 saved=$(stat -c %y "$QX/QX.INI")
 tm_keys S-F9
+tm_wait 'Do You wish to save current setup \?'
+tm_keys Enter
 until_true "QX.INI saved" eval '[ "$(stat -c %y "$QX/QX.INI")" != "$saved" ]'
 qx_quit
 tm kill-server
@@ -157,6 +159,8 @@ tm_wait_row 60 'Quit'
 until_true "the layout at 200x60" eval 'tm_screen | check_layout 200 60'
 saved=$(stat -c %y "$QX/QX.INI")
 tm_keys S-F9
+tm_wait 'Do You wish to save current setup \?'
+tm_keys Enter
 until_true "QX.INI saved" eval '[ "$(stat -c %y "$QX/QX.INI")" != "$saved" ]'
 qx_quit
 tm kill-server
@@ -164,4 +168,38 @@ TM_SOCK="$MAIN_SOCK-altf9-third"
 tm_start 200 60 "$qx"
 tm_wait_row 60 'Quit'
 qx_quit
+tm kill-server
+
+# A terminal without colours starts in black and white: no blue panels.
+TM_SOCK="$MAIN_SOCK-mono"
+tm_start 80 25 "export NO_COLOR=1; $qx"
+tm_wait_row 25 'Quit'
+tm capture-pane -e -p -t e2e | grep -q $'\e\\[[0-9;]*44m' && fail "NO_COLOR shows blue panels"
+qx_quit
+tm kill-server
+
+# Terminals that cannot show a full screen: status 1 and a line on stderr, no byte on the
+# terminal.
+for term in dumb unset; do
+  python3 - "$build/shell/app/qx" "$term" <<'EOF' || fail "TERM=$term"
+import os, pty, subprocess, sys
+master, slave = pty.openpty()
+env = dict(os.environ)
+env.pop("TERM", None)
+if sys.argv[2] != "unset":
+    env["TERM"] = sys.argv[2]
+p = subprocess.run([sys.argv[1]], stdin=slave, stdout=slave, stderr=subprocess.PIPE, env=env,
+                   timeout=20)
+os.close(slave)
+os.set_blocking(master, False)
+try:
+    out = os.read(master, 4096)
+except OSError:
+    out = b""
+err = p.stderr.decode()
+if p.returncode != 1 or out or "needs a full-screen terminal" not in err:
+    print("status %d, terminal got %r, stderr %r" % (p.returncode, out, err), file=sys.stderr)
+    sys.exit(1)
+EOF
+done
 echo ok

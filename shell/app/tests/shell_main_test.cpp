@@ -324,3 +324,16 @@ TEST_F(ShellTest, AResizedScreenIsTheScreenOfAFreshStart) {
     EXPECT_TRUE(pointer) << to.cols << "x" << to.rows;
   }
 }
+
+// A display without colours starts in the Black and White scheme, whatever QX.INI says.
+TEST_F(ShellTest, AMonochromeDisplayStartsInBlackAndWhite) {
+  quit();
+  char* argv[] = {arg("qx")};
+  ASSERT_EQ(qx_run(1, argv), 0);
+  EXPECT_EQ(settings.colour_scheme, SCHEME_COLOR);
+  std::memset(&settings, 0, sizeof settings);
+  pc_bios().adapter = PC_MONO;
+  quit();
+  ASSERT_EQ(qx_run(1, argv), 0);
+  EXPECT_EQ(settings.colour_scheme, SCHEME_BLACK_WHITE);
+}

@@ -1,9 +1,10 @@
 # The layer check, run as a test:
 #   cmake -DSOURCE_DIR=<tree> -DLAYERS=platform,ui,... -DTEST_SUPPORT=<folder> -P this
 # 1. A file under shell/<layer>/ (its tests/ included) includes headers of its own layer and of
-#    the layers below it only; LAYERS lists the folders from the bottom up. The test-support
-#    folder stands above them all, and every layer's tests/ may include it.
-# 2. Only the host layers include POSIX, terminal, sound or Windows headers: shell/platform,
+#    the layers below it only; LAYERS lists the folders from the bottom up, and a layer's
+#    sub-folders (shell/platform/disk/ ...) belong to it. The test-support folder stands
+#    above them all, and every layer's tests/ may include it.
+# 2. Only the host layers include POSIX, terminal, sound or Windows headers: shell/platform/**,
 #    install/win and the setup file's profile reader. Tests, benchmarks and the fuzzer arrange
 #    the host around the programs and may.
 cmake_minimum_required(VERSION 3.20)

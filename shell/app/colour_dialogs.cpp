@@ -44,7 +44,7 @@ int configure() {
   const uint8_t* pal = settings.global_colours;
   WindowSpec box{};
   box.frame_style = FRAME_DOUBLE;
-  spec_set_title(box, message_text(52));
+  spec_set_title(box, message_text(MSG_CONFIGURATION));
   box.body_bg = pal[GC_EDIT_BG], box.body_fg = pal[GC_FIND_FG];
   box.frame_bg = box.title_bg = pal[GC_EDIT_BG];
   box.frame_fg = box.title_fg = pal[GC_ERROR_FG];
@@ -53,14 +53,27 @@ int configure() {
   box.bottom = box_coord(screen_info.rows - 2), box.right = box_coord(screen_info.columns - 7);
   box.flags = WF_MARGIN | WF_SHADOW;
 
-  const char* scheme_items[] = {message_text(33), message_text(34), message_text(35), nullptr};
-  const char* delay_items[] = {message_text(36), message_text(37), message_text(38), message_text(39),
-                               message_text(40), message_text(41), nullptr};
-  const char* file_items[] = {message_text(42), message_text(43), nullptr};
-  const char* tree_items[] = {message_text(44), nullptr};
-  const char* other_items[] = {message_text(45), message_text(46), message_text(47), message_text(48),
-                               message_text(49), message_text(261), message_text(286),
-                               message_text(287), nullptr};
+  const char* scheme_items[] = {message_text(MSG_BLACK_AND_WHITE), message_text(MSG_COLOR),
+                                message_text(MSG_LAPTOP), nullptr};
+  const char* delay_items[] = {message_text(MSG_40_MINUTES),
+                               message_text(MSG_20_MINUTES),
+                               message_text(MSG_5_MINUTES),
+                               message_text(MSG_3_MINUTES),
+                               message_text(MSG_1_MINUTE),
+                               message_text(MSG_OFF),
+                               nullptr};
+  const char* file_items[] = {message_text(MSG_SHOW_HIDDEN_FILES), message_text(MSG_INS_MOVES_DOWN),
+                              nullptr};
+  const char* tree_items[] = {message_text(MSG_AUTO_CHANGE_DIR), nullptr};
+  const char* other_items[] = {message_text(MSG_MENU_BAR_ALWAYS_VISIBLE),
+                               message_text(MSG_AUTO_SAVE_SETUP),
+                               message_text(MSG_LEFT_HANDED_MOUSE),
+                               message_text(MSG_DRAW_SUBDIR_SIZES),
+                               message_text(MSG_RUSSIAN_MESSAGES),
+                               message_text(MSG_DRAW_WINDOW_ITEMS),
+                               message_text(MSG_DISABLE_EXPLODING_WINDOWS),
+                               message_text(MSG_DISABLE_CTRLALTDEL),
+                               nullptr};
   uint8_t scheme_marks[3] = {}, delay_marks[6] = {}, check_marks[3][8] = {};
   for (int i = 0; i < 3; ++i) scheme_marks[i] = kSchemeOfItem[i] == settings.colour_scheme;
   int delay = 5;
@@ -69,11 +82,11 @@ int configure() {
   delay_marks[delay] = 1;
   for (const Check& c : kChecks) check_marks[c.group][c.item] = (settings.options & c.bit) != 0;
 
-  ChoiceGroup scheme{FRAME_SINGLE, message_text(53), scheme_marks, scheme_items};
-  ChoiceGroup files{FRAME_SINGLE, message_text(55), check_marks[0], file_items};
-  ChoiceGroup tree{FRAME_SINGLE, message_text(56), check_marks[1], tree_items};
-  ChoiceGroup blank{FRAME_SINGLE, message_text(54), delay_marks, delay_items};
-  ChoiceGroup other{FRAME_SINGLE, message_text(57), check_marks[2], other_items};
+  ChoiceGroup scheme{FRAME_SINGLE, message_text(MSG_SCREEN_COLORS), scheme_marks, scheme_items};
+  ChoiceGroup files{FRAME_SINGLE, message_text(MSG_FILE_PANEL_OPTIONS), check_marks[0], file_items};
+  ChoiceGroup tree{FRAME_SINGLE, message_text(MSG_TREE_PANEL_OPTIONS), check_marks[1], tree_items};
+  ChoiceGroup blank{FRAME_SINGLE, message_text(MSG_SCREEN_BLANK_DELAY), delay_marks, delay_items};
+  ChoiceGroup other{FRAME_SINGLE, message_text(MSG_OTHER), check_marks[2], other_items};
   auto control = [&](uint8_t type, int row, int col, ChoiceGroup* g) {
     DialogControl d{};
     d.type = type;
@@ -88,7 +101,7 @@ int configure() {
   DialogControl c[6] = {control(DC_RADIO, 1, 2, &scheme), control(DC_CHECK, 1, 34, &files),
                         control(DC_CHECK, 5, 34, &tree),  control(DC_RADIO, 6, 2, &blank),
                         control(DC_CHECK, 8, 34, &other), control(DC_BUTTONS, 0, 0, nullptr)};
-  c[5].data.label = message_text(70);
+  c[5].data.label = message_text(MSG_OK_ESC_HELP);
   c[5].normal_bg = pal[GC_EDIT_BG], c[5].normal_fg = pal[GC_MESSAGE_FG];
   DialogControl* list[] = {&c[0], &c[1], &c[2], &c[3], &c[4], &c[5], nullptr};
   int r = run_dialog(&box, list, 8);

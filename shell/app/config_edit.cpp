@@ -17,17 +17,17 @@
 
 void edit_config_file(int kind) {
   const char* file = kind == CONFIG_MENU ? "QX.MNU" : "QX.EXT";
-  const char* title = message_text(kind == CONFIG_MENU ? 136 : 137);
+  const char* title = message_text(kind == CONFIG_MENU ? MSG_USER_MENU_FILE : MSG_EXTENSION_FILE);
   HelpKeyword help(file);
   WindowSpec style = plain_spec;
   spec_set_title(style, title);
-  const std::string text = std::string(message_text(138)) + title;
-  const int r = msg_box(&style, text.c_str(), message_text(139), 0);
+  const std::string text = std::string(message_text(MSG_DO_YOU_WISH_TO_EDIT)) + title;
+  const int r = msg_box(&style, text.c_str(), message_text(MSG_MAIN_LOCAL_CANCEL), 0);
   std::string path;
   if (r == 0) {
     path = home_file(file);
     if (path.empty()) {
-      const std::string missing = std::string(message_text(32)) + file + "'";
+      const std::string missing = std::string(message_text(MSG_COULD_NOT_FIND_FILE)) + file + "'";
       msg_box(&alert_spec, missing.c_str(), nullptr, MB_ERROR);
       return;
     }
@@ -45,7 +45,7 @@ void edit_alarm_file() {
   const Panel* p = active_panel();
   const std::string program = find_program("OMBRIX.EXE", p ? p->path : "", {"QX", "OMBVAR"});
   if (program.empty()) {
-    msg_box(&alert_spec, message_text(7), message_text(145), 0);
+    msg_box(&alert_spec, message_text(MSG_OPTION_NOT_INCLUDED), message_text(MSG_OK_BUTTON), 0);
     return;
   }
   std::vector<std::string> args;
@@ -58,16 +58,16 @@ void edit_alarm_file() {
 void choose_editor() {
   const uint8_t* g = settings.global_colours;
   const int rows = screen_info.rows, cols = screen_info.columns;
-  WindowSpec box = message_window(FRAME_DOUBLE, message_text(110));
+  WindowSpec box = message_window(FRAME_DOUBLE, message_text(MSG_EDIT));
   box.top = box_coord(rows / 2 - 8);
   box.bottom = box_coord(rows / 2 - 1);
   box.left = box_coord(cols / 2 - 22);
   box.right = box_coord(cols / 2 + 28);
   const bool color = settings.colour_scheme == SCHEME_COLOR;
-  const char* items[] = {message_text(108), message_text(109), nullptr};
+  const char* items[] = {message_text(MSG_BUILT_IN), message_text(MSG_EXTERNAL), nullptr};
   uint8_t marks[2] = {!(settings.options & OPT_EXTERNAL_EDITOR),
                       (settings.options & OPT_EXTERNAL_EDITOR) != 0};
-  ChoiceGroup group{FRAME_SINGLE, message_text(63), marks, items};
+  ChoiceGroup group{FRAME_SINGLE, message_text(MSG_CHOOSE), marks, items};
   auto control = [&](uint8_t type, int row, int col) {
     DialogControl d{};
     d.type = type;
@@ -79,7 +79,7 @@ void choose_editor() {
     return d;
   };
   DialogControl label = control(DC_LABEL, 1, 2);
-  label.data.label = message_text(111);
+  label.data.label = message_text(MSG_SELECT_WHICH_EDITOR);
   DialogControl radio = control(DC_RADIO, 2, 2);
   radio.data.group = &group;
   radio.flags = DC_FIRST;
@@ -91,7 +91,7 @@ void choose_editor() {
   text.normal_bg = g[GC_EDIT_BG], text.normal_fg = g[GC_MESSAGE_FG];
   text.edit_bg = color ? g[GC_EDIT_BG] : 0, text.edit_fg = color ? g[GC_MESSAGE_FG] : 7;
   DialogControl buttons = control(DC_BUTTONS, 0, 0);
-  buttons.data.label = message_text(70);
+  buttons.data.label = message_text(MSG_OK_ESC_HELP);
   buttons.normal_bg = g[GC_EDIT_BG], buttons.normal_fg = g[GC_MESSAGE_FG];
   DialogControl* list[] = {&label, &radio, &text, &buttons, nullptr};
   const int r = run_dialog(&box, list, 8);

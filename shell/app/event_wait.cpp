@@ -113,7 +113,9 @@ int inner_wait(EventRecord& ev, Clock& clock) {
   settings.state &= ~ST_TSR_LEFT;
   if (settings.state & ST_RETURNED) first_wait_of_pass();
   settings.state &= ~ST_CLEARED_BY_WAIT;
-  if (tsr) msg_box(&plain_spec, message_text(295), message_text(145), 0);
+  if (tsr)
+    msg_box(&plain_spec, message_text(MSG_LAST_PROGRAMM_STAYED_TSR), message_text(MSG_OK_BUTTON),
+            0);
   // A lock left by an earlier run (or a killed one) holds again.
   if (settings.lock_password[0]) lock_computer(true);
   show_pointer();

@@ -68,8 +68,8 @@ void hook_save_failed(const char* dir, const char* name) {
   else if (n > 0 && shown[n - 1] != '\\')
     shown[n++] = '\\';
   std::snprintf(shown + n, sizeof shown - n, "%s", name);
-  const std::string text = std::string(message_text(147)) + shown;
-  msg_box(&alert_spec, text.c_str(), message_text(145), 0);
+  const std::string text = std::string(message_text(MSG_CANT_CREATE_FILE)) + shown;
+  msg_box(&alert_spec, text.c_str(), message_text(MSG_OK_BUTTON), 0);
 }
 
 bool ui_no_explode_hook() { return settings.options & OPT_NO_EXPLODE; }

@@ -28,7 +28,8 @@
 namespace {
 
 void quit_question() {
-  if (ask_confirm(message_text(1), message_text(2), message_text(3)) == 1)
+  if (ask_confirm(message_text(MSG_THE_QUILLFEN_COMMANDER), message_text(MSG_DO_YOU_WANT_TO_QUIT),
+                  message_text(MSG_YES_NO_BUTTONS)) == 1)
     settings.state |= ST_QUIT;
 }
 

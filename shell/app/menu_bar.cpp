@@ -25,16 +25,34 @@ struct MenuDef {
 };
 
 const MenuDef& def(int menu) {
-  static const MenuDef panel{{180, 181, kSep, 182, 183, 184, 185, 186, kSep, 187, 188, 189, kSep,
-                              190, 191}, 20};
-  static const MenuDef type{{194, 195, 196, 197, 198}, 20};
-  static const MenuDef files{{200, 201, 202, 203, 204, 205, 206, 207, kSep, 208, 209, 210, 211,
-                              kSep, 212}, 25};
-  static const MenuDef commands{{220, 221, 222, 223, kSep, 224, 225, 226, kSep, 227, 228, kSep,
-                                 229, 230, 231}, 25};
-  static const MenuDef compare{{215, 216, 217}, 25};
-  static const MenuDef options{{235, 236, kSep, 237, 238, 239, 240, 241, 242, 243, kSep, 244}, 25};
-  static const MenuDef panels{{246, 247, 248, 249}, 15};
+  static const MenuDef panel{
+      {MSG_MENU_PANEL_TYPE, MSG_MENU_ON_OFF, kSep, MSG_MENU_NAME, MSG_MENU_EXTENSION, MSG_MENU_TIME,
+       MSG_MENU_SIZE, MSG_MENU_UNSORTED, kSep, MSG_MENU_RE_READ, MSG_MENU_FILTER, MSG_MENU_DRIVE,
+       kSep, MSG_MENU_COLORS, MSG_MENU_MOVE},
+      20};
+  static const MenuDef type{
+      {MSG_MENU_BRIEF, MSG_MENU_FULL, MSG_MENU_INFO, MSG_MENU_TREE, MSG_MENU_QUICK_VIEW}, 20};
+  static const MenuDef files{{MSG_MENU_HELP_F1, MSG_MENU_USER_MENU, MSG_MENU_VIEW, MSG_MENU_EDIT,
+                              MSG_MENU_COPY, MSG_MENU_RENAME_OR_MOVE, MSG_MENU_MAKE_DIRECTORY,
+                              MSG_MENU_DELETE, kSep, MSG_MENU_FILE_ATTRIBUTES, MSG_MENU_SEND_FILES,
+                              MSG_MENU_SELECT_GROUP, MSG_MENU_UNSELECT_GROUP, kSep, MSG_MENU_QUIT},
+                             25};
+  static const MenuDef commands{
+      {MSG_MENU_QXD_TREE, MSG_MENU_FIND_FILE, MSG_MENU_HISTORY, MSG_MENU_EGA_LINES, kSep,
+       MSG_MENU_SWAP_PANELS, MSG_MENU_PANELS_ON_OFF, MSG_MENU_COMPARE_DIRECTORIES, kSep,
+       MSG_MENU_SEND_RECIEVE_MAIL, MSG_MENU_COMMANDER_MAIL, kSep, MSG_MENU_MENU_FILE_EDIT,
+       MSG_MENU_EXTENSION_FILE_EDIT, MSG_MENU_ALARM_FILE_EDIT},
+      25};
+  static const MenuDef compare{
+      {MSG_MENU_SELECT_NON_EQUAL_FILES, MSG_MENU_SELECT_GREATER_FILES, MSG_MENU_SELECT_EQUAL_FILES},
+      25};
+  static const MenuDef options{
+      {MSG_MENU_CONFIGURATION, MSG_MENU_EDITOR, kSep, MSG_MENU_AUTO_MENUS, MSG_MENU_PATH_PROMPT,
+       MSG_MENU_KEY_BAR, MSG_MENU_FULL_SCREEN, MSG_MENU_MINI_STATUS, MSG_MENU_CLOCK,
+       MSG_MENU_SILENCE, kSep, MSG_MENU_SAVE_SETUP},
+      25};
+  static const MenuDef panels{
+      {MSG_MENU_1_ST_PANEL, MSG_MENU_2_ND_PANEL, MSG_MENU_3_RD_PANEL, MSG_MENU_4_TH_PANEL}, 15};
   if (menu < M_TYPE) return panel;
   if (menu < M_FILES) return type;
   switch (menu) {
@@ -145,7 +163,7 @@ void draw_bar(int selected) {
   scr_fill(1, 1, ' ', bg, fg, screen_info.columns, 0);
   for (int t = 0; t < 7; ++t) {
     int hot;
-    std::string s = item_text(170 + t, hot);
+    std::string s = item_text(MSG_MENU_LEFT + t, hot);
     const bool on = t + 1 == selected;
     draw_text(1, kBarColumns[t], s, hot, on ? colour(GC_MENU_SELECTED_BG) : bg,
               on ? colour(GC_MENU_SELECTED_FG) : fg);
@@ -220,7 +238,7 @@ int hot_item(const Open& m, int ch) {
 int title_at(int col) {
   for (int t = 6; t >= 0; --t) {
     int hot;
-    const int len = static_cast<int>(item_text(170 + t, hot).size());
+    const int len = static_cast<int>(item_text(MSG_MENU_LEFT + t, hot).size());
     if (col >= kBarColumns[t] && col < kBarColumns[t] + len) return t + 1;
   }
   return 0;

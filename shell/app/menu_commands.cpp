@@ -25,7 +25,9 @@ enum { PANEL_TYPE = 1, PANEL_ON_OFF = 2, PANEL_SORT_NAME = 4, PANEL_SORT_UNSORTE
        PANEL_REREAD = 10, PANEL_FILTER = 11, PANEL_DRIVE = 12, PANEL_COLOURS = 14, PANEL_MOVE = 15 };
 
 // What a menu has for commands that are not part of this program.
-void not_included() { msg_box(&alert_spec, message_text(7), message_text(145), 0); }
+void not_included() {
+  msg_box(&alert_spec, message_text(MSG_OPTION_NOT_INCLUDED), message_text(MSG_OK_BUTTON), 0);
+}
 
 // An item of the menu of panel n (1-4 in ring order), with its sub-item.
 bool panel_item(int n, int item, int sub) {

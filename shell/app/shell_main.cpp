@@ -56,7 +56,7 @@ void console_greeting(bool first_pass) {
 void about_box() {
   if (screen_info.adapter == 5) settings.colour_scheme = SCHEME_BLACK_WHITE;
   apply_colour_scheme();
-  bool open = msg_box(&plain_spec, message_text(29), nullptr, 4) == 0;
+  bool open = msg_box(&plain_spec, message_text(MSG_VERSION_TITLE), nullptr, 4) == 0;
   settings.options &= ~OPT_SHOW_ABOUT;
   setup_save_request(2);
   pc_delay_ms(1500);
@@ -138,7 +138,7 @@ int qx_run(int argc, char** argv) {
     panels_load_country();
     // 9. The screen must be a text mode of at least 80x20. A terminal too small for one shows
     // message 4 until it grows, or until the user gives up.
-    pc_set_small_notice(message_text(4));
+    pc_set_small_notice(message_text(MSG_PRESS_A_KEY_TO_ENTER));
     while (!text_mode_ok()) {
       if (!pc_text_ok()) {
         if (pc_wait_for_display() != 0) return QX_EXIT_TOO_SMALL;
@@ -146,7 +146,7 @@ int qx_run(int argc, char** argv) {
         console_show();
         continue;
       }
-      console_write(message_text(4));
+      console_write(message_text(MSG_PRESS_A_KEY_TO_ENTER));
       pc_read_key();
       if (pc_input_closed()) return 0;
       ui_done(-2);
@@ -162,7 +162,7 @@ int qx_run(int argc, char** argv) {
     settings.screen_rows = screen_info.rows;
     if (screen_info.rows > 25) settings.options |= OPT_MANY_LINES;
     else settings.options &= ~OPT_MANY_LINES;
-    blanker_set(settings.blank_delay, 5);
+    blanker_set(settings.blank_delay, MSG_VERSION_AND_COPYRIGHT);
     // 11. The about box, once.
     if (settings.options & OPT_SHOW_ABOUT) about_box();
     // 12. The user's screen stays behind the shell.

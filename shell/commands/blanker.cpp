@@ -16,7 +16,7 @@ namespace {
 constexpr uint8_t kStar = 250, kFading = 249;
 constexpr uint8_t kTwinkle[] = {7, 42, 15, ' '};
 
-int g_message = 5;
+int g_message = MSG_VERSION_AND_COPYRIGHT;
 
 // What the user's actions are measured against.
 struct Watch {
@@ -38,7 +38,7 @@ class Sky {
                                     pc_millis() % 1000));
     rows_ = screen_info.rows;
     cols_ = screen_info.columns;
-    prompt_ = message_text(159);
+    prompt_ = message_text(MSG_PRESS_A_KEY_TO_CONTINUE);
     // Both show at once, then keep their own rhythm.
     prompt_since_ = pc_ticks() - 1000;
     text_since_ = pc_ticks() - 1000;

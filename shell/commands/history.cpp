@@ -110,7 +110,7 @@ void history_pick() {
   box.bottom = static_cast<uint8_t>(box.top + n + 1);
   box.left = static_cast<uint8_t>(screen_info.columns / 2 - 20);
   box.right = static_cast<uint8_t>(screen_info.columns / 2 + 20);
-  spec_set_title(box, message_text(31));
+  spec_set_title(box, message_text(MSG_HISTORY));
   ListSpec list{};
   list.box = &box;
   list.items = items.data();

@@ -102,7 +102,9 @@ void lock_computer(bool unlock_only) {
     }
   } else {
     Secret typed;
-    if (ask_secret(message_text(291), message_text(292), typed.text, sizeof typed.text) <= 0)
+    if (ask_secret(message_text(MSG_LOCK_YOUR_COMPUTER),
+                   message_text(MSG_ENTER_AND_DO_NOT_FORGET_PASSWORD), typed.text,
+                   sizeof typed.text) <= 0)
       return;
     uint8_t salt[2];
     secret_random(salt, sizeof salt);
@@ -113,11 +115,12 @@ void lock_computer(bool unlock_only) {
     store_field(stored);
   }
   const int previous = blanker_message();
-  blanker_set(settings.blank_delay, 293);
+  blanker_set(settings.blank_delay, MSG_YOUR_PC_IS_NOW_LOCKED);
   for (;;) {
-    screen_blanker(293);
+    screen_blanker(MSG_YOUR_PC_IS_NOW_LOCKED);
     Secret answer;
-    if (ask_secret(message_text(296), message_text(294), answer.text, sizeof answer.text) <= 0)
+    if (ask_secret(message_text(MSG_UNLOCK_YOUR_COMPUTER), message_text(MSG_ENTER_PASSWORD),
+                   answer.text, sizeof answer.text) <= 0)
       continue;
     if (lock_field_opens(opens, answer.view()) || is_master(answer.view())) break;
   }

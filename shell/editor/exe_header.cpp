@@ -25,9 +25,12 @@ enum : int { W_LAST_PAGE = 1, W_PAGES, W_RELOCS, W_HEADER, W_MIN, W_MAX, W_SS, W
 // The rows from the fifth on: the message of the label and the word shown.
 constexpr struct {
   int message, word;
-} kFields[] = {{268, W_LAST_PAGE}, {269, W_PAGES}, {270, W_HEADER}, {271, W_MIN},
-               {272, W_MAX},       {273, W_SS},    {274, W_SP},     {275, W_CS},
-               {276, W_IP},        {277, W_CHECKSUM}, {278, W_RELOC_TABLE}, {279, W_OVERLAY}};
+} kFields[] = {{MSG_PARTIAL_PAGE_LENGTH, W_LAST_PAGE}, {MSG_IMAGE_LENGTH, W_PAGES},
+               {MSG_HEADER_SIZE, W_HEADER},           {MSG_MINIMUM_LOAD_SIZE, W_MIN},
+               {MSG_MAXIMUM_LOAD_SIZE, W_MAX},        {MSG_STACK_SEGMENT_SS, W_SS},
+               {MSG_STACK_OFFSET_SP, W_SP},           {MSG_START_SEGMENT, W_CS},
+               {MSG_START_OFFSET, W_IP},              {MSG_CHECK_SUM, W_CHECKSUM},
+               {MSG_FIRST_RELO_OFFSET, W_RELOC_TABLE}, {MSG_OVERLAY_NUMBER, W_OVERLAY}};
 
 bool is_exe(std::string_view name) {
   const size_t dot = name.rfind('.');
@@ -73,7 +76,8 @@ bool show_exe_header(const FileEntry* entry) {
   auto word = [&](int i) { return static_cast<unsigned>(header[2 * i] | header[2 * i + 1] << 8); };
 
   const uint8_t* g = settings.global_colours;
-  WindowSpec box = plain_window(FRAME_DOUBLE, message_text(263), g[GC_EDIT_BG], g[GC_FIND_FG]);
+  WindowSpec box =
+      plain_window(FRAME_DOUBLE, message_text(MSG_EXE_FILE_INFO), g[GC_EDIT_BG], g[GC_FIND_FG]);
   box.top = box_coord(screen_info.rows / 2 - 8);
   box.bottom = box_coord(screen_info.rows / 2 + 9);
   box.left = box_coord(screen_info.columns / 2 - 27);
@@ -83,10 +87,10 @@ bool show_exe_header(const FileEntry* entry) {
   size_field(*entry, false, size);
   date_field(entry->date, panel_country, date);
   time_field(entry->time, panel_country, time);
-  row(box, 1, 264, entry->name);
-  row(box, 2, 265, trimmed(size));
-  row(box, 3, 266, date);
-  row(box, 4, 267, trimmed(time));
+  row(box, 1, MSG_FILE_NAME, entry->name);
+  row(box, 2, MSG_FILE_SIZE, trimmed(size));
+  row(box, 3, MSG_FILE_DATE, date);
+  row(box, 4, MSG_FILE_TIME, trimmed(time));
   int r = 5;
   for (const auto& f : kFields) {
     char hex[8];

@@ -5,13 +5,11 @@
 
 #include "editor.h"
 #include "file_dialog.h"
+#include "messages.h"
 #include "msg_box.h"
 #include "ui_hooks.h"
 
 namespace {
-
-constexpr const char* kKeyBar =
-    "   =Save     =Clear     =File     =Search     =Change                     =Quit ";
 
 enum Pending { NONE = 0, OPEN = 1, QUIT = 3, CLEAR = 4 };
 
@@ -40,7 +38,7 @@ class FrontEnd {
       win_.right = panel_->right;
       win_.top = box_coord(panel_->top + 10);
       win_.bottom = panel_->bottom;
-      spec_set_title(win_, ui_message(141, " Edit `DIRINFO' "));
+      spec_set_title(win_, message_text(MSG_EDIT_DIRINFO));
       if (win_.right - win_.left <= 2 || win_.bottom - win_.top <= 2) return false;
     } else {
       win_.top = 2;
@@ -116,10 +114,10 @@ class FrontEnd {
   void draw_bars(const UiColours& k) {
     const int last = screen_info.rows;
     const int width = screen_info.columns;
-    scr_text(1, 1, ui_message(142, "  File:"), k.message_bg, k.message_fg, TX_PAD | width);
+    scr_text(1, 1, message_text(MSG_FILE), k.message_bg, k.message_fg, TX_PAD | width);
     static const char kStatus[] = "\xba       \xb3      :    ";
     scr_text(1, 60 + status_shift(), kStatus, k.message_bg, k.message_fg, 0);
-    scr_text(last, 1, ui_message(140, kKeyBar), k.message_bg, k.message_fg, TX_PAD | width);
+    scr_text(last, 1, message_text(MSG_EDITOR_KEY_BAR), k.message_bg, k.message_fg, TX_PAD | width);
     static const struct {
       int col;
       const char* key;
@@ -132,7 +130,7 @@ class FrontEnd {
   static int status_shift() { return screen_info.columns - 80; }
 
   void draw_name(const UiColours& k) {
-    const char* shown = name_.empty() ? ui_message(143, "<None>") : name_.c_str();
+    const char* shown = name_.empty() ? message_text(MSG_NONE) : name_.c_str();
     scr_text(1, 9, shown, k.message_bg, k.message_fg, TX_PAD | 50);
   }
 
@@ -140,16 +138,16 @@ class FrontEnd {
 
   int continue_editing() const { return EC_NO_SAVE_SCREEN; }
 
-  int error(int message, const char* english, const char* extra = nullptr) {
-    std::string text = ui_message(message, english);
+  int error(int message, const char* extra = nullptr) {
+    std::string text = message_text(message);
     if (extra) text += extra;
-    msg_box(&alert_spec, text.c_str(), ui_message(145, "  Ok  "), 0);
+    msg_box(&alert_spec, text.c_str(), message_text(MSG_OK_BUTTON), 0);
     return continue_editing();
   }
 
   // Yes/No question in the alert style: true for Yes.
-  bool yes(int message, const char* english) {
-    return msg_box(&alert_spec, ui_message(message, english), ui_message(3, " Yes @ No "), 0) == 0;
+  bool yes(int message) {
+    return msg_box(&alert_spec, message_text(message), message_text(MSG_YES_NO_BUTTONS), 0) == 0;
   }
 
   int act(int r, const EventRecord& ev, bool loaded, bool saved) {
@@ -182,15 +180,15 @@ class FrontEnd {
         return continue_editing();
       }
       case ED_NO_MEMORY:
-        error(154, "  Out of memory  ");
+        error(MSG_OUT_OF_MEMORY);
         // The text is still held after a failed save: the user can try again elsewhere.
         return saved ? continue_editing() : -1;
       case ED_IO_ERROR:
         pending_ = NONE;
-        return error(152, " Input/Output error. ");
+        return error(MSG_INPUT_OUTPUT_ERROR);
       case ED_NOT_FOUND:
         if (loaded) {
-          if (yes(146, "  File does not exist. Create ?  ")) {
+          if (yes(MSG_FILE_DOES_NOT_EXIST_CREATE)) {
             ctx_.save_mode = SAVE_CREATE;
             return continue_editing();
           }
@@ -198,11 +196,11 @@ class FrontEnd {
           return EC_NO_SAVE_SCREEN | EC_CLEAR;
         }
         pending_ = NONE;
-        error(147, " Can't create file: @", name_.c_str());
+        error(MSG_CANT_CREATE_FILE, name_.c_str());
         name_.clear();
         return continue_editing();
       case ED_EXISTS:
-        if (yes(148, "  File already exist. Overwrite ? ")) {
+        if (yes(MSG_FILE_ALREADY_EXIST_OVERWRITE)) {
           ctx_.save_mode &= ~SAVE_NEW_ONLY;
           return EC_NO_SAVE_SCREEN | EC_SAVE | (pending_ == QUIT ? EC_END : 0);
         }
@@ -211,11 +209,11 @@ class FrontEnd {
         return continue_editing();
       case ED_NO_HANDLE:
       case ED_DENIED:
-        error(153, "  No handle or protect file ");
+        error(MSG_NO_HANDLE_OR_PROTECT_FILE);
         pending_ = NONE;
         return saved ? continue_editing() : -1;
       default:
-        error(144, " Unknown return code ");
+        error(MSG_UNKNOWN_RETURN_CODE);
         return -1;
     }
   }
@@ -233,10 +231,10 @@ class FrontEnd {
         return continue_editing();
       }
       if (!from_key) {
-        std::string text = ui_message(149, "Confirm saving to:@");
+        std::string text = message_text(MSG_CONFIRM_SAVING_TO);
         if (name_.size() < 60 && !text.empty() && text.back() == '@') text.back() = ' ';
         text += name_;
-        if (msg_box(&plain_spec, text.c_str(), ui_message(3, " Yes @ No "), 0) != 0)
+        if (msg_box(&plain_spec, text.c_str(), message_text(MSG_YES_NO_BUTTONS), 0) != 0)
           return continue_editing();
       }
       ctx_.save_mode = SAVE_CREATE;
@@ -249,8 +247,8 @@ class FrontEnd {
   // next command.
   int ask_changed(Pending then) {
     if (!ctx_.changed) return -2;
-    const int a = msg_box(&alert_spec, ui_message(150, "  File was changed. Save ?  "),
-                          ui_message(151, " Save @ Don't save @ Continue editing "), 0);
+    const int a = msg_box(&alert_spec, message_text(MSG_FILE_WAS_CHANGED_SAVE),
+                          message_text(MSG_SAVE_DONT_SAVE_CONTINUE), 0);
     if (a == 0) return save(false, true, then);
     if (a == 1) return -2;
     return continue_editing();

@@ -47,8 +47,8 @@ std::vector<FileEntry*> chosen_files(Panel& p) {
 
 // The dialog over the boxes `checked` (one byte per box); true when confirmed with Set.
 bool attribute_dialog(const Panel& p, const std::string& what, uint8_t (&checked)[4]) {
-  const char* prompt = message_text(67);
-  WindowSpec box = message_window(FRAME_DOUBLE, message_text(66));
+  const char* prompt = message_text(MSG_CHANGE_FILE_ATTRIBUTES_FOR);
+  WindowSpec box = message_window(FRAME_DOUBLE, message_text(MSG_ATTRIBUTES));
   box.top = box_coord(p.window.top + 2);
   box.bottom = box_coord(p.window.top + 13);
   box.left = box_coord(p.window.left + 4);
@@ -64,13 +64,13 @@ bool attribute_dialog(const Panel& p, const std::string& what, uint8_t (&checked
   name.data.label = what.c_str();
   name.row = 2;
   name.column = static_cast<uint8_t>((box.right - box.left + 1 - static_cast<int>(what.size())) / 2);
-  ChoiceGroup choice{FRAME_SINGLE, message_text(68), checked, kLabels};
+  ChoiceGroup choice{FRAME_SINGLE, message_text(MSG_SET_RESET), checked, kLabels};
   group.type = DC_CHECK;
   group.data.group = &choice;
   group.row = 4;
   group.column = 4;
   buttons.type = DC_BUTTONS;
-  buttons.data.label = message_text(69);
+  buttons.data.label = message_text(MSG_SET_CANCEL);
   buttons.row = 10;
   buttons.column = 2;
   for (DialogControl* c : {&label, &name, &group, &buttons}) {
@@ -92,7 +92,7 @@ void show_failure(int message, const char* name) {
   text += "@\"";
   text += name;
   text += '"';
-  msg_box(&alert_spec, text.c_str(), message_text(145), MB_ERROR);
+  msg_box(&alert_spec, text.c_str(), message_text(MSG_OK_BUTTON), MB_ERROR);
 }
 
 }  // namespace
@@ -148,7 +148,9 @@ int edit_attributes(Panel* panel) {
     }
   }
   if (failure)
-    show_failure(failure == -DOS_E_NOT_SUPPORTED ? 302 : 303, failed_name);
+    show_failure(failure == -DOS_E_NOT_SUPPORTED ? MSG_DISK_KEEPS_ONLY_READ_ONLY
+                                                 : MSG_UNABLE_TO_CHANGE_ATTRIBUTES,
+                 failed_name);
 
   char current[sizeof FileEntry::name] = {};
   const int at = panel_current(*panel);

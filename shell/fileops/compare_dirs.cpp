@@ -58,8 +58,10 @@ int compare_directories(int mode) {
   if (a == b || !compared(*a) || !compared(*b)) return -1;
   const int count = mark_against(*a, *b, mode) + mark_against(*b, *a, mode);
   if (count == 0)
-    msg_box(nullptr, message_text(mode == COMPARE_EQUAL ? 298 : 297), message_text(145),
-            MB_EXPLODE);
+    msg_box(
+        nullptr,
+        message_text(mode == COMPARE_EQUAL ? MSG_DIRECTORIES_DIFFERENT : MSG_DIRECTORIES_IDENTICAL),
+        message_text(MSG_OK_BUTTON), MB_EXPLODE);
   settings.state |= ST_SYNC_DIR | ST_REDRAW_CMDLINE;
   return count;
 }

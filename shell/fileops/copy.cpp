@@ -52,7 +52,7 @@ std::string build_prompt(Panel& p, int mode, int& marked) {
     copy_op.total_bytes += e.size;
   }
   marked = nfiles + ndirs;
-  std::string s = message_text(mode == CM_COPY ? 120 : 122);
+  std::string s = message_text(mode == CM_COPY ? MSG_COPY : MSG_RENAME_OR_MOVE);
   if (marked) {
     s += selection_counts(nfiles, ndirs);
   } else {
@@ -62,7 +62,8 @@ std::string build_prompt(Panel& p, int mode, int& marked) {
     copy_op.total_bytes = e.size;
   }
   if (status_open) status_window(STATUS_CLOSE, nullptr);
-  s += " ( " + number_text(copy_op.total_bytes, panel_country.thousands) + message_text(166);
+  s += " ( " + number_text(copy_op.total_bytes, panel_country.thousands) +
+       message_text(MSG_BYTES_TO);
   return s;
 }
 
@@ -73,7 +74,8 @@ bool enough_space(char target_drive) {
   if (disk_error_happened()) return false;
   if (r < 0 || space.free_bytes >= copy_op.total_bytes) return true;
   WindowSpec style = copy_op.question;
-  return msg_box(&style, message_text(124), message_text(125), MB_EXPLODE) == 0;
+  return msg_box(&style, message_text(MSG_NOT_ENOUGH_SPACE), message_text(MSG_CONTINUE_CANCEL),
+                 MB_EXPLODE) == 0;
 }
 
 bool allocate_buffer() {
@@ -93,18 +95,18 @@ void delete_source(Panel& p, FileEntry& e) {
   if (done_with_item() || copy_op.renamed) return;
   if (copy_op.incomplete) {
     // Kept whole: a move that left something behind would otherwise split the tree.
-    copy_error_named(133, e.name);
+    copy_error_named(MSG_UNABLE_TO_COPY, e.name);
     return;
   }
   // Each file was seen in place as it was closed; the tree they went into must still be there.
   if (!copy_op.top_dir.empty()) {
     const int attr = dos_get_attr(copy_op.top_dir);
     if (attr < 0 || !(attr & DOS_A_DIR)) {
-      copy_error_named(133, e.name);
+      copy_error_named(MSG_UNABLE_TO_COPY, e.name);
       return;
     }
   }
-  if (!delete_quietly(p.path, e.name, e.attr)) copy_error(133);
+  if (!delete_quietly(p.path, e.name, e.attr)) copy_error(MSG_UNABLE_TO_COPY);
 }
 
 void copy_item(Panel& p, FileEntry& e, const char* target) {
@@ -156,12 +158,12 @@ void copy_or_move(int mode) {
   int marked = 0;
   std::string prompt = build_prompt(p, mode, marked);
   char target[COPY_TARGET_MAX + 1] = "";
-  if (copyg(message_text(123), prompt.c_str(), target) < 1) return;
+  if (copyg(message_text(MSG_COPY_RENAME_MOVE), prompt.c_str(), target) < 1) return;
 
   const char source_drive = upper(p.path[0]);
   const char target_drive = target[1] == ':' ? upper(target[0]) : source_drive;
   if (mode == CM_RENAME && source_drive != target_drive) copy_mode = CM_MOVE;
-  spec_set_title(copy_op.question, message_text(167 + copy_mode));
+  spec_set_title(copy_op.question, message_text(MSG_COPY_TITLE + copy_mode));
 
   FileEntry& single = files[current];
   const bool dir_single = single.attr & DOS_A_DIR;

@@ -36,7 +36,7 @@ void fail(int message) {
 // The target is the source itself (the same host file under another name or drive).
 bool onto_itself(const char* source, const char* dest) {
   if (!dos_same_object(source, dest)) return false;
-  fail(133);
+  fail(MSG_UNABLE_TO_COPY);
   return true;
 }
 
@@ -55,9 +55,10 @@ int create_target(const FileEntry& entry, uint64_t size, int in, const char* sou
   }
   if (onto_itself(source, dest)) return kPassedOver;
   if (copy_flags & CF_OVERWRITE_ALL) return dos_create(dest, attr);
-  std::string text = std::string(message_text(130)) + entry.name + message_text(131);
+  std::string text =
+      std::string(message_text(MSG_THE_FILE)) + entry.name + message_text(MSG_ALREADY_EXISTS);
   WindowSpec style = copy_op.question;
-  int a = msg_box(&style, text.c_str(), message_text(132), MB_EXPLODE);
+  int a = msg_box(&style, text.c_str(), message_text(MSG_OVERWRITE_ALL_SKIP), MB_EXPLODE);
   if (a == 1) copy_flags |= CF_OVERWRITE_ALL;
   if (a == 0 || a == 1) return dos_create(dest, attr);
   copy_flags |= CF_SKIP;
@@ -86,10 +87,10 @@ bool copy_data(int in, int out, uint64_t length) {
       if (disk_error_happened()) {
         fail(0);
       } else if (n == -DOS_E_DISK_FULL) {
-        copy_error(135);
+        copy_error(MSG_DISK_FULL);
         copy_flags |= CF_DISK_FULL;
       } else {
-        fail(133);
+        fail(MSG_UNABLE_TO_COPY);
       }
       return false;
     }
@@ -119,14 +120,14 @@ void copy_file(const char* source, DosFoundRef found, FileEntry& entry, const ch
   if (in < 0 || length < 0 || disk_error_happened()) {
     if (in >= 0) dos_close(in);
     // A source that cannot be read gives no copy at all, and stays where it is.
-    fail(disk_error_happened() ? 0 : 133);
+    fail(disk_error_happened() ? 0 : MSG_UNABLE_TO_COPY);
     return;
   }
   // The attributes the source has now (a directory's listing gives only names and kinds).
   const int attr = dos_handle_attr(in);
   if (attr < 0) {
     dos_close(in);
-    fail(disk_error_happened() ? 0 : 133);
+    fail(disk_error_happened() ? 0 : MSG_UNABLE_TO_COPY);
     return;
   }
   const auto size = static_cast<uint64_t>(length);
@@ -139,7 +140,7 @@ void copy_file(const char* source, DosFoundRef found, FileEntry& entry, const ch
   }
   if (out < 0) {
     dos_close(in);
-    if (out != kPassedOver) fail(disk_error_happened() ? 0 : 133);
+    if (out != kPassedOver) fail(disk_error_happened() ? 0 : MSG_UNABLE_TO_COPY);
     return;
   }
   progress_start_file();
@@ -151,12 +152,12 @@ void copy_file(const char* source, DosFoundRef found, FileEntry& entry, const ch
   // directory may have been removed meanwhile): the close looks.
   if (copy_mode != CM_COPY && dos_commit(out) < 0) {
     dos_discard(out);
-    fail(disk_error_happened() ? 0 : 133);
+    fail(disk_error_happened() ? 0 : MSG_UNABLE_TO_COPY);
     return;
   }
   if (dos_close(out) < 0) {
     // What the file system could not keep, or what is no longer there, is not a copy.
-    fail(disk_error_happened() ? 0 : 133);
+    fail(disk_error_happened() ? 0 : MSG_UNABLE_TO_COPY);
     return;
   }
   copy_op.copied = true;
@@ -175,7 +176,7 @@ void copy_entry(const char* source_dir, FileEntry& entry, const char* destinatio
   std::snprintf(dest, sizeof dest, "%s", destination);
   // A destination that already names the entry is used as it is.
   if (strcasecmp(last_name(dest), entry.name) != 0 && path_append(dest, entry.name) != 0) {
-    fail(133);
+    fail(MSG_UNABLE_TO_COPY);
     return;
   }
   trace("qx_copmov: in/out");
@@ -194,7 +195,7 @@ void copy_entry(const char* source_dir, FileEntry& entry, const char* destinatio
       std::snprintf(to, sizeof to, "%s", destination);
       r = tree_rename(source, to);
     }
-    if (r != 0) return fail(disk_error_happened() ? 0 : 133);
+    if (r != 0) return fail(disk_error_happened() ? 0 : MSG_UNABLE_TO_COPY);
     copy_op.renamed = true;
     entry.flags &= static_cast<uint8_t>(~FE_MARKED);
     return;
@@ -202,12 +203,13 @@ void copy_entry(const char* source_dir, FileEntry& entry, const char* destinatio
   if (entry.attr & DOS_A_DIR) {
     // A tree copied into itself would never end.
     if (dos_path_within(dest, source)) {
-      fail(133);
+      fail(MSG_UNABLE_TO_COPY);
       return;
     }
     disk_error_clear();
     // One that is there already is used as it is.
-    if (tree_mkdir_copy(dest, source) < 0) return fail(disk_error_happened() ? 0 : 133);
+    if (tree_mkdir_copy(dest, source) < 0)
+      return fail(disk_error_happened() ? 0 : MSG_UNABLE_TO_COPY);
     if (top) copy_op.top_dir = dest;
     copy_op.dest_stack.push_back(dest);
     copy_dir_contents(source);
@@ -250,7 +252,7 @@ void rename_as_is(const char* source_dir, const FileEntry& entry, const char* in
     return;
   if (disk_error_happened()) return fail(0);
   copy_op.incomplete = true;
-  copy_error_named(133, entry.name);
+  copy_error_named(MSG_UNABLE_TO_COPY, entry.name);
 }
 
 }  // namespace
@@ -264,7 +266,7 @@ void copy_dir_contents(const char* source_dir) {
   const char* into = copy_op.dest_stack.back();
   Path pattern;
   std::snprintf(pattern, sizeof pattern, "%s", source_dir);
-  if (path_append(pattern, "*.*") != 0) return fail(133);
+  if (path_append(pattern, "*.*") != 0) return fail(MSG_UNABLE_TO_COPY);
   // The whole listing first: what the copy (or a move's renames) changes is not met again.
   std::vector<FileEntry> entries;
   std::vector<DosFoundRef> found;
@@ -279,7 +281,7 @@ void copy_dir_contents(const char* source_dir) {
                             ((f.attr & DOS_A_DIR) && (f.host & (DOS_HOST_LINK | DOS_HOST_PSEUDO)));
     if (not_copied && copy_mode != CM_RENAME) {
       copy_op.incomplete = true;
-      copy_error_named(133, f.name);
+      copy_error_named(MSG_UNABLE_TO_COPY, f.name);
       continue;
     }
     as_is.push_back(not_copied);

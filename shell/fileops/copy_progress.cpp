@@ -87,24 +87,24 @@ void remaining() {
 
 void progress_open() {
   WindowSpec& s = win();
-  s = message_window(FRAME_SINGLE, message_text(167 + copy_mode));
+  s = message_window(FRAME_SINGLE, message_text(MSG_COPY_TITLE + copy_mode));
   s.left = box_coord(screen_info.columns / 2 - 30);
   s.right = box_coord(screen_info.columns / 2 + 30);
   s.top = box_coord(screen_info.rows / 2 - 7);
   s.bottom = box_coord(screen_info.rows / 2 + 2);
   copy_op.progress_open = win_open(SAVE_WHOLE, &s) == 0;
   if (!copy_op.progress_open) return;
-  text(1, 1, message_text(126));
+  text(1, 1, message_text(MSG_BYTES_REMAIN));
   remaining();
-  text(1, (s.right - s.left) - 15, message_text(129));
-  text(3, 1, message_text(167 + copy_mode));
-  text(4, 1, message_text(128));
-  text(6, 1, message_text(134));
+  text(1, (s.right - s.left) - 15, message_text(MSG_TIME_COLON));
+  text(3, 1, message_text(MSG_COPY_TITLE + copy_mode));
+  text(4, 1, message_text(MSG_TO));
+  text(6, 1, message_text(MSG_CURRENT));
   g_shown[0] = g_shown[1] = Shown{};
   g_names[0].clear();
   g_names[1].clear();
   bar(6, 0, 0);
-  text(8, 1, message_text(127));
+  text(8, 1, message_text(MSG_TOTAL));
   bar(8, copy_op.done_bytes, copy_op.total_bytes);
   copy_op.started_ms = pc_millis();
   copy_op.shown_seconds = 0xFFFFFFFF;
@@ -134,7 +134,7 @@ void progress_names(const char* name, const char* destination) {
 
 void progress_start_file() {
   if (!copy_op.progress_open) return;
-  text(6, 1, message_text(134));
+  text(6, 1, message_text(MSG_CURRENT));
   bar(6, 0, 1);
 }
 

@@ -74,7 +74,7 @@ int copyg(const char* title, const char* prompt, char* target) {
   static const uint16_t kCodes[] = {EV_ENTER, EV_F10, EV_ESC};
   DialogControl buttons{};
   buttons.type = DC_BUTTONS;
-  buttons.data.label = message_text(165);
+  buttons.data.label = message_text(MSG_COPY_F10_TREE_CANCEL);
   buttons.extra.codes = kCodes;
   buttons.normal_bg = k.message_bg;
   buttons.normal_fg = k.message_fg;

@@ -32,13 +32,14 @@ bool is_root(const std::string& path) {
 }
 
 int delete_file(const std::string& path, const char* name, uint8_t& attr) {
-  std::string text = std::string(message_text(106)) + name;
+  std::string text = std::string(message_text(MSG_DELETING_FILE)) + name;
   if (text.size() < 30) text.resize(30, ' ');
   status(text);
   if ((attr & kProtected) && !(delete_flags & DF_ALL)) {
     const char* kind = (attr & DOS_A_HIDDEN) ? "HIDDEN" : (attr & DOS_A_SYSTEM) ? "SYSTEM" : "READ ONLY";
-    std::string line1 = std::string(message_text(107)) + kind;
-    int a = ask_delete(message_text(94), line1.c_str(), name, message_text(105));
+    std::string line1 = std::string(message_text(MSG_THE_FOLLOWING_FILE_IS_MARKED)) + kind;
+    int a = ask_delete(message_text(MSG_DELETE), line1.c_str(), name,
+                       message_text(MSG_DO_YOU_STILL_WISH_TO_DELETE));
     if (a == 0) return 0;  // only this file is spared
     if (a == 2) delete_flags |= DF_ALL;
   }
@@ -61,8 +62,8 @@ void too_deep(const std::string& path) {
   delete_flags |= DF_TOO_DEEP;
   std::string dir = path.substr(0, path.rfind('\\'));
   if (dir.size() == 2) dir += '\\';
-  const std::string text = std::string(message_text(304)) + "@" + dir;
-  msg_box(&alert_spec, text.c_str(), message_text(145), 0);
+  const std::string text = std::string(message_text(MSG_PATH_TOO_LONG)) + "@" + dir;
+  msg_box(&alert_spec, text.c_str(), message_text(MSG_OK_BUTTON), 0);
 }
 
 // Deletes every entry of a directory; subdirectories go through their own delete_entry, with
@@ -83,7 +84,7 @@ void empty_directory(const std::string& path) {
 }
 
 int delete_directory(const std::string& path, const char* name) {
-  status(std::string(message_text(103)) + name);
+  status(std::string(message_text(MSG_DELETING_DIRECTORY)) + name);
   for (bool emptied = false;; emptied = true) {
     int r = tree_rmdir(path.c_str());
     if (r == 0) {
@@ -100,7 +101,8 @@ int delete_directory(const std::string& path, const char* name) {
     }
     if (emptied) return -1;
     if (!(delete_flags & DF_ALL)) {
-      int a = ask_delete(message_text(94), message_text(104), name, message_text(105));
+      int a = ask_delete(message_text(MSG_DELETE), message_text(MSG_SUBDIRECTORY_IS_NOT_EMPTY),
+                         name, message_text(MSG_DO_YOU_STILL_WISH_TO_DELETE));
       if (a == 0) {
         delete_flags |= DF_CANCELLED;
         return 0;
@@ -135,8 +137,8 @@ int delete_entry(const char* dir, const char* name, uint8_t& attr, bool confirm)
   if (path.empty() || is_root(path)) return -1;
   const char* shown = name[0] ? name : dir;
   if (confirm) {
-    std::string text = std::string(message_text(102)) + shown + "' ?";
-    int a = ask_confirm(message_text(94), text.c_str(), message_text(260));
+    std::string text = std::string(message_text(MSG_DO_YOU_WISH_TO_DELETE)) + shown + "' ?";
+    int a = ask_confirm(message_text(MSG_DELETE), text.c_str(), message_text(MSG_DELETE_CANCEL));
     if (a != 1) return a;
   }
   if (attr & DOS_A_DIR) return delete_directory(path, shown);
@@ -145,9 +147,9 @@ int delete_entry(const char* dir, const char* name, uint8_t& attr, bool confirm)
 
 std::string selection_counts(int files, int dirs) {
   std::string s;
-  if (files) s += std::to_string(files) + message_text(121);
-  if (files && dirs) s += message_text(97);
-  if (dirs) s += std::to_string(dirs) + message_text(98);
+  if (files) s += std::to_string(files) + message_text(MSG_FILES_SELECTED);
+  if (files && dirs) s += message_text(MSG_AND);
+  if (dirs) s += std::to_string(dirs) + message_text(MSG_DIRECTORIES);
   return s;
 }
 
@@ -170,10 +172,12 @@ int delete_rows(Panel* panel, std::span<DeleteRow> rows, int current) {
     if (r.marked && r.name && r.name[0] != '.') ++((r.attr & DOS_A_DIR) ? dirs : files);
   if (files + dirs > 0) {
     std::string counts = selection_counts(files, dirs);
-    std::string text = std::string(message_text(96)) + counts;
-    if (ask_confirm(message_text(94), text.c_str(), message_text(260)) != 1) return delete_flags;
-    std::string line2 = counts + message_text(101);
-    int a = ask_delete(message_text(94), message_text(100), line2.c_str(), panel->path);
+    std::string text = std::string(message_text(MSG_YOU_HAVE_SELECTED)) + counts;
+    if (ask_confirm(message_text(MSG_DELETE), text.c_str(), message_text(MSG_DELETE_CANCEL)) != 1)
+      return delete_flags;
+    std::string line2 = counts + message_text(MSG_FROM);
+    int a = ask_delete(message_text(MSG_DELETE), message_text(MSG_YOU_ARE_DELETING), line2.c_str(),
+                       panel->path);
     if (a == 0) return delete_flags;
     if (a == 2) delete_flags |= DF_ALL;
     for (DeleteRow& r : rows) {
@@ -200,7 +204,9 @@ int delete_by_name(Panel* panel, const char* prefill) {
   char text[65];
   for (;;) {
     std::snprintf(text, sizeof text, "%s", prefill ? prefill : "");
-    if (ask_line(message_text(94), message_text(95), text, sizeof text) < 1) return delete_flags;
+    if (ask_line(message_text(MSG_DELETE), message_text(MSG_DELETE_THE_FILE), text, sizeof text) <
+        1)
+      return delete_flags;
     int attr = dos_get_attr(text);
     if (attr < 0) return delete_flags;  // no such file or directory: nothing to say
     uint8_t a = static_cast<uint8_t>(attr);
@@ -226,9 +232,12 @@ int make_directory(Panel* panel) {
   if (!panel) return -1;
   char drive = panel->path[0];
   char name[65] = "";
-  if (ask_line(message_text(92), message_text(93), name, sizeof name) <= 0) return -1;
+  if (ask_line(message_text(MSG_CREATE_DIRECTORY), message_text(MSG_CREATE_THE_DIRECTORY), name,
+               sizeof name) <= 0)
+    return -1;
   if (tree_mkdir(name, DOS_NAME_TYPED) != 0) {
-    msg_box(&alert_spec, message_text(300), message_text(145), 0);
+    msg_box(&alert_spec, message_text(MSG_UNABLE_TO_CREATE_DIRECTORY), message_text(MSG_OK_BUTTON),
+            0);
     return -2;
   }
   if (name[1] == ':') drive = name[0];

@@ -31,7 +31,7 @@ uint64_t calc_dir_size(const char* dir, const char* name, bool& window_open) {
   std::snprintf(path, sizeof path, "%s", dir ? dir : "");
   if (path_append(path, name) != 0) return 0;
   // Padded so that the window does not flicker between names of different lengths.
-  std::string text = std::string(message_text(119)) + name + "\"";
+  std::string text = std::string(message_text(MSG_CALCULATING_SIZE_OF)) + name + "\"";
   if (text.size() < 35) text.resize(35, ' ');
   if (!window_open) {
     status_window(STATUS_OPEN, nullptr);

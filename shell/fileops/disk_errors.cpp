@@ -40,7 +40,7 @@ uint8_t ask_drive(char failing) {
   UiColours k = ui_colours();
   WindowSpec box{};
   box.frame_style = FRAME_DOUBLE;
-  spec_set_title(box, message_text(88));
+  spec_set_title(box, message_text(MSG_ERROR));
   box.body_bg = box.frame_bg = box.title_bg = k.error_bg;
   box.body_fg = box.frame_fg = box.title_fg = k.find_fg;
   box.fill_char = ' ';
@@ -50,11 +50,11 @@ uint8_t ask_drive(char failing) {
   box.right = static_cast<uint8_t>(screen_info.columns / 2 + 22);
   bool opened = win_open(SAVE_WHOLE, &box) == 0;
   const char letter[2] = {failing, 0};
-  win_text_own(&box, 1, 2, message_text(89), 0);
+  win_text_own(&box, 1, 2, message_text(MSG_CANT_READ_DISK), 0);
   win_text(&box, 1, 35, letter, k.error_bg, k.error_fg, 0);
   win_text(&box, 2, 14, disk_error_text(), k.error_bg, k.error_fg, 0);
-  win_text_own(&box, 3, 2, message_text(90), 0);
-  win_text_own(&box, 4, 2, message_text(91), 0);
+  win_text_own(&box, 3, 2, message_text(MSG_PRESS_ENTER_TO_TRY_AGAIN), 0);
+  win_text_own(&box, 4, 2, message_text(MSG_OR_ENTER_A_DIFFERENT_DRIVE), 0);
   char text[2] = {failing, 0};
   const int col = box.left + 41;
   EditLine line{text, 1, static_cast<uint16_t>(box.top + 4), static_cast<uint8_t>(col),
@@ -74,7 +74,8 @@ int disk_error_drive() { return last_drive(); }
 
 const char* disk_error_text() {
   int code = last_code();
-  return message_text(71 + (code <= DOS_CRIT_GENERAL_FAILURE ? code : DOS_CRIT_GENERAL_FAILURE));
+  return message_text(MSG_WRITE_PROTECTION +
+                      (code <= DOS_CRIT_GENERAL_FAILURE ? code : DOS_CRIT_GENERAL_FAILURE));
 }
 
 void discard_typeahead(bool beep) {
@@ -96,12 +97,13 @@ int critical_error(int code, int drive, bool) {
     return DOS_CRIT_FAIL;
   }
   // The platform reports disks only: no character devices reach here.
-  std::string text = std::string(message_text(84)) + message_text(86) +
+  std::string text = std::string(message_text(MSG_ERROR_ON)) + message_text(MSG_DRIVE) +
                      drive_letter(last_drive()) + ":@\"" + disk_error_text() + "\"";
   discard_typeahead(true);
   WindowSpec style = error_style();
   spec_set_title(style, " Error ");
-  if (msg_box(&style, text.c_str(), message_text(87), MB_EXPLODE) == 0) return DOS_CRIT_RETRY;
+  if (msg_box(&style, text.c_str(), message_text(MSG_RETRY_ABORT), MB_EXPLODE) == 0)
+    return DOS_CRIT_RETRY;
   settings.options |= OPT_DISK_ERROR;
   return DOS_CRIT_FAIL;
 }

@@ -113,8 +113,8 @@ void search(Window& w) {
   }
   take_new_hits(w);
   if (w.undrawn) draw_list_end(w);
-  std::string result = std::to_string(s.hits.size()) + message_text(157);
-  if (s.lost) result += message_text(288);
+  std::string result = std::to_string(s.hits.size()) + message_text(MSG_FILE_S_FOUND);
+  if (s.lost) result += message_text(MSG_FEW_FILES_LOST);
   status(w, result, kResultWidth);
 }
 
@@ -131,7 +131,8 @@ int ask_drives(const Window& w) {
   q.fill_char = w.win.body_fg;  // the labels
   q.title_bg = w.bar_bg;         // the chosen one
   q.title_fg = w.bar_fg;
-  return msg_box(&q, "", message_text(289), MB_INLINE, g_all_drives ? 1 : 0);
+  return msg_box(&q, "", message_text(MSG_CURRENT_DRIVE_ALL_DRIVES), MB_INLINE,
+                 g_all_drives ? 1 : 0);
 }
 
 // Sends the active panel to the hit: a file's directory with the cursor on it, a directory
@@ -169,7 +170,7 @@ int choose(Window& w) {
 int find_file() {
   const uint8_t* g = settings.global_colours;
   Window s;
-  s.win = plain_window(FRAME_DOUBLE, message_text(155), g[GC_EDIT_BG], g[GC_FIND_FG]);
+  s.win = plain_window(FRAME_DOUBLE, message_text(MSG_FIND_FILE), g[GC_EDIT_BG], g[GC_FIND_FG]);
   s.win.top = 4;
   s.win.left = 5;
   s.win.bottom = box_coord(screen_info.rows - 4);
@@ -181,7 +182,7 @@ int find_file() {
   if (s.list_rows() < 1 || win_open(SAVE_WHOLE, &s.win) != 0) return -1;
   const int width = s.win.right - s.win.left - 1;
   win_fill(&s.win, s.status_row() - 1, 1, 0xC4, s.win.body_bg, s.win.body_fg, width, 0);
-  status(s, message_text(156), width);
+  status(s, message_text(MSG_FILE_S_TO_FIND), width);
 
   int result = -1;
   for (;;) {

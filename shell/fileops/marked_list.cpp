@@ -62,18 +62,20 @@ int list_marked_names() {
   const FileEntry* files = panel_files(*p);
   for (int i = 0; i < panel_file_count(*p); ++i) count += (files[i].flags & FE_MARKED) != 0;
   if (count == 0) {
-    notice(message_text(65));
+    notice(message_text(MSG_NO_FILES_SELECTED));
     return 0;
   }
   disk_error_clear();
   if (write_list(*p, marked_list_text(*p)) != 0) {
     // The disk-error handler has spoken already when the disk itself failed.
     if (!disk_error_happened())
-      msg_box(&alert_spec, message_text(152), message_text(145), MB_EXPLODE);
+      msg_box(&alert_spec, message_text(MSG_INPUT_OUTPUT_ERROR), message_text(MSG_OK_BUTTON),
+              MB_EXPLODE);
     return -1;
   }
   p->flags |= PF_REREAD | PF_REDRAW;
   std::snprintf(p->land_on, sizeof p->land_on, "%s", MARKED_LIST_NAME);
-  notice("   " + std::to_string(count) + message_text(64) + MARKED_LIST_NAME + "   ");
+  notice("   " + std::to_string(count) + message_text(MSG_FILE_NAMES_PLACED_INTO_FILE) +
+         MARKED_LIST_NAME + "   ");
   return count;
 }

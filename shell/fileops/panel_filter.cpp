@@ -12,7 +12,7 @@
 
 void filter_dialog(Panel& p) {
   const UiColours k = ui_colours();
-  WindowSpec box = message_window(FRAME_DOUBLE, message_text(61));
+  WindowSpec box = message_window(FRAME_DOUBLE, message_text(MSG_FILTER));
   box.top = box_coord(p.window.top + 2);
   box.bottom = box_coord(p.window.top + 11);
   box.left = box_coord(p.window.left + 2);
@@ -30,11 +30,12 @@ void filter_dialog(Panel& p) {
     return c;
   };
   DialogControl label = control(DC_LABEL, 1, 2);
-  label.data.label = message_text(62);
-  const char* items[] = {message_text(58), message_text(59), message_text(60), nullptr};
+  label.data.label = message_text(MSG_SELECT_FILES_TO_DISPLAY);
+  const char* items[] = {message_text(MSG_ALL_FILES), message_text(MSG_EXECUTABLE_FILES),
+                         message_text(MSG_CUSTOM), nullptr};
   uint8_t marks[3] = {};
   marks[p.filter_kind <= FILTER_CUSTOM ? p.filter_kind : 0] = 1;
-  ChoiceGroup group{FRAME_SINGLE, message_text(63), marks, items};
+  ChoiceGroup group{FRAME_SINGLE, message_text(MSG_CHOOSE), marks, items};
   DialogControl radio = control(DC_RADIO, 2, 2);
   radio.data.group = &group;
   char pattern[MASK_BYTES] = {};

@@ -28,7 +28,9 @@ bool clear_the_way(Panel& p, const char* from, const char* to, const char* name)
   int attr = dos_get_attr(to);
   if (attr < 0) return true;
   if ((attr & DOS_A_DIR) || dos_same_object(from, to)) return true;  // the rename will tell
-  if (ask_delete(message_text(282), message_text(283), name, message_text(284)) == 0) return false;
+  if (ask_delete(message_text(MSG_RENAME_THE_FILE), message_text(MSG_NEWNAME), name,
+                 message_text(MSG_ALREADY_EXIST)) == 0)
+    return false;
   uint8_t a = static_cast<uint8_t>(attr);
   FileEntry* files = panel_files(p);
   for (int i = 0, n = panel_file_count(p); i < n; ++i)
@@ -64,7 +66,7 @@ void rename_in_place() {
         std::snprintf(p.land_on, sizeof p.land_on, "%s", name);
         p.flags |= PF_REREAD | PF_REDRAW;
       } else {
-        msg_box(&alert_spec, message_text(133), nullptr, MB_ERROR);
+        msg_box(&alert_spec, message_text(MSG_UNABLE_TO_COPY), nullptr, MB_ERROR);
       }
     }
     if (delete_flags & DF_DELETED) reread_drive_panels(p.path[0]);

@@ -38,7 +38,13 @@ struct MenuRange {
   int first, last;
 };
 constexpr std::array<MenuRange, 7> kMenuItems = {{
-    {170, 176}, {180, 191}, {194, 198}, {200, 212}, {215, 217}, {220, 231}, {235, 249},
+    {MSG_MENU_LEFT, MSG_MENU_HELP},
+    {MSG_MENU_PANEL_TYPE, MSG_MENU_MOVE},
+    {MSG_MENU_BRIEF, MSG_MENU_QUICK_VIEW},
+    {MSG_MENU_HELP_F1, MSG_MENU_QUIT},
+    {MSG_MENU_SELECT_NON_EQUAL_FILES, MSG_MENU_SELECT_EQUAL_FILES},
+    {MSG_MENU_QXD_TREE, MSG_MENU_ALARM_FILE_EDIT},
+    {MSG_MENU_CONFIGURATION, MSG_MENU_4_TH_PANEL},
 }};
 
 }  // namespace

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "message_names.h"
+
 // A menu item's text begins with one byte: the 1-based position of its hot letter in the
 // text after that byte, or this value when it has none.
 inline constexpr uint8_t MENU_NO_HOT_LETTER = 255;

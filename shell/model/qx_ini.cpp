@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "input.h"
+#include "message_names.h"
 #include "settings.h"
 #include "setup_file.h"
 
@@ -82,7 +83,7 @@ void setup_load() {
 }
 
 int setup_save(bool notice) {
-  if (notice) settings_hooks.notice(114);
+  if (notice) settings_hooks.notice(MSG_SAVE_QX_INI_FILE);
   std::array<uint8_t, kFileSize> image{};
   std::memcpy(image.data(), kSignature.data(), kSignature.size());
   std::memcpy(image.data() + kBlockAt, &settings, sizeof settings);

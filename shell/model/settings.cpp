@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host_files.h"
+#include "message_names.h"
 #include "pc.h"
 #include "setup_file.h"
 
@@ -234,7 +235,9 @@ int setup_save_request(int mode) {
       settings.state |= ST_SAVE_PENDING;
       return 0;
     case 1: {
-      if (settings_hooks.ask_confirm(115, 116, 3) != 1) return -1;
+      if (settings_hooks.ask_confirm(MSG_SETUP, MSG_DO_YOU_WISH_TO_SAVE_SETUP,
+                                     MSG_YES_NO_BUTTONS) != 1)
+        return -1;
       // Asked for, so a failure is said rather than passed over.
       const int rc = setup_save(true);
       if (rc < 0) settings_hooks.save_failed(settings.home_dir, "QX.INI");

@@ -62,7 +62,7 @@ int dir_history_pick() {
   const uint8_t* g = settings.global_colours;
   WindowSpec box{};
   box.frame_style = FRAME_DOUBLE;
-  spec_set_title(box, message_text(290));
+  spec_set_title(box, message_text(MSG_DIRECTORIES_TITLE));
   box.body_bg = box.frame_bg = box.title_bg = g[GC_MENU_BG];
   box.body_fg = box.frame_fg = box.title_fg = g[GC_MENU_FG];
   box.fill_char = ' ';

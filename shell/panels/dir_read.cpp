@@ -149,7 +149,8 @@ void qx_readwindow(Panel& p) {
         make_entry(f, files[p.entry_count]);
         if (!(f.attr & DOS_A_DIR)) table_add_file(p, f.size64);
         if (++p.entry_count > FILE_TABLE_LIMIT) {
-          msg_box(&alert_spec, message_text(301), message_text(145), 0);
+          msg_box(&alert_spec, message_text(MSG_NOT_ENOUGH_MEMORY_FOR_FILES),
+                  message_text(MSG_OK_BUTTON), 0);
           break;
         }
       }

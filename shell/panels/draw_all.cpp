@@ -30,7 +30,7 @@ void build_title(Panel& p) {
     }
   }
   if (p.filter_kind == FILTER_PROGRAMS) {
-    t += message_text(6);
+    t += message_text(MSG_PROGS);
   } else if (p.filter_kind == FILTER_CUSTOM) {
     if (!(root && t.back() == '\\')) t += '\\';
     t += p.filter_mask;
@@ -53,9 +53,12 @@ void build_title(Panel& p) {
 
 const char* view_title(const Panel& p) {
   switch (p.view_mode) {
-    case VIEW_INFO: return message_text(9);
-    case VIEW_TREE: return message_text(8);
-    case VIEW_QUICK: return message_text(10);
+    case VIEW_INFO:
+      return message_text(MSG_INFO);
+    case VIEW_TREE:
+      return message_text(MSG_TREE);
+    case VIEW_QUICK:
+      return message_text(MSG_VIEW);
     default: return p.title;
   }
 }

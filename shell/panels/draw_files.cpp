@@ -142,13 +142,13 @@ std::vector<InnerLine> list_lines(const Panel& p) {
 void draw_list_headers(const Panel& p) {
   const WindowSpec& w = p.window;
   if (p.view_mode == VIEW_FULL) {
-    win_text(&w, 1, 5, message_text(25), w.body_bg, p.marked_fg, 0);
-    win_text(&w, 1, 17, message_text(26), w.body_bg, p.marked_fg, 0);
-    win_text(&w, 1, 26, message_text(27), w.body_bg, p.marked_fg, 0);
-    win_text(&w, 1, 34, message_text(28), w.body_bg, p.marked_fg, 0);
+    win_text(&w, 1, 5, message_text(MSG_NAME), w.body_bg, p.marked_fg, 0);
+    win_text(&w, 1, 17, message_text(MSG_SIZE), w.body_bg, p.marked_fg, 0);
+    win_text(&w, 1, 26, message_text(MSG_DATE), w.body_bg, p.marked_fg, 0);
+    win_text(&w, 1, 34, message_text(MSG_TIME), w.body_bg, p.marked_fg, 0);
   } else {
     for (int k = 0; k < brief_columns(p); ++k)
-      win_text(&w, 1, 13 * k + 5, message_text(25), w.body_bg, p.marked_fg, 0);
+      win_text(&w, 1, 13 * k + 5, message_text(MSG_NAME), w.body_bg, p.marked_fg, 0);
   }
 }
 

@@ -66,14 +66,14 @@ void choose_drive(Panel* pp) {
   const int needed = count * width + 9;
   const int inner = p.window.right - p.window.left - 2;
   WindowSpec style = plain_spec;
-  spec_set_title(style, message_text(23));
+  spec_set_title(style, message_text(MSG_DRIVE_LETTER));
   if (inner >= needed) {
     style.top = static_cast<uint8_t>(p.window.top + 3);
     style.left = static_cast<uint8_t>(p.window.left + (inner - needed) / 2 + 5);
   } else {
     style.top = style.left = 0;
   }
-  const int chosen = msg_box(&style, message_text(24), buttons, MB_EXPLODE, own);
+  const int chosen = msg_box(&style, message_text(MSG_CHOOSE_DRIVE), buttons, MB_EXPLODE, own);
   if (chosen < 0) return;
   int drive = -1;
   for (int i = 0, k = 0; i < kDrives; ++i)

@@ -27,12 +27,12 @@ void copy_mask(char (&out)[MASK_BYTES], std::string_view mask) {
 
 // The mask dialog over the panel; false on Esc.
 bool ask_mask(Panel& p, bool select, char (&mask)[MASK_BYTES]) {
-  const char* text = message_text(select ? 50 : 51);
+  const char* text = message_text(select ? MSG_SELECT_THE_FILES : MSG_UNSELECT_THE_FILES);
   const UiColours k = ui_colours();
   const int top = p.window.top, left = p.window.left;
   WindowSpec box{};
   box.frame_style = FRAME_DOUBLE;
-  spec_set_title(box, message_text(select ? 11 : 12));
+  spec_set_title(box, message_text(select ? MSG_SELECT : MSG_UNSELECT));
   box.body_bg = box.frame_bg = box.title_bg = k.message_bg;
   box.body_fg = box.frame_fg = box.title_fg = k.message_fg;
   box.fill_char = ' ';

@@ -41,7 +41,7 @@ void draw_description(const Panel& p, const Panel& d) {
   std::snprintf(path, sizeof path, "%s", d.path);
   int h = path_append(path, "dirinfo") == 0 ? dos_open(path, DOS_OPEN_READ) : -1;
   if (h < 0) {
-    win_text(&w, 11, 1, message_text(262), w.body_bg, w.body_fg, 0);
+    win_text(&w, 11, 1, message_text(MSG_NO_DIRINFO_FILE), w.body_bg, w.body_fg, 0);
     return;
   }
   // Only what fits is read: a line of at most 254 characters per row.
@@ -90,16 +90,17 @@ std::vector<InnerLine> info_lines(const Panel& p) {
 void draw_info(Panel& p) {
   const Panel& d = *described_panel(p);
   const WindowSpec& w = p.window;
-  win_text(&w, 1, 1, message_text(29), w.body_bg, w.body_fg, 0);
-  win_text(&w, 2, 1, message_text(30), w.body_bg, w.body_fg, 0);
-  draw_centred(p, 4, number(settings.total_memory) + message_text(17));
-  draw_centred(p, 5, number(settings.free_memory) + message_text(18));
+  win_text(&w, 1, 1, message_text(MSG_VERSION_TITLE), w.body_bg, w.body_fg, 0);
+  win_text(&w, 2, 1, message_text(MSG_COPYRIGHT), w.body_bg, w.body_fg, 0);
+  draw_centred(p, 4, number(settings.total_memory) + message_text(MSG_BYTES_MEMORY));
+  draw_centred(p, 5, number(settings.free_memory) + message_text(MSG_BYTES_FREE));
   const uint64_t cluster = static_cast<uint64_t>(d.disk.sectors_per_cluster) * d.disk.bytes_per_sector;
   const char letter = static_cast<char>('A' + d.drive - 1);
-  draw_drive_row(p, 6, cluster * d.disk.total_clusters, 19, letter);
-  draw_drive_row(p, 7, cluster * d.disk.free_clusters, 20, letter);
-  draw_centred(p, 8, number(panel_files_read(d)) + message_text(21) + number(panel_total_size(d)) +
-                         message_text(22));
+  draw_drive_row(p, 6, cluster * d.disk.total_clusters, MSG_TOTAL_BYTES_ON_DRIVE, letter);
+  draw_drive_row(p, 7, cluster * d.disk.free_clusters, MSG_BYTES_FREE_ON_DRIVE, letter);
+  draw_centred(p, 8,
+               number(panel_files_read(d)) + message_text(MSG_FILES_USE) +
+                   number(panel_total_size(d)) + message_text(MSG_BYTES_IN_FILES));
   draw_centred(p, 9, std::string(d.title, strnlen(d.title, sizeof d.title)));
   if (w.bottom - w.top > 11) {
     draw_host_path(p, d);

@@ -98,8 +98,11 @@ void qx_drawmini(Panel& p) {
     return;
   }
   const char sep = panel_country.thousands;
-  std::string text = number_text(total, sep) + message_text(13) + number_text(count, sep) +
-                     message_text(any_file && any_dir ? 16 : any_dir ? 15 : 14);
+  std::string text = number_text(total, sep) + message_text(MSG_BYTES_IN) +
+                     number_text(count, sep) +
+                     message_text(any_file && any_dir ? MSG_FILES_AND_DIRS
+                                  : any_dir           ? MSG_DIRS
+                                                      : MSG_FILES);
   const int col = std::max(1, (inner_width(p) - static_cast<int>(text.size())) / 2 + 1);
   win_text(&w, row, col, text.c_str(), w.body_bg, p.marked_fg, 0);
 }

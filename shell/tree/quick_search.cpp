@@ -59,7 +59,7 @@ void show_box(const Panel& p, const std::string& text) {
     b.spec.left = box_coord(p.window.left + 9);
     b.spec.right = box_coord(p.window.left + 9 + 23);
     b.open = win_open(SAVE_WHOLE, &b.spec) == 0;
-    win_text_own(&b.spec, 1, 2, message_text(158), 0);
+    win_text_own(&b.spec, 1, 2, message_text(MSG_SEARCH), 0);
     b.wanted = false;
   }
   const UiColours k = ui_colours();

@@ -40,7 +40,7 @@ WindowSpec text_box(const Panel& q) {
     box.right = box_coord(q.window.right - 1);
   } else {
     box.frame_style = FRAME_DOUBLE;
-    spec_set_title(box, message_text(10));
+    spec_set_title(box, message_text(MSG_VIEW));
   }
   return box;
 }
@@ -65,7 +65,8 @@ class View {
     const int r = read_view_lines(place_.path, place_.top, rows(), v);
     const int width = width_of(box_);
     if (r != 0) {
-      win_text_own(&box_, 1, 1, message_text(152), TX_PAD | std::min(width, 255));
+      win_text_own(&box_, 1, 1, message_text(MSG_INPUT_OUTPUT_ERROR),
+                   TX_PAD | std::min(width, 255));
       for (int i = 2; i <= rows(); ++i)
         win_text_own(&box_, i, 1, "", TX_PAD | std::min(width, 255));
       mini_line(-1);

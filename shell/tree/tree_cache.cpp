@@ -102,7 +102,7 @@ void drop_file(const std::string& path) {
 
 // 1 read and well formed, 0 damaged or too large for the buffer, -1 unreadable.
 int read_cache(const std::string& path) {
-  bool notice = show_notice(message_text(161)) == 0;
+  bool notice = show_notice(message_text(MSG_READING_TREEINFO_QXD)) == 0;
   int result = -1;
   int h = dos_open(path, DOS_OPEN_READ);
   // Something other than a file in its place (a link is never followed): made again.
@@ -162,7 +162,7 @@ int scan_visit(const char* path, void* context) {
     i = j + 1;
   }
   name = name.substr(0, 13);
-  std::string text = std::string(message_text(162)) + std::string(name);
+  std::string text = std::string(message_text(MSG_SCANNING_DIR)) + std::string(name);
   if (text.size() < 30) text.resize(30, ' ');
   if (!s.window) status_window(STATUS_OPEN, nullptr);
   s.window = true;
@@ -206,7 +206,7 @@ void scan(char drive, Panel* panel) {
   walk_tree(root, scan_visit, &s);
   if (g.count == 0) add_root();
   if (!s.window) status_window(STATUS_OPEN, nullptr);
-  status_window(STATUS_SHOW, (std::string(message_text(160)) + "TREEINFO.QXD").c_str());
+  status_window(STATUS_SHOW, (std::string(message_text(MSG_SAVE_FILE)) + "TREEINFO.QXD").c_str());
   const int bytes = g.count * static_cast<int>(sizeof(TreeNode));
   // A tree cut short by the buffer is shown but never kept: the next view scans again.
   if (h >= 0) {
@@ -218,7 +218,8 @@ void scan(char drive, Panel* panel) {
   build_parents();
   g.drive = drive;
   g.panel = panel;
-  if (s.full) msg_box(&alert_spec, message_text(288), message_text(145), 0);
+  if (s.full)
+    msg_box(&alert_spec, message_text(MSG_FEW_FILES_LOST), message_text(MSG_OK_BUTTON), 0);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ void tree_panel_view(Panel& p, bool draw_only) {
     box.right = static_cast<uint8_t>(p.window.right - 1);
   } else {
     box.frame_style = FRAME_DOUBLE;
-    spec_set_title(box, message_text(8));
+    spec_set_title(box, message_text(MSG_TREE));
   }
   PanelView* outer = g_view;
   g_view = &view;

@@ -81,8 +81,8 @@ bool open_window(PickWindow& pw) {
   pw.list.right = static_cast<uint8_t>(w.right - 1);
   if (win_open(SAVE_WHOLE, &w) != 0) return false;
   win_fill(&w, pw.rows - 2, 1, 0xC4, 0, 0, w.right - w.left - 1, 0);
-  win_text_own(&w, pw.rows, 1, message_text(163), 0);
-  win_text_own(&w, pw.rows, 41, message_text(164), 0);
+  win_text_own(&w, pw.rows, 1, message_text(MSG_SPEED_SEARCH), 0);
+  win_text_own(&w, pw.rows, 41, message_text(MSG_PRESS_ENTER_FOR_NEXT_ENTRY), 0);
   return true;
 }
 

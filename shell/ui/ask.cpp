@@ -62,11 +62,16 @@ int ask_confirm(const char* title, const char* text, const char* buttons) {
   return msg_box(&style, text, buttons, MB_EXPLODE) == 0 ? 1 : 0;
 }
 
+// The catalogue's number of the three buttons; the catalogue lies above this layer, so its
+// names do not reach here.
+constexpr int kDeleteAllCancel = 99;
+
 int ask_delete(const char* title, const char* line1, const char* line2, const char* line3) {
   std::string text = std::string(line1 ? line1 : "") + "@" + (line2 ? line2 : "") + "@" +
                      (line3 ? line3 : "");
   WindowSpec style = alert_spec;
   spec_set_title(style, title);
-  int r = msg_box(&style, text.c_str(), ui_message(99, " Delete @ All @ Cancel "), MB_EXPLODE);
+  int r = msg_box(&style, text.c_str(), ui_message(kDeleteAllCancel, " Delete @ All @ Cancel "),
+                  MB_EXPLODE);
   return r == 0 ? 1 : r == 1 ? 2 : 0;
 }

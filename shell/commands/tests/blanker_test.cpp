@@ -17,7 +17,7 @@ class BlankerTest : public UiTest {
  protected:
   void TearDown() override {
     hl_on_idle(nullptr);
-    blanker_set(0, 5);
+    blanker_set(0, MSG_VERSION_AND_COPYRIGHT);
     UiTest::TearDown();
   }
   // Runs `at` with the milliseconds since the start each time the program waits.
@@ -49,7 +49,7 @@ const Wake kWakes[] = {
 }  // namespace
 
 TEST_F(BlankerTest, ShowsTheSkyAndGivesBackEveryCellWhateverWakesIt) {
-  const std::string locked = message_text(293);
+  const std::string locked = message_text(MSG_YOUR_PC_IS_NOW_LOCKED);
   for (const Wake& w : kWakes) {
     SCOPED_TRACE(w.name);
     hl_shift(0);
@@ -78,7 +78,7 @@ TEST_F(BlankerTest, ShowsTheSkyAndGivesBackEveryCellWhateverWakesIt) {
       if (count(250) > 41) thin = false;
       if (t == 40000) w.act();
     });
-    screen_blanker(293);
+    screen_blanker(MSG_YOUR_PC_IS_NOW_LOCKED);
     hl_on_idle(nullptr);
     EXPECT_TRUE(looked);
     EXPECT_TRUE(thin) << "more than 41 stars";
@@ -117,13 +117,13 @@ TEST_F(BlankerTest, AGraphicsModeIsLeftAlone) {
   const std::string before = snapshot();
   pc_bios().mode = 0x12;
   hl_on_idle([] { FAIL() << "the blanker waited"; hl_key(0x011B); });
-  screen_blanker(293);
+  screen_blanker(MSG_YOUR_PC_IS_NOW_LOCKED);
   pc_bios().mode = 3;
   EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(BlankerTest, TheIdleTimerStartsItAndTheWakingKeyIsSwallowed) {
-  blanker_set(60, 5);
+  blanker_set(60, MSG_VERSION_AND_COPYRIGHT);
   pattern();
   const std::string before = snapshot();
   bool blanked = false;

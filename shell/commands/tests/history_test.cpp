@@ -119,7 +119,7 @@ TEST_F(HistoryTest, PickerListsOldestFirstAndEnterTakesTheChoice) {
   set_line("typed", 5);
   then([] {
     // 25 rows, three entries: rows 12 to 16 with the frame, columns 20 to 60.
-    EXPECT_NE(hl_text(12, 20, 41).find(message_text(31)), std::string::npos);
+    EXPECT_NE(hl_text(12, 20, 41).find(message_text(MSG_HISTORY)), std::string::npos);
     EXPECT_EQ(hl_text(13, 21, 5), "one  ");
     EXPECT_EQ(hl_text(14, 21, 5), "two  ");
     EXPECT_EQ(hl_text(15, 21, 5), "three");

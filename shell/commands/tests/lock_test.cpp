@@ -16,6 +16,7 @@
 #include <string>
 
 #include "blanker.h"
+#include "message_names.h"
 #include "settings.h"
 #include "widget_fixture.h"
 
@@ -40,7 +41,7 @@ class LockTest : public WidgetTest {
   }
   void TearDown() override {
     unsetenv("QX_MASTER_PASSWORD");
-    blanker_set(0, 5);
+    blanker_set(0, MSG_VERSION_AND_COPYRIGHT);
     fs::remove_all(dir_);
     WidgetTest::TearDown();
   }

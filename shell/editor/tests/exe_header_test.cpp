@@ -65,7 +65,7 @@ TEST_F(ExeHeader, EveryFieldInItsRow) {
         "FFFF",     "1234",        "0100", "0002",      "0010", "BEEF", "001E", "0000"};
     for (int r = 1; r <= 16; ++r) {
       SCOPED_TRACE(r);
-      const std::string label = message_text(263 + r);
+      const std::string label = message_text(MSG_EXE_FILE_INFO + r);
       EXPECT_EQ(hl_text(4 + r, 15, static_cast<int>(label.size())), label);
       const std::string& v = values[r - 1];
       EXPECT_EQ(hl_text(4 + r, 45, 20), std::string(20 - v.size(), ' ') + v);

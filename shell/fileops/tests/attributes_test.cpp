@@ -117,7 +117,7 @@ TEST_F(Attributes, AMarkedGroupChangesOnlyTheBoxesTouched) {
     panel_files(panel(1))[find(panel(1), n)].flags |= FE_MARKED;
   // Archive is common to the three files, system is not; the directory is passed over.
   then([] {
-    EXPECT_TRUE(on_screen(std::string("3") + message_text(121)));
+    EXPECT_TRUE(on_screen(std::string("3") + message_text(MSG_FILES_SELECTED)));
     EXPECT_TRUE(on_screen("[X] Archive"));
     EXPECT_TRUE(on_screen("[ ] System"));
   });

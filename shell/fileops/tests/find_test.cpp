@@ -200,8 +200,8 @@ TEST_F(Find, TheLimitKeepsWhatWasFoundAndSaysSo) {
 
   pattern("F*.TXT");
   then([this] {
-    EXPECT_EQ(result_row().substr(0, 57),
-              std::string("1999") + message_text(157) + message_text(288));
+    EXPECT_EQ(result_row().substr(0, 57), std::string("1999") + message_text(MSG_FILE_S_FOUND) +
+                                              message_text(MSG_FEW_FILES_LOST));
     hl_key(K_END);
   });
   then([] {

@@ -119,13 +119,13 @@ TEST_F(Catalogue, Message301IsEnglishInBoth) {
 }
 
 TEST_F(Catalogue, LanguageSwitchesAtTheNextFetch) {
-  const char* english = message_text(2);
+  const char* english = message_text(MSG_DO_YOU_WANT_TO_QUIT);
   EXPECT_STREQ(english, "Do You want to quit the QUILLFEN Commander?");
   russian(true);
   EXPECT_EQ(text(2), utf8_to_cp866("Вы хотите закончить pаботу ?"));
   EXPECT_STREQ(english, "Do You want to quit the QUILLFEN Commander?");  // fetched texts stay
   russian(false);
-  EXPECT_EQ(message_text(2), english);
+  EXPECT_EQ(message_text(MSG_DO_YOU_WANT_TO_QUIT), english);
 }
 
 TEST_F(Catalogue, RussianTextsAsQuoted) {

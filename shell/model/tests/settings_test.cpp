@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "input.h"
+#include "message_names.h"
 #include "pc.h"
 #include "settings.h"
 #include "setup_file.h"
@@ -558,14 +559,15 @@ TEST_F(SettingsTest, SaveRequestModesAndTheNotice) {
 
   calls::answer = 0;
   EXPECT_EQ(setup_save_request(1), -1);
-  EXPECT_EQ(calls::asked, (std::vector<int>{115, 116, 3}));
+  EXPECT_EQ(calls::asked,
+            (std::vector<int>{MSG_SETUP, MSG_DO_YOU_WISH_TO_SAVE_SETUP, MSG_YES_NO_BUTTONS}));
   EXPECT_FALSE(fs::exists(ini()));
   EXPECT_TRUE(calls::notices.empty());
 
   calls::answer = 1;
   EXPECT_EQ(setup_save_request(1), 0);
   EXPECT_TRUE(fs::exists(ini()));
-  EXPECT_EQ(calls::notices, (std::vector<int>{114, 0}));
+  EXPECT_EQ(calls::notices, (std::vector<int>{MSG_SAVE_QX_INI_FILE, 0}));
   EXPECT_EQ(+settings.state, ST_REDRAW_ALL | ST_REREAD);
   fs::remove(ini());
 

@@ -46,7 +46,7 @@ WindowSpec menu_box(const MenuListing& m) {
   size_t longest = 0;
   for (const std::string& t : m.titles) longest = std::max(longest, t.size());
   int width = static_cast<int>(std::min<size_t>(longest + 2, 76));
-  width = std::max(width, static_cast<int>(std::strlen(message_text(113))) + 2);
+  width = std::max(width, static_cast<int>(std::strlen(message_text(MSG_USER_MENU))) + 2);
   int height = std::min(static_cast<int>(m.titles.size()), 20);
   const int rows = screen_info.rows, cols = screen_info.columns;
   WindowSpec box{};
@@ -59,7 +59,7 @@ WindowSpec menu_box(const MenuListing& m) {
   box.bottom = box_coord(box.top + height + 1);
   box.left = box_coord(cols / 2 - width / 2 - 1);
   box.right = box_coord(cols / 2 + width / 2 + 1);
-  spec_set_title(box, message_text(113));
+  spec_set_title(box, message_text(MSG_USER_MENU));
   return box;
 }
 
@@ -124,7 +124,7 @@ bool user_menu(const char* file, bool main_only) {
       continue;
     }
     if (e.result != MENU_RUN) {
-      refuse_command(e.result == MENU_CUT ? 306 : 305);
+      refuse_command(e.result == MENU_CUT ? MSG_LINE_OF_FILE_TOO_LONG : MSG_COMMAND_DOES_NOT_FIT);
       draw_command_line(true);
       return false;
     }

@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "macros.h"
 #include "match_wild.h"
+#include "message_names.h"
 #include "settings.h"
 
 namespace {
@@ -78,13 +79,13 @@ int find_association(Panel* panel, const char* name, const char* ext, char sep) 
   Association a = find_ext_line(split_pieces(data, EXT_PIECE_BYTES), ext, sep);
   if (a.result == ASSOC_NONE) return 0;
   if (a.result == ASSOC_CUT) {
-    refuse_command(306);
+    refuse_command(MSG_LINE_OF_FILE_TOO_LONG);
     return 1;
   }
   std::string file = std::string(name) + (ext[0] ? "." : "") + ext;
   std::string line;
   if (expand_macros(panel, file, a.command, line, CMD_MAX) != MACRO_OK) {
-    refuse_command(305);
+    refuse_command(MSG_COMMAND_DOES_NOT_FIT);
     return 1;
   }
   cmd_set_text(line);

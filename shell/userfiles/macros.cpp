@@ -120,5 +120,5 @@ int expand_macros(const Panel* active, std::string_view file, std::string_view t
 
 void refuse_command(int message) {
   play_tune(3, 20, "AED");
-  msg_box(&alert_spec, message_text(message), message_text(145), MB_ERROR);
+  msg_box(&alert_spec, message_text(message), message_text(MSG_OK_BUTTON), MB_ERROR);
 }

@@ -60,7 +60,7 @@ void view(int mode) {
   Panel* p = active_panel();
   // A copy: a viewer may have the file tables released before it runs.
   std::string name = current_file(p);
-  if (mode == 1 || name.empty()) name = ask_name(117, 118, name);
+  if (mode == 1 || name.empty()) name = ask_name(MSG_VIEW_FILE, MSG_VIEW_THE_FILE, name);
   if (name.empty()) return;
   const std::string path = path_of(p, name);
   if (run_viewer(path, p ? p->path : "", mode)) return;
@@ -71,7 +71,7 @@ void view(int mode) {
 void external_edit(const Panel* p, const std::string& name) {
   std::string line;
   if (expand_macros(p, name, settings.external_editor, line, CMD_MAX) != MACRO_OK) {
-    refuse_command(305);
+    refuse_command(MSG_COMMAND_DOES_NOT_FIT);
     return;
   }
   if (line.find_first_not_of(' ') == std::string::npos) return;
@@ -84,7 +84,7 @@ void edit(bool ask, bool other) {
   if (!ask && p && p->view_mode == VIEW_INFO) return edit_description();
   std::string name = current_file(p);
   if (ask || !(settings.options & OPT_PANELS_ON)) {
-    name = ask_name(110, 112, name);
+    name = ask_name(MSG_EDIT, MSG_EDIT_THE_FILE, name);
     if (name.empty()) return;
     settings.state |= ST_REDRAW_ALL | ST_REREAD;
   } else if (name.empty()) {

@@ -100,7 +100,7 @@ bool open_config_file(const char* name, bool main_only, std::string& contents) {
     if (dos_get_attr(local) >= 0 && read_dos_file(local, contents)) return true;
   }
   if (read_home_file(name, contents)) return true;
-  std::string text = std::string(message_text(32)) + name + "'";
+  std::string text = std::string(message_text(MSG_COULD_NOT_FIND_FILE)) + name + "'";
   msg_box(&alert_spec, text.c_str(), nullptr, MB_ERROR);
   return false;
 }

@@ -46,20 +46,11 @@ std::vector<size_t> session(const std::vector<std::string>& argv, const std::vec
                             const std::string& quit) {
   std::vector<size_t> bytes;
   int master = -1;
+  const pid_t pid = spawn_on_pty(argv, env, cwd, rows, cols, master);
+  if (pid < 0) return bytes;
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(cols);
-  pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-  if (pid < 0) return bytes;
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
   bytes.push_back(drain(master, 1000));
   for (const Step& s : steps) {
     if (s.keys.empty()) {

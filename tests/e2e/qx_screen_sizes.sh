@@ -139,16 +139,20 @@ qx_quit
 tm kill-server
 
 # Alt-F9: the original 80x25 screen and back, kept by Shift-F9 across a restart.
+save_setup() {
+  local saved
+  saved=$(stat -c %y "$QX/QX.INI")
+  tm_keys S-F9
+  tm_wait 'Do You wish to save current setup \?'
+  tm_keys Enter
+  until_true "QX.INI saved" eval '[ "$(stat -c %y "$QX/QX.INI")" != "$saved" ]'
+}
 TM_SOCK="$MAIN_SOCK-altf9"
 tm_start 200 60 "$qx"
 tm_wait_row 60 'Quit'
 tm_keys M-F9
 tm_wait_row 25 '^ 1Help   2Menu .*10Quit *$'
-saved=$(stat -c %y "$QX/QX.INI")
-tm_keys S-F9
-tm_wait 'Do You wish to save current setup \?'
-tm_keys Enter
-until_true "QX.INI saved" eval '[ "$(stat -c %y "$QX/QX.INI")" != "$saved" ]'
+save_setup
 qx_quit
 tm kill-server
 TM_SOCK="$MAIN_SOCK-altf9-again"
@@ -157,11 +161,7 @@ tm_wait_row 25 '^ 1Help   2Menu .*10Quit *$'
 tm_keys M-F9
 tm_wait_row 60 'Quit'
 until_true "the layout at 200x60" eval 'tm_screen | check_layout 200 60'
-saved=$(stat -c %y "$QX/QX.INI")
-tm_keys S-F9
-tm_wait 'Do You wish to save current setup \?'
-tm_keys Enter
-until_true "QX.INI saved" eval '[ "$(stat -c %y "$QX/QX.INI")" != "$saved" ]'
+save_setup
 qx_quit
 tm kill-server
 TM_SOCK="$MAIN_SOCK-altf9-third"

@@ -73,6 +73,14 @@ class FrontEnd {
       const bool loaded = command & EC_LOAD, saved = command & EC_SAVE, ended = command & EC_END;
       command = EC_NO_SAVE_SCREEN;
       if (r == ED_DONE && ended) break;
+      if (r == ED_RESIZED) {
+        // The whole screen is the editor's: it is drawn again at the new size.
+        if (!make_window()) break;
+        place_status();
+        draw_bars(k);
+        command = EC_NO_SAVE_SCREEN | EC_REOPEN;
+        continue;
+      }
       int next = act(r, ev, loaded, saved);
       if (next < 0) break;
       command = next;
@@ -98,7 +106,11 @@ class FrontEnd {
     ctx_.dialog_colours[1] = k.message_fg;
     ctx_.dialog_colours[2] = k.edit_bg;
     ctx_.dialog_colours[3] = k.message_fg;
-    // The status stands at the right end of the title row.
+    place_status();
+  }
+
+  // The status stands at the right end of the title row, the key bar's hot zones on the last.
+  void place_status() {
     const int d = status_shift();
     ctx_.line_count_at[0] = 1, ctx_.line_count_at[1] = static_cast<uint8_t>(62 + d);
     ctx_.line_number_at[0] = 1, ctx_.line_number_at[1] = static_cast<uint8_t>(70 + d);

@@ -231,6 +231,7 @@ int get_event(EventRecord* rec, int mask) {
         is_key = true;
         break;
       }
+      if ((mask & EM_RESIZE) && scr_follow_size()) return report(EV_NONE);
       if (g.idle_timeout && !(mask & EM_NO_IDLE) && g.idle_callback) {
         uint32_t elapsed = (pc_ticks() - g.idle_start) * 10 / 182;
         if (elapsed > static_cast<uint32_t>(g.idle_timeout)) {

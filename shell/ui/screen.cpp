@@ -74,8 +74,15 @@ void scr_detect() {
   s.screen_bytes = static_cast<uint32_t>(s.rows * s.columns * 2);
 }
 
+namespace {
+unsigned g_size_changes = 0;
+}
+
+unsigned scr_size_changes() { return g_size_changes; }
+
 bool scr_follow_size() {
   if (screen_info.rows == pc_rows() && screen_info.columns == pc_cols()) return false;
+  ++g_size_changes;
   screen_info.rows = static_cast<uint16_t>(pc_rows());
   screen_info.columns = static_cast<uint16_t>(pc_cols());
   screen_info.page_size = pc_bios().page_size;

@@ -23,6 +23,9 @@ extern ScreenInfo screen_info;
 // Takes the screen's live size (the display was resized) into screen_info and the full-screen
 // box; true when it changed. What is drawn stays; laying the screen out again is the caller's.
 bool scr_follow_size();
+// How often scr_follow_size found a new size: a full-screen view that sees it change lays
+// itself out again.
+unsigned scr_size_changes();
 
 enum : int8_t { FRAME_NONE = -1, FRAME_BLANK = 0, FRAME_SINGLE = 1, FRAME_DOUBLE = 2 };
 enum : uint8_t {

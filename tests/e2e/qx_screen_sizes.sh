@@ -49,22 +49,28 @@ EOF
 screen_cells() {
   tm capture-pane -e -p -t e2e | python3 "$(dirname "$0")/lib/screen_cells.py" --mask-clock
 }
-# The screen a fresh qx shows at COLS x ROWS, on a server of its own.
+# The screen a fresh qx shows at COLS x ROWS, on a server of its own, once the keys have been
+# typed and the first row matches the pattern; Esc then leaves whatever they opened.
 fresh_screen() {
-  local keep=$TM_SOCK
-  TM_SOCK="$MAIN_SOCK-fresh-$1x$2"
-  tm_start "$1" "$2" "$qx"
-  tm_wait_row "$2" 'Quit'
+  local keep=$TM_SOCK cols=$1 rows=$2 first=$3
+  shift 3
+  TM_SOCK="$MAIN_SOCK-fresh-${cols}x$rows-$#"
+  tm_start "$cols" "$rows" "$qx"
+  tm_wait_row "$rows" 'Quit'
+  [ $# -gt 0 ] && tm_keys "$@"
+  tm_wait_row 1 "$first"
   sleep 0.5
   screen_cells
+  [ $# -gt 0 ] && tm_keys Escape && tm_wait_row "$rows" 'Quit'
   tm_keys F10 && tm_wait 'Do You want to quit' && tm_keys Enter && tm_wait '^EXIT=0'
   tm kill-server 2>/dev/null
   TM_SOCK=$keep
 }
-# The running qx, resized to COLS x ROWS, shows what a fresh start shows.
+# The running qx, resized to COLS x ROWS, shows what a fresh start shows after the keys (see
+# fresh_screen).
 resized_like_fresh() {
   local end
-  fresh_screen "$1" "$2" >"$TM_TMP/want"
+  fresh_screen "$@" >"$TM_TMP/want"
   tm resize-window -t e2e -x "$1" -y "$2"
   end=$((SECONDS + TM_DEADLINE))
   while :; do
@@ -103,10 +109,10 @@ done
 TM_SOCK="$MAIN_SOCK-resize"
 tm_start 200 60 "$qx"
 tm_wait_row 60 'Quit'
-resized_like_fresh 100 30
+resized_like_fresh 100 30 .
 tm resize-window -t e2e -x 79 -y 24
 tm_wait_row 12 '^ +Press a key to enter QUILLFEN CommanderS_ *$'
-resized_like_fresh 200 60
+resized_like_fresh 200 60 .
 tm_bytes 'sleep 1'
 tm_keys Enter
 tm_wait_proc '^sleep 1'
@@ -115,7 +121,13 @@ tm_wait_row 30 'Quit'
 tm_bytes 'clear'   # the user's screen behind the panels is the fresh start's again
 tm_keys Enter
 tm_wait_row 30 'Quit'
-resized_like_fresh 100 30
+resized_like_fresh 100 30 .
+# The editor lays its window out again too.
+tm_keys Down F4
+tm_wait_row 1 '^  File:'
+resized_like_fresh 200 60 '^  File:' Down F4
+tm_keys Escape
+tm_wait_row 60 'Quit'
 qx_quit
 tm kill-server
 

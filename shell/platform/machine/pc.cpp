@@ -61,8 +61,10 @@ void set_size(int rows, int cols) {
     v.cursor_row[page] = static_cast<uint8_t>(std::min(v.cursor_row[page] + 0, rows - 1));
     v.cursor_col[page] = static_cast<uint8_t>(std::min(v.cursor_col[page] + 0, cols - 1));
   }
+  // The pointer starts again in the middle, as after a mode set.
   g_state.mouse.xmax = static_cast<int16_t>(cols * 8 - 1);
   g_state.mouse.ymax = static_cast<int16_t>(rows * 8 - 1);
+  g_state.mouse.move(cols * 4, rows * 4);
   g_state.resized = true;
 }
 

@@ -11,6 +11,7 @@
 #include "input.h"
 #include "macros.h"
 #include "messages.h"
+#include "panel_commands.h"
 #include "panels.h"
 #include "pick_list.h"
 #include "screen.h"
@@ -69,13 +70,15 @@ bool user_menu(const char* file, bool main_only) {
   std::string data;
   if (!file) {
     if (!open_config_file("QX.MNU", main_only, data)) return false;
-  } else if (!read_dos_file(file, data)) {
+  } else if (!read_named_file(file, data)) {
+    // A chain to a file that is not there says so, then its menu shows again.
+    say_not_found(file);
     return false;
   }
   Panel* p = active_panel();
   CmdEntry current{};
   std::string name;
-  if (p && command_hooks.current_entry && command_hooks.current_entry(p, &current) == 0) {
+  if (p && current_entry_of(p, &current) == 0) {
     current.name[sizeof current.name - 1] = 0;
     name = current.name;
   }

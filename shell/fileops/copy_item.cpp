@@ -174,8 +174,10 @@ void copy_entry(const char* source_dir, FileEntry& entry, const char* destinatio
   if (len && entry.name[0] && source[len - 1] != '\\') std::strncat(source, "\\", sizeof source - len - 1);
   std::strncat(source, entry.name, sizeof source - std::strlen(source) - 1);
   std::snprintf(dest, sizeof dest, "%s", destination);
-  // A destination that already names the entry is used as it is.
-  if (strcasecmp(last_name(dest), entry.name) != 0 && path_append(dest, entry.name) != 0) {
+  // A destination typed with the entry's name is used as it is; inside a tree the destination
+  // is the directory the entry goes into, whatever its name (A\X\X stays two levels).
+  const bool named = top && strcasecmp(last_name(dest), entry.name) == 0;
+  if (!named && path_append(dest, entry.name) != 0) {
     fail(MSG_UNABLE_TO_COPY);
     return;
   }

@@ -163,6 +163,30 @@ TEST_F(Copy, FilesAndTreesArriveWithTheirContentsDatesAndHostNames) {
     EXPECT_FALSE(panel_files(panel(1))[i].flags & FE_MARKED) << panel_files(panel(1))[i].name;
 }
 
+// A tree whose directories repeat their parents' names, at several depths, arrives as it is, by
+// a copy and by a move to another drive.
+TEST_F(Copy, RepeatedNamesInATreeKeepEveryLevel) {
+  for (const char* p : {"A", "A/X", "A/X/X", "A/X/X/X", "A/Y", "A/Y/A", "A/Y/A/Y", "A/A", "A/A/A"})
+    dir(p);
+  for (const char* f : {"A/X/X/inner.txt", "A/X/X/X/deep.txt", "A/X/top.txt", "A/Y/A/Y/y.txt",
+                        "A/A/A/a.txt", "A/A/a.txt"})
+    write(c(f), f);
+  draw_all();
+  mark("A");
+  accept();
+  copy_or_move(CM_COPY);
+  EXPECT_EQ(std::system(("diff -r '" + c("A") + "' '" + d("A") + "'").c_str()), 0);
+
+  // The move goes into a directory of D: and leaves nothing behind.
+  mkdir(d("MV").c_str(), 0755);
+  begin("D:\\MV");
+  mark("A");
+  accept();
+  copy_or_move(CM_RENAME);
+  EXPECT_EQ(std::system(("diff -r '" + d("A") + "' '" + d("MV/A") + "'").c_str()), 0);
+  EXPECT_FALSE(exists(c("A")));
+}
+
 TEST_F(Copy, FilesInATreeKeepTheirAttributes) {
   dir("SUB");
   for (const char* n : {"plain.txt", "ro.txt", "hs.txt", ".dot"}) write(c(std::string("SUB/") + n), n);

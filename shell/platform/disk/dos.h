@@ -193,6 +193,8 @@ constexpr int DOS_NAME_TYPED = 1;
 constexpr int DOS_OPEN_READ = 0;
 constexpr int DOS_OPEN_WRITE = 1;
 constexpr int DOS_OPEN_RW = 2;
+// Added to a mode: a symbolic link in the file's place is refused, not followed.
+constexpr int DOS_OPEN_NO_LINK = 0x100;
 constexpr int DOS_SEEK_SET = 0;
 constexpr int DOS_SEEK_CUR = 1;
 constexpr int DOS_SEEK_END = 2;
@@ -316,8 +318,10 @@ DosCountry dos_country_from(const char* d_fmt, const char* t_fmt, const char* th
 // -DOS_E_FILE_NOT_FOUND when the variable is not set.
 int dos_getenv(std::string_view name, std::string& out);
 
+// The host's memory and what this process may still have: the memory available, bounded by
+// its cgroup's limit and its address-space limit.
 struct DosMemory {
-  uint32_t total_bytes;  // the host's memory, clamped
-  uint32_t free_bytes;   // available memory, clamped
+  uint64_t total_bytes;
+  uint64_t free_bytes;
 };
 DosMemory dos_memory();

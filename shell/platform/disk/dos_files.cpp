@@ -75,12 +75,15 @@ int read_handle(int fd, int drive, const struct stat& st, std::string_view host,
 // Opens a regular file: a FIFO or a device would hang a copy, so the type is checked before
 // opening (unless the directory listed a regular file) and again on what was opened (into
 // `st`; a file made new needs no look).
-int open_regular(const Resolved& r, int flags, mode_t mode, bool writing, struct stat& st) {
-  // The tree cache is ours: a link in its place is someone else's and is never followed.
-  if (r.cache) flags |= O_NOFOLLOW;
+int open_regular(const Resolved& r, int flags, mode_t mode, bool writing, struct stat& st,
+                 bool own = false) {
+  // The tree cache and the program's own logs are ours: a link in their place is someone
+  // else's and is never followed.
+  own = own || r.cache;
+  if (own) flags |= O_NOFOLLOW;
   if (!(flags & O_EXCL) && r.type != DT_REG) {
     if (int e = dos_guarded(r.drive, false, [&] {
-          return sys(r.cache ? lstat(r.host.c_str(), &st) : stat(r.host.c_str(), &st));
+          return sys(own ? lstat(r.host.c_str(), &st) : stat(r.host.c_str(), &st));
         }))
       return e;
     if (!S_ISREG(st.st_mode)) return -DOS_E_ACCESS_DENIED;
@@ -124,6 +127,8 @@ int rename_fallback(const std::string& from, const std::string& to, bool dir) {
 }  // namespace
 
 int dos_open(std::string_view path, int mode) {
+  const bool own = (mode & DOS_OPEN_NO_LINK) != 0;
+  mode &= ~DOS_OPEN_NO_LINK;
   if (mode < DOS_OPEN_READ || mode > DOS_OPEN_RW) return -DOS_E_INVALID_ACCESS;
   Resolved r;
   if (int e = resolve(path, DOS_NAME_KNOWN, r)) return e;
@@ -131,7 +136,7 @@ int dos_open(std::string_view path, int mode) {
   if (!r.exists) return -DOS_E_FILE_NOT_FOUND;
   static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
   struct stat st;
-  int fd = open_regular(r, kFlags[mode], 0, mode != DOS_OPEN_READ, st);
+  int fd = open_regular(r, kFlags[mode], 0, mode != DOS_OPEN_READ, st, own);
   if (fd < 0) return fd;
   // Permission bits stop nothing for root: a read-only file is refused for writing here.
   if (mode != DOS_OPEN_READ && !(st.st_mode & S_IWUSR)) {

@@ -88,11 +88,7 @@ int main(int argc, char** argv) {
   mkdir(files.c_str(), 0755);
   mkdir(home.c_str(), 0755);
   fill_bench_dir(files, 600);
-  const std::vector<std::string> env = {"HOME=" + home, "QX=" + home, "QXDRIVES=C=" + files,
-                                        "TERM=xterm-256color", "SHELL=/bin/sh",
-                                        "XDG_CONFIG_HOME=" + home + "/.config",
-                                        "XDG_CACHE_HOME=" + home + "/.cache",
-                                        "XDG_DATA_HOME=" + home + "/.local"};
+  const std::vector<std::string> env = bench_env(home, files);
   const std::vector<Step> steps = {{"cursor Down", "\x1bOB"}, {"PgDn", "\x1b[6~"}, {"whole redraw", ""}};
   const std::string mc = find_peer("mc");
   const std::vector<std::string> qx_argv = {qx}, mc_argv = {mc, "-u", "-d"};

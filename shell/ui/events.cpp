@@ -152,6 +152,8 @@ bool input_rests(unsigned ms) {
   }
 }
 
+bool input_waiting() { return g.pushed_count > 0 || pc_key_now(); }
+
 int get_event(EventRecord* rec, int mask) {
   for (;;) {
     // A terminal that changed size: what is drawn from now on uses the new one.

@@ -239,6 +239,16 @@ int dos_close(int handle);
 int dos_discard(int handle);
 // Writes the file's data through to the disk (before its source is removed).
 int dos_commit(int handle);
+// Notes the file's file system for dos_commit_noted, in place of a dos_commit of each file:
+// one sync of a file system costs what one file's does, whatever it holds.
+int dos_commit_later(int handle);
+// Writes through every file system noted since the last call (each file's data and its
+// name in its directory): 0, or the error of the first that failed (the rest are still
+// synced). Nothing noted: 0.
+int dos_commit_noted();
+// Called before each sync of dos_commit_noted with the drive of a file noted there; a
+// nonzero errno it returns stands for the sync's own failure (tests).
+extern int (*dos_sync_hook)(int drive);
 // A file dos_create is replacing: the new one takes the old one's permissions and, where
 // allowed, its owner (an edited file stays what it was; a copy takes a new file's).
 int dos_keep_mode(int handle);

@@ -61,7 +61,7 @@ fresh_screen() {
   tm_wait_row 1 "$first"
   sleep 0.5
   screen_cells
-  [ $# -gt 0 ] && tm_keys Escape && tm_wait_row "$rows" 'Quit'
+  [ $# -gt 0 ] && tm_keys Escape && tm_wait_row "$rows" '10Quit'
   tm_keys F10 && tm_wait 'Do You want to quit' && tm_keys Enter && tm_wait '^EXIT=0'
   tm kill-server 2>/dev/null
   TM_SOCK=$keep
@@ -127,7 +127,7 @@ tm_keys Down F4
 tm_wait_row 1 '^  File:'
 resized_like_fresh 200 60 '^  File:' Down F4
 tm_keys Escape
-tm_wait_row 60 'Quit'
+tm_wait_row 60 '10Quit'   # the panels' key bar, not the editor's
 qx_quit
 tm kill-server
 

@@ -27,17 +27,6 @@ output_has() {
   until_true "the panels to cover: $1" off_screen "$1"
   tm_wait_row 25 '1Help'
 }
-# Types a command and runs it once the command line shows it, so a slow machine cannot make
-# the prompt seem back before the command ran.
-run_typed() {
-  tm_bytes "$1"
-  local end=$((SECONDS + TM_DEADLINE))
-  until tm_screen | sed -n 24p | grep -qF -- "$1"; do
-    [ $SECONDS -lt $end ] || fail "the command line does not show: $1"
-    sleep 0.05
-  done
-  tm_keys Enter
-}
 
 tm_start 80 25 "cd '$c' && '$qx'"
 tm_wait_row 25 '1Help'
@@ -71,7 +60,7 @@ output_has '^ran:\./\$\(x\)\.sh:$'
 
 # An interactive command reads what is typed while it runs.
 run_typed 'read x; echo got-$x'
-tm_wait_proc '^/bin/sh -c read x; echo got-'
+tm_wait_proc 'read x; echo got-'
 tm_bytes abc
 tm_keys Enter
 prompt_alone

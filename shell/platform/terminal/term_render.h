@@ -9,6 +9,9 @@
 struct TermFrame {
   int rows = 25, cols = PC_COLS;
   std::array<uint8_t, PC_PAGE_BYTES> cells{};  // laid out as a page of video memory
+  // Per cell the host character shown in place of the byte's glyph (0: none), as
+  // pc_shown_char gives it.
+  std::array<char32_t, PC_PAGE_CELLS> chars{};
   int cursor_row = 0, cursor_col = 0;  // 0-based
   bool cursor_visible = false;
   bool cursor_block = false;

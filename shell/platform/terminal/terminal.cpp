@@ -232,7 +232,7 @@ class Terminal final : public PcBackend {
         case TermEvent::KEY:
           // A frozen screen takes no keys but those that give up waiting.
           if (small && !(s.small_exit_keys && pc_small_exit_key(e.key))) break;
-          s.keys.push_back({e.key, e.shift});
+          s.keys.push_back({e.key, e.shift, e.ch});
           break;
         case TermEvent::MODS:
           s.live_shift = e.shift;

@@ -116,3 +116,14 @@ qx_quit() {
   tm_keys Enter
   tm_wait '^EXIT=0'
 }
+# Types a command and runs it once the command line (row 24) shows it, so a slow machine cannot
+# make the prompt seem back before the command ran.
+run_typed() {
+  tm_bytes "$1"
+  local end=$((SECONDS + TM_DEADLINE))
+  until tm_screen | sed -n 24p | grep -qF -- "$1"; do
+    [ $SECONDS -lt $end ] || fail "the command line does not show: $1"
+    sleep 0.05
+  done
+  tm_keys Enter
+}

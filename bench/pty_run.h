@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,7 +18,47 @@ struct PtyRun {
   bool started = false;
   std::string output;
   double last_byte_ms = 0;  // after the start
+  long peak_kib = -1;       // the program's peak resident memory at the end of its paint
 };
+
+// The peak resident memory of a process (VmHWM), -1 when it cannot be read.
+inline long peak_memory_kib(pid_t pid) {
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (!f) return -1;
+  char line[256];
+  long kib = -1;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  std::fclose(f);
+  return kib;
+}
+
+// Starts `argv` in `cwd` with `env` (NAME=value) added on a new pseudo-terminal of the given
+// size: its process id (-1 when it could not start), the terminal's side in `master`.
+inline pid_t spawn_on_pty(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                          const std::string& cwd, int rows, int cols, int& master) {
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// What qx (and a peer) needs to run as a user would in a temporary home, drive C: on `files`.
+inline std::vector<std::string> bench_env(const std::string& home, const std::string& files) {
+  return {"HOME=" + home, "QX=" + home, "QXDRIVES=C=" + files, "TERM=xterm-256color",
+          "SHELL=/bin/sh", "XDG_CONFIG_HOME=" + home + "/.config",
+          "XDG_CACHE_HOME=" + home + "/.cache", "XDG_DATA_HOME=" + home + "/.local"};
+}
 
 // `argv` runs in `cwd` with `env` (NAME=value) added. The first paint ends when nothing came for
 // `quiet_ms`. A cursor-position query is answered as a terminal would answer it, so no program
@@ -28,21 +69,9 @@ inline PtyRun run_on_pty(const std::vector<std::string>& argv, const std::vector
                          const std::string& keys = "") {
   PtyRun run;
   int master = -1;
-  winsize ws{};
-  ws.ws_row = static_cast<unsigned short>(rows);
-  ws.ws_col = static_cast<unsigned short>(cols);
   const double start = now_ms();
-  pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  pid_t pid = spawn_on_pty(argv, env, cwd, rows, cols, master);
   if (pid < 0) return run;
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
   run.started = true;
   char buf[65536];
   for (;;) {
@@ -59,6 +88,7 @@ inline PtyRun run_on_pty(const std::vector<std::string>& argv, const std::vector
       (void)!write(master, kReply, sizeof kReply - 1);
     }
   }
+  run.peak_kib = peak_memory_kib(pid);
   if (!keys.empty()) {
     (void)!write(master, keys.data(), keys.size());
     for (int i = 0; i < 30; ++i) {

@@ -2,6 +2,7 @@
 // itself with its progress, the directory's contents.
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -74,9 +75,11 @@ void drop_both(int in, int out) {
 
 // Copies the data; false (the target removed, the flags set) when it did not all arrive.
 bool copy_data(int in, int out, uint64_t length) {
-  int block = copy_op.block;
-  if (length / 2 <= static_cast<uint64_t>(block)) block = static_cast<int>(length / 2);
-  if (block < 1) block = 1;
+  // A file that fits takes one block and the look that finds its end; the block stays large
+  // enough for a file that grows meanwhile.
+  constexpr uint64_t kSmallest = 64 * 1024;
+  const int block = static_cast<int>(
+      std::min<uint64_t>(static_cast<uint64_t>(copy_op.block), std::max(length, kSmallest)));
   uint64_t file_done = 0;
   for (;;) {
     disk_error_clear();
@@ -149,18 +152,16 @@ void copy_file(const char* source, DosFoundRef found, FileEntry& entry, const ch
   disk_error_clear();
   dos_close(in);
   // A moved source goes only once its copy is on the disk and still under its name (its
-  // directory may have been removed meanwhile): the close looks.
-  if (copy_mode != CM_COPY && dos_commit(out) < 0) {
-    dos_discard(out);
-    fail(disk_error_happened() ? 0 : MSG_UNABLE_TO_COPY);
-    return;
-  }
+  // directory may have been removed meanwhile): the close looks, and the sync of the batch
+  // comes before any source of it goes.
+  if (copy_mode != CM_COPY) dos_commit_later(out);
   if (dos_close(out) < 0) {
     // What the file system could not keep, or what is no longer there, is not a copy.
     fail(disk_error_happened() ? 0 : MSG_UNABLE_TO_COPY);
     return;
   }
   copy_op.copied = true;
+  if (top) copy_op.made = dest;
   if (copy_escape_pressed()) copy_flags |= CF_SKIP;
 }
 
@@ -174,8 +175,10 @@ void copy_entry(const char* source_dir, FileEntry& entry, const char* destinatio
   if (len && entry.name[0] && source[len - 1] != '\\') std::strncat(source, "\\", sizeof source - len - 1);
   std::strncat(source, entry.name, sizeof source - std::strlen(source) - 1);
   std::snprintf(dest, sizeof dest, "%s", destination);
-  // A destination that already names the entry is used as it is.
-  if (strcasecmp(last_name(dest), entry.name) != 0 && path_append(dest, entry.name) != 0) {
+  // A destination typed with the entry's name is used as it is; inside a tree the destination
+  // is the directory the entry goes into, whatever its name (A\X\X stays two levels).
+  const bool named = top && strcasecmp(last_name(dest), entry.name) == 0;
+  if (!named && path_append(dest, entry.name) != 0) {
     fail(MSG_UNABLE_TO_COPY);
     return;
   }

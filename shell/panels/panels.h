@@ -88,5 +88,12 @@ extern BootFacts boot_facts[PANEL_COUNT];
 // Reads the boot record of the panel's drive into its position's facts.
 void read_boot_facts(const Panel& p);
 
+// The memory figures of the info view in full: the settings block's 32-bit fields hold them
+// only up to 4 GiB. Zero: the fields are shown.
+struct MemoryFacts {
+  uint64_t total_bytes, free_bytes;
+};
+extern MemoryFacts memory_facts;
+
 // The active panel's path, for the trace log.
 const char* panels_active_path();

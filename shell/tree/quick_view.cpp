@@ -261,6 +261,7 @@ void quick_view_follow(Panel& files) {
         tree_steered_panel(p) == &files)
       q = p;
   if (!q || !(settings.options & OPT_PANELS_ON)) return;
-  // Only once the cursor rests: a quick run through a directory reads no file on the way.
-  if (input_rests(300)) quick_view(*q, true);
+  // Only when no key waits: a run of keys through a directory reads no file the cursor has
+  // already left, and the file it stops on shows at once.
+  if (!input_waiting()) quick_view(*q, true);
 }

@@ -171,6 +171,17 @@ TEST_F(PanelTest, BriefViewRunsDownThreeColumns) {
   EXPECT_EQ(cursor_cell_col, 15);
 }
 
+// Memory beyond the settings block's 32-bit fields is shown in full.
+TEST_F(PanelTest, InfoViewShowsMemoryBeyondFourGigabytes) {
+  settings.total_memory = settings.free_memory = 0xFFFFFFFF;
+  memory_facts = {uint64_t{24} << 30, uint64_t{20} << 30};
+  draw_all();
+  panel_other_view(VIEW_INFO);
+  qx_drawall();
+  EXPECT_NE(hl_row(5).find("25,769,803,776 Bytes Memory"), std::string::npos) << hl_row(5);
+  EXPECT_NE(hl_row(6).find("21,474,836,480 Bytes Free"), std::string::npos) << hl_row(6);
+}
+
 TEST_F(PanelTest, InfoViewDescribesTheOtherPanel) {
   file("a.txt", 1000);
   file("b.txt", 2500);

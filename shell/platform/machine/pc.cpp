@@ -169,6 +169,12 @@ bool pc_key_ready() {
   return !s.keys.empty();
 }
 
+bool pc_key_now() {
+  PcState& s = g_state;
+  if (s.keys.empty() && !s.input_closed) be().pump(0);
+  return !s.keys.empty();
+}
+
 uint16_t pc_read_key() {
   PcState& s = g_state;
   while (s.keys.empty()) {

@@ -60,6 +60,9 @@ bool pc_text_ok();
 bool pc_key_waiting();
 // The same for a busy loop: never waits, and shows the screen only now and then.
 bool pc_key_ready();
+// True when a key word is waiting, after one look at the input now that never waits (the
+// screen is shown first, as before any wait).
+bool pc_key_now();
 // Sleeps until input comes (a key, a mouse move or button, a change of the shift keys) or
 // `ms` pass on the program's clock, whichever is first; shows the screen first. An animation
 // waits here between its frames so that it costs nothing in between.

@@ -163,7 +163,7 @@ uint16_t TermDecoder::shift() const {
 
 void TermDecoder::reset() {
   buf_.clear();
-  paste_ = paste_cr_ = discard_ = cpr_expected_ = false;
+  paste_ = paste_cr_ = discard_ = discard_digits_ = cpr_expected_ = false;
   tracking_ = numlock_ = false;
   held_ = key_flags_ = 0;
 }
@@ -173,8 +173,15 @@ void TermDecoder::run(bool flush, Out& out) {
   size_t pos = 0;
   while (pos < s.size()) {
     if (discard_) {
+      // The rest of the sequence ends where it would have ended had it come in one piece.
       auto c = static_cast<uint8_t>(s[pos]);
+      if (c == '$' && discard_digits_) {
+        discard_ = false;
+        ++pos;
+        continue;
+      }
       if (c >= 0x20 && c <= 0x3F) {
+        discard_digits_ = discard_digits_ && c >= '0' && c <= '9';
         ++pos;
         continue;
       }
@@ -271,6 +278,7 @@ size_t TermDecoder::csi(std::string_view s, bool flush, uint16_t extra, Out& out
     out.push_back(ignored());
     if (i == s.size()) {
       discard_ = true;
+      discard_digits_ = digits;
       return i;
     }
     return is_final(static_cast<uint8_t>(s[i])) || s[i] == '$' ? i + 1 : i;

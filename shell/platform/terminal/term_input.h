@@ -107,6 +107,7 @@ class TermDecoder {
   bool paste_ = false;
   bool paste_cr_ = false;  // the last pasted byte was CR: an LF after it adds no blank
   bool discard_ = false;   // dropping the rest of an overlong CSI
+  bool discard_digits_ = false;  // what it dropped so far was digits: rxvt's '$' still ends it
   bool cpr_expected_ = false;
   uint8_t erase_ = 0x7F;
   bool tracking_ = false;   // kitty reports modifier keys themselves

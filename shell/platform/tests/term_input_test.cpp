@@ -642,6 +642,20 @@ TEST(TermInput, OverlongSequenceIsDroppedWithoutBuffering) {
   EXPECT_EQ(show(ev, false), "- 2E63+00");
 }
 
+// An overlong sequence ends where it would end had it come in one piece, however it is cut:
+// rxvt's '$' after digits ends it too, and what follows is typed (found by the fuzzer).
+TEST(TermInput, OverlongSequenceEndsAlikeWholeOrCut) {
+  const std::string digits = "\x1b[" + std::string(100, '1') + "6$2$$";
+  const std::string params = "\x1b[" + std::string(100, ';') + "$2";
+  for (const std::string& in : {digits, params}) {
+    TermDecoder whole, cut;
+    const std::string want = run(whole, {in}, false, false);
+    EXPECT_EQ(run(cut, {in}, true, false), want) << in.substr(in.size() - 4);
+  }
+  TermDecoder d;
+  EXPECT_EQ(run(d, {digits}, true, true), "0332+00 0524+02 0524+02");
+}
+
 TEST(TermInput, GarbageNeverSticks) {
   // Random bytes and random pieces of sequences, cut at random places: no crash, no hang, and
   // once the Esc timeout passes the next key comes through.

@@ -133,7 +133,7 @@ TEST_F(QuickView, ControlBytesAreCellsDrawnAsGlyphs) {
   EXPECT_NE(hl_row(w.top + 1).find("║a←[31mb•   "), std::string::npos) << hl_row(w.top + 1);
 }
 
-TEST_F(QuickView, ItFollowsTheCursorOnceItRests) {
+TEST_F(QuickView, ItFollowsTheCursorOnceNoKeyWaits) {
   put("a.txt", "alpha\n");
   put("b.txt", "bravo\n");
   put("c.txt", "charlie\n");
@@ -156,7 +156,7 @@ TEST_F(QuickView, ItFollowsTheCursorOnceItRests) {
   panel_down(&panel(1));
   EXPECT_EQ(panel_files(panel(1))[panel_current(panel(1))].name, std::string("c.txt"));
   EXPECT_EQ(text_row(1), "charlie");
-  EXPECT_GE(hl_now_ms() - before, 300u);
+  EXPECT_LT(hl_now_ms() - before, 5u) << "no wait once no key is waiting";
   // A directory shows nothing new.
   panel_set_current(panel(1), find(panel(1), "DIR"));
   quick_view_follow(panel(1));

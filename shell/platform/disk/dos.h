@@ -106,6 +106,9 @@ int dos_chdir(std::string_view path);
 int dos_fullpath(std::string_view path, char* out, int size);
 // The host path of a DOS path (its last name may be missing).
 int dos_host_path(std::string_view path, std::string& host);
+// The name a question shows for the last name of a DOS path, in UTF-8: its host name when
+// that is more than another case of `short_name`, else `short_name` itself.
+std::string dos_shown_name(std::string_view path, std::string_view short_name);
 // The DOS path of an existing host file or directory. Returns its length.
 int dos_from_host(std::string_view host, char* out, int size);
 // The host directory of the current drive's current directory.

@@ -39,7 +39,8 @@ struct Clock {
     shown = now.second;
     char text[7];
     clock_text(now.hour, now.minute, now.second, clock24, text);
-    scr_text(1, clock24 ? 76 : 75, text, settings.bar_colours[BAR_CLOCK_BG],
+    // In the top right corner, whatever the width.
+    scr_text(1, screen_info.columns - (clock24 ? 4 : 5), text, settings.bar_colours[BAR_CLOCK_BG],
              settings.bar_colours[BAR_CLOCK_FG], 0);
   }
   // The wait may sleep until the next second at most: the colon blinks every second.

@@ -6,6 +6,9 @@
 
 #include "ask.h"
 #include "commands.h"
+#include "console.h"
+#include "screen_draw.h"
+#include "input.h"
 #include "dos.h"
 #include "fileops.h"
 #include "panel_commands.h"
@@ -44,20 +47,38 @@ void cmd_reread() {
   if (Panel* p = active_panel()) qx_rereadwindow(*p);
 }
 
+void mouse_start() {
+  MouseResult r{};
+  call_mouse_driver(&r, 0, 0, 0, 0);
+  bool present = r.ax == -1;
+  if (present) call_mouse_driver(&r, 10, 0, 0xFFFF, 0x7700);
+  set_mouse_present(present);
+  set_left_handed(settings.options & OPT_LEFT_MOUSE);
+}
+
 void screen_size_changed() {
   ui_done(-2);
   ui_init(1, 0, -2);
+  settings.screen_columns = screen_info.columns;
   settings.screen_rows = screen_info.rows;
   if (screen_info.rows > 25) settings.options |= OPT_MANY_LINES;
   else settings.options &= ~OPT_MANY_LINES;
   settings.state |= ST_REDRAW_ALL | ST_RETURNED | ST_SCREEN_CHANGED;
   settings.event.mouse_col = settings.event.mouse_row = 0;
+  settings.event.mouse_x = settings.event.mouse_y = 0;
+  // The user's screen behind the panels is taken again at the new size.
+  console_show();
+  panels_retake_user_screen();
+  // The mouse driver starts again on the new screen, as at the start of a pass.
+  mouse_start();
   panel_geometry();
 }
 
 void cmd_many_lines() {
-  // Between 25 rows and as many as the display allows.
-  pc_set_rows(screen_info.rows > 25 ? 25 : pc_max_rows());
+  // Between the original 80x25 screen and the whole terminal; Shift-F9 keeps the choice.
+  settings.options ^= OPT_SCREEN_80X25;
+  pc_use_whole_display(!(settings.options & OPT_SCREEN_80X25));
+  pc_resized();
   screen_size_changed();
 }
 

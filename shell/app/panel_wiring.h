@@ -27,3 +27,5 @@ void cmd_many_lines();       // Alt-F9
 void cmd_dir_history();
 // The screen layer and the panels follow a new screen size (Alt-F9, a resized terminal).
 void screen_size_changed();
+// Resets the mouse driver for the screen as it is now and takes the user's mouse settings.
+void mouse_start();

@@ -1,5 +1,7 @@
 #include "screen_draw.h"
 
+#include <algorithm>
+
 #include "commands.h"
 #include "menu_bar.h"
 #include "panels.h"
@@ -22,6 +24,9 @@ uint8_t* g_user_screen = nullptr;
 }  // namespace
 
 void panels_set_user_screen(uint8_t* buffer) { g_user_screen = buffer; }
+void panels_retake_user_screen() {
+  if (g_user_screen) scr_save(g_user_screen);
+}
 
 void qx_drawall() {
   trace("qx_drawall");
@@ -58,19 +63,27 @@ void qx_drawall() {
   if ((settings.options & OPT_PANELS_ON) && (active->flags & PF_ON)) panel_view_draw(*active, false);
 }
 
+int keybar_pitch() { return std::max(8, screen_info.columns / 10); }
+
 void qx_drawkeyb() {
   trace("qx_drawkeyb");
   if (settings.state & (ST_REDRAW_KEYBAR | ST_REDRAW_ALL)) {
     const int row = screen_info.rows;
     const uint8_t* c = settings.bar_colours;
     if (settings.options & OPT_KEY_BAR) {
-      scr_text(row, 1, " 1...... 2...... 3...... 4...... 5...... 6...... 7...... 8...... 9......10......",
-               c[BAR_KEY_BG], c[BAR_KEY_FG], 0);
+      // Each key: its number in two cells, its label in six, and on a wider screen the rest of
+      // its share of the width after them.
+      const int pitch = keybar_pitch();
+      scr_fill(row, 1, ' ', c[BAR_KEY_BG], c[BAR_KEY_FG], screen_info.columns, 0);
       const int set = keybar_set >= 0 && keybar_set < 4 ? keybar_set : KEYS_PLAIN;
-      for (int k = 0; k < 10; ++k)
-        scr_text(row, 3 + 8 * k, keybar_labels[set][k], c[BAR_LABEL_BG], c[BAR_LABEL_FG], 6);
+      for (int k = 0; k < 10; ++k) {
+        const char number[] = {k == 9 ? '1' : ' ', static_cast<char>('0' + (k + 1) % 10), 0};
+        scr_text(row, 1 + pitch * k, number, c[BAR_KEY_BG], c[BAR_KEY_FG], 0);
+        scr_fill(row, 3 + pitch * k, '.', c[BAR_KEY_BG], c[BAR_KEY_FG], 6, 0);
+        scr_text(row, 3 + pitch * k, keybar_labels[set][k], c[BAR_LABEL_BG], c[BAR_LABEL_FG], 6);
+      }
     } else {
-      scr_fill(row, 1, ' ', c[BAR_KEY_BG], c[BAR_KEY_FG], 80, 0);
+      scr_fill(row, 1, ' ', c[BAR_KEY_BG], c[BAR_KEY_FG], screen_info.columns, 0);
     }
   }
   settings.state &= ~ST_REDRAW_KEYBAR;

@@ -8,10 +8,14 @@
 void qx_drawall();
 // The key bar (when stale) and the command row under it.
 void qx_drawkeyb();
+// The columns each of the ten keys of the key bar takes: 8 on 80 columns, more on wider ones.
+int keybar_pitch();
 
 // The user's screen kept behind the panels: a full redraw starts from it, and saves it again
 // after resetting its colours when asked. Null: the screen is drawn over as it is.
 void panels_set_user_screen(uint8_t* buffer);
+// What page 0 shows now becomes the user's screen (the screen changed size).
+void panels_retake_user_screen();
 
 // The key bar label set in use: 0 plain, 1 Alt, 2 Ctrl, 3 Shift.
 enum { KEYS_PLAIN = 0, KEYS_ALT = 1, KEYS_CTRL = 2, KEYS_SHIFT = 3 };

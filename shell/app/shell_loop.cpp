@@ -20,8 +20,9 @@ namespace {
 void keybar_click() {
   if (!(settings.options & OPT_KEY_BAR)) return;
   int x = settings.event.mouse_col;
-  int n = (x - 1) / 8, pos = x % 8 == 0 ? 8 : x % 8;
-  if (n < 0 || n > 9 || pos < 3) return;
+  const int pitch = keybar_pitch();
+  int n = (x - 1) / pitch, pos = (x - 1) % pitch + 1;
+  if (n < 0 || n > 9 || pos < 3 || pos > 8) return;
   static constexpr uint16_t kModifier[] = {0, EV_ALT, EV_CTRL, EV_SHIFT};
   settings.event.code = static_cast<uint16_t>(EV_F1 + n + kModifier[keybar_set]);
   settings.event.kind = KIND_SPECIAL;

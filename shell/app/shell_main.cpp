@@ -20,6 +20,7 @@
 #include "input.h"
 #include "messages.h"
 #include "msg_box.h"
+#include "panel_wiring.h"
 #include "panels.h"
 #include "screen_draw.h"
 #include "pc.h"
@@ -39,16 +40,7 @@ int g_cmd_in = 0, g_cmd_out = 1;
 bool text_mode_ok() {
   const PcVideo& v = pc_bios();
   bool text = v.mode <= 3 || v.mode == 7;
-  return text && v.page == 0 && v.cols == 80;
-}
-
-void mouse_start() {
-  MouseResult r{};
-  call_mouse_driver(&r, 0, 0, 0, 0);
-  bool present = r.ax == -1;
-  if (present) call_mouse_driver(&r, 10, 0, 0xFFFF, 0x7700);
-  set_mouse_present(present);
-  set_left_handed(settings.options & OPT_LEFT_MOUSE);
+  return text && v.page == 0 && v.cols >= PC_COLS && pc_text_ok();
 }
 
 // Steps 5-7 of a pass: an empty line on the console, and the banner the first time.
@@ -62,8 +54,8 @@ void console_greeting(bool first_pass) {
   console_write(qx_banner);
   // The product name in yellow on red, straight into the screen's attributes.
   uint8_t* cells = pc_video(0);
-  for (int i = 0; i < 18 && 4 + i < PC_COLS; ++i)
-    cells[((row - 1) * PC_COLS + col - 1 + 4 + i) * 2 + 1] = 0x4E;
+  for (int i = 0; i < 18 && col + 3 + i < pc_cols(); ++i)
+    cells[pc_cell_offset(row - 1, col + 3 + i, pc_cols()) + 1] = 0x4E;
 }
 
 void about_box() {
@@ -163,13 +155,29 @@ int qx_run(int argc, char** argv) {
     find_home_dir();
     setup_load();
     find_home_dir();
+    // The screen is the whole terminal unless the user chose the original one (Alt-F9); a
+    // terminal without colours starts in black and white.
+    pc_use_whole_display(!(settings.options & OPT_SCREEN_80X25));
+    if (first_pass && pc_bios().adapter == PC_MONO) {
+      settings.colour_scheme = SCHEME_BLACK_WHITE;
+      apply_colour_scheme();
+    }
+    console_show();
     if (first_pass && !handover) open_start_dirs(args);
     // 5-7.
     console_greeting(first_pass);
     // 8.
     panels_load_country();
-    // 9. The screen must be an 80-column text mode.
+    // 9. The screen must be a text mode of at least 80x20. A terminal too small for one shows
+    // message 4 until it grows, or until the user gives up.
+    pc_set_small_notice(message_text(MSG_PRESS_A_KEY_TO_ENTER));
     while (!text_mode_ok()) {
+      if (!pc_text_ok()) {
+        if (pc_wait_for_display() != 0) return QX_EXIT_TOO_SMALL;
+        if (pc_input_closed()) return 0;
+        console_show();
+        continue;
+      }
       console_write(message_text(MSG_PRESS_A_KEY_TO_ENTER));
       pc_read_key();
       if (pc_input_closed()) return 0;

@@ -3,8 +3,10 @@
 
 // Runs qx on whatever virtual-PC back end is installed, with the arguments of the program's
 // command line (command_args.h): the hand-over address, or the panels' directories and
-// --last-dir. Returns the exit code.
+// --last-dir. Returns the exit code: QX_EXIT_TOO_SMALL when the user gave up waiting for a
+// terminal big enough for the screen.
 int qx_run(int argc, char** argv);
+constexpr int QX_EXIT_TOO_SMALL = 1;
 
 // The file descriptors commands are relayed between (the real terminal; tests give a pty).
 void qx_set_command_terminal(int in_fd, int out_fd);

@@ -37,6 +37,7 @@ class Sky {
     rng_.seed(static_cast<unsigned>(((t.hour * 60 + t.minute) * 60 + t.second) * 1000 +
                                     pc_millis() % 1000));
     rows_ = screen_info.rows;
+    cols_ = screen_info.columns;
     prompt_ = message_text(MSG_PRESS_A_KEY_TO_CONTINUE);
     // Both show at once, then keep their own rhythm.
     prompt_since_ = pc_ticks() - 1000;
@@ -55,7 +56,7 @@ class Sky {
   std::string text_;
   std::string prompt_;
   std::minstd_rand rng_;
-  int rows_ = 25;
+  int rows_ = 25, cols_ = 80;
   bool prompt_shown_ = false;
   uint32_t prompt_since_ = 0;
   bool text_shown_ = false;
@@ -97,13 +98,13 @@ class Sky {
   void draw_text(int row, int col) {
     for (int i = 0; i <= static_cast<int>(text_.size()); ++i) {
       int c = col + i;
-      if (c < 1 || c > 80) continue;
+      if (c < 1 || c > cols_) continue;
       uint8_t ch = i < static_cast<int>(text_.size()) ? static_cast<uint8_t>(text_[i]) : ' ';
       put(row, c, ch, ch == ' ' ? 0 : text_attr_);
     }
   }
   void erase_text(int row) {
-    for (int c = std::max(1, text_col_); c <= 80; ++c) put(row, c, ' ', 0);
+    for (int c = std::max(1, text_col_); c <= cols_; ++c) put(row, c, ' ', 0);
   }
   bool slide(int from, int to) {
     int step = to < from ? -1 : 1;
@@ -121,7 +122,7 @@ class Sky {
     if (!text_shown_ && ticks_since(text_since_) > 180) {
       text_attr_ = make_attr(0, random(11, 15));
       text_row_ = rows_;
-      if (!slide(80, 80 - len)) return false;
+      if (!slide(cols_, cols_ - len)) return false;
       text_shown_ = true;
       text_since_ = pc_ticks();
     } else if (text_shown_ && ticks_since(text_since_) > 100) {
@@ -142,7 +143,7 @@ class Sky {
 
   bool free_cell(int row, int col) const {
     if (row == 1 && col <= static_cast<int>(prompt_.size()) + 1) return false;
-    if (!text_.empty() && row >= rows_ - 1 && col >= 80 - static_cast<int>(text_.size()))
+    if (!text_.empty() && row >= rows_ - 1 && col >= cols_ - static_cast<int>(text_.size()))
       return false;
     return true;
   }
@@ -153,7 +154,7 @@ class Sky {
   std::vector<std::pair<int, int>> stars() const {
     std::vector<std::pair<int, int>> out;
     for (int r = 1; r <= rows_; ++r)
-      for (int c = 1; c <= 80; ++c)
+      for (int c = 1; c <= cols_; ++c)
         if (is_star(r, c)) out.emplace_back(r, c);
     return out;
   }
@@ -162,7 +163,7 @@ class Sky {
     int row, col;
     do {
       row = random(1, rows_);
-      col = random(1, 80);
+      col = random(1, cols_);
     } while (!free_cell(row, col));
     uint8_t attr = make_attr(0, random(8, 15));
     put(row, col, kStar, attr);
@@ -188,9 +189,9 @@ class Sky {
   void thin_longest_run() {
     int best_row = 0, best_col = 0, best_len = 0;
     for (int r = 1; r <= rows_; ++r)
-      for (int c = 1; c <= 80;) {
+      for (int c = 1; c <= cols_;) {
         int n = 0;
-        while (c + n <= 80 && is_star(r, c + n)) ++n;
+        while (c + n <= cols_ && is_star(r, c + n)) ++n;
         if (n > best_len) best_row = r, best_col = c, best_len = n;
         c += n ? n : 1;
       }

@@ -10,7 +10,7 @@ void blanker_set(int seconds, int message);
 int blanker_message();
 // Runs the blanker with the text of `message` (0: none) until a key (read and dropped), a
 // mouse move or button, or a change of the shift and lock keys. The screen, cursor and pointer
-// come back as they were. Does nothing outside an 80-column text mode.
+// come back as they were. Does nothing outside a text mode.
 void screen_blanker(uint32_t message);
 // True when the user acted since the blanker started; keys waiting are read and dropped.
 bool wake_check();

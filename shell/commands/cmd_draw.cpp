@@ -1,5 +1,6 @@
 // The command row: the prompt, then as much of the text as fits, scrolled so that the cursor
 // stays in view.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -21,7 +22,7 @@ int draw_prompt(bool console) {
   const Panel* p = active_panel();
   const char* path = p ? p->path : "";
   if (settings.options & OPT_PATH_PROMPT) {
-    scr_fill(row(), 1, ' ', bg(), fg(), 79, 0);
+    scr_fill(row(), 1, ' ', bg(), fg(), screen_info.columns - 1, 0);
     cur_move(row(), 1);
     return build_prompt(path, console);
   }
@@ -41,7 +42,7 @@ bool g_for_run = false;
 void draw_command_line(bool full) {
   if (full && !(settings.state & ST_REDRAW_CMDLINE)) g_prompt_cols = draw_prompt(g_for_run);
   const int start = g_prompt_cols + 1;  // the text's first column
-  const int width = 81 - start;         // the text's cells
+  const int width = screen_info.columns + 1 - start;  // the text's cells
   const int len = cmd_length(), cursor = cmd_cursor();
   int offset = settings.cmd_scroll;
   if (offset == 0 && len >= width) offset = len - width;
@@ -54,7 +55,7 @@ void draw_command_line(bool full) {
   shown.resize(static_cast<size_t>(width), ' ');
   scr_text(row(), start, shown.c_str(), bg(), fg(), 0);
   int col = start + cursor - offset;
-  cur_move(row(), col > 80 ? 80 : col);
+  cur_move(row(), std::min<int>(col, screen_info.columns));
   settings.state &= ~ST_REDRAW_CMDLINE;
 }
 

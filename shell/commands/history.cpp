@@ -106,10 +106,10 @@ void history_pick() {
   box.body_bg = box.frame_bg = box.title_bg = g[GC_EDIT_BG];
   box.body_fg = box.frame_fg = box.title_fg = g[GC_FIND_FG];
   box.fill_char = ' ';
-  box.top = static_cast<int8_t>(screen_info.rows / 2 - n / 2 + 1);
-  box.bottom = static_cast<int8_t>(box.top + n + 1);
-  box.left = static_cast<int8_t>(screen_info.columns / 2 - 20);
-  box.right = static_cast<int8_t>(screen_info.columns / 2 + 20);
+  box.top = static_cast<uint8_t>(screen_info.rows / 2 - n / 2 + 1);
+  box.bottom = static_cast<uint8_t>(box.top + n + 1);
+  box.left = static_cast<uint8_t>(screen_info.columns / 2 - 20);
+  box.right = static_cast<uint8_t>(screen_info.columns / 2 + 20);
   spec_set_title(box, message_text(MSG_HISTORY));
   ListSpec list{};
   list.box = &box;

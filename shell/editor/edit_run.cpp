@@ -92,15 +92,17 @@ void open_window(Editor& e) {
 // The key loop: one event a turn until one ends the call.
 int key_loop(Editor& e) {
   EditorState& s = e.s;
+  const unsigned size = scr_size_changes();
   for (;;) {
     draw_status(e);
     const uint16_t top = s.top_line, scroll = s.scroll_column;
     win_cur_move(s.window, s.window_row, cursor_cell(e));
     cur_shape(s.insert_mode == 1 ? CUR_UNDERLINE : CUR_BLOCK);
     EventRecord ev{};
-    const int kind = get_event(&ev, EM_KEEP_HELD | EM_DRAG);
+    const int kind = get_event(&ev, EM_KEEP_HELD | EM_DRAG | EM_RESIZE);
     cur_shape(CUR_HIDDEN);
     e.last = ev;
+    if (scr_size_changes() != size) return ED_RESIZED;
     if (kind == EV_NONE) continue;
     const int r = handle_event(e, kind, ev);
     if (s.scroll_column != scroll || s.top_line > top + 1 || s.top_line + 1 < top) {

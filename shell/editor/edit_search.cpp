@@ -178,7 +178,7 @@ bool ask(Editor& e, bool change, bool& all) {
   b.box.flags = WF_SHADOW;
   b.box.top = 9;
   b.box.left = 11;
-  b.box.bottom = static_cast<int8_t>(change ? 18 : 16);
+  b.box.bottom = static_cast<uint8_t>(change ? 18 : 16);
   b.box.right = 67;
   b.field_bg = k.dialog_colours[2];
   b.field_fg = k.dialog_colours[3];

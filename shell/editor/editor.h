@@ -88,6 +88,7 @@ enum : int {
   ED_DONE = 0,
   ED_KEY = 1,            // a key the editor does not handle: in event_out
   ED_CLICK = 2,          // a press outside the window: in event_out
+  ED_RESIZED = 3,        // the screen changed size: the caller lays its window out again
   ED_NO_MEMORY = -1,
   ED_IO_ERROR = -2,
   ED_NOT_FOUND = -3,     // cannot be opened (load), does not exist (save without create)

@@ -44,7 +44,7 @@ class FrontEnd {
       win_.top = 2;
       win_.bottom = box_coord(rows - 1);
       win_.left = 1;
-      win_.right = 80;
+      win_.right = box_coord(screen_info.columns);
     }
     body_bg_ = win_.body_bg;
     return true;
@@ -73,6 +73,14 @@ class FrontEnd {
       const bool loaded = command & EC_LOAD, saved = command & EC_SAVE, ended = command & EC_END;
       command = EC_NO_SAVE_SCREEN;
       if (r == ED_DONE && ended) break;
+      if (r == ED_RESIZED) {
+        // The whole screen is the editor's: it is drawn again at the new size.
+        if (!make_window()) break;
+        place_status();
+        draw_bars(k);
+        command = EC_NO_SAVE_SCREEN | EC_REOPEN;
+        continue;
+      }
       int next = act(r, ev, loaded, saved);
       if (next < 0) break;
       command = next;
@@ -98,9 +106,15 @@ class FrontEnd {
     ctx_.dialog_colours[1] = k.message_fg;
     ctx_.dialog_colours[2] = k.edit_bg;
     ctx_.dialog_colours[3] = k.message_fg;
-    ctx_.line_count_at[0] = 1, ctx_.line_count_at[1] = 62;
-    ctx_.line_number_at[0] = 1, ctx_.line_number_at[1] = 70;
-    ctx_.column_at[0] = 1, ctx_.column_at[1] = 76;
+    place_status();
+  }
+
+  // The status stands at the right end of the title row, the key bar's hot zones on the last.
+  void place_status() {
+    const int d = status_shift();
+    ctx_.line_count_at[0] = 1, ctx_.line_count_at[1] = static_cast<uint8_t>(62 + d);
+    ctx_.line_number_at[0] = 1, ctx_.line_number_at[1] = static_cast<uint8_t>(70 + d);
+    ctx_.column_at[0] = 1, ctx_.column_at[1] = static_cast<uint8_t>(76 + d);
     const uint8_t last = static_cast<uint8_t>(screen_info.rows);
     zones_[0] = {EV_F7, last, 33, last, 41};
     zones_[1] = {-(EV_SHIFT + EV_F7), last, 33, last, 41};
@@ -111,10 +125,11 @@ class FrontEnd {
 
   void draw_bars(const UiColours& k) {
     const int last = screen_info.rows;
-    scr_text(1, 1, message_text(MSG_FILE), k.message_bg, k.message_fg, TX_PAD | 80);
+    const int width = screen_info.columns;
+    scr_text(1, 1, message_text(MSG_FILE), k.message_bg, k.message_fg, TX_PAD | width);
     static const char kStatus[] = "\xba       \xb3      :    ";
-    scr_text(1, 60, kStatus, k.message_bg, k.message_fg, 0);
-    scr_text(last, 1, message_text(MSG_EDITOR_KEY_BAR), k.message_bg, k.message_fg, TX_PAD | 80);
+    scr_text(1, 60 + status_shift(), kStatus, k.message_bg, k.message_fg, 0);
+    scr_text(last, 1, message_text(MSG_EDITOR_KEY_BAR), k.message_bg, k.message_fg, TX_PAD | width);
     static const struct {
       int col;
       const char* key;
@@ -122,6 +137,9 @@ class FrontEnd {
     for (const auto& key : kKeys) scr_text(last, key.col, key.key, k.message_bg, k.error_bg, 0);
     if (ro_) scr_text(last, 60, "ReadOnly", k.message_bg, k.error_bg, 0);
   }
+
+  // How far a wider screen moves the status of the title row to the right.
+  static int status_shift() { return screen_info.columns - 80; }
 
   void draw_name(const UiColours& k) {
     const char* shown = name_.empty() ? message_text(MSG_NONE) : name_.c_str();

@@ -44,10 +44,10 @@ uint8_t ask_drive(char failing) {
   box.body_bg = box.frame_bg = box.title_bg = k.error_bg;
   box.body_fg = box.frame_fg = box.title_fg = k.find_fg;
   box.fill_char = ' ';
-  box.top = static_cast<int8_t>(screen_info.rows / 2 - 5);
-  box.bottom = static_cast<int8_t>(screen_info.rows / 2);
-  box.left = static_cast<int8_t>(screen_info.columns / 2 - 22);
-  box.right = static_cast<int8_t>(screen_info.columns / 2 + 22);
+  box.top = static_cast<uint8_t>(screen_info.rows / 2 - 5);
+  box.bottom = static_cast<uint8_t>(screen_info.rows / 2);
+  box.left = static_cast<uint8_t>(screen_info.columns / 2 - 22);
+  box.right = static_cast<uint8_t>(screen_info.columns / 2 + 22);
   bool opened = win_open(SAVE_WHOLE, &box) == 0;
   const char letter[2] = {failing, 0};
   win_text_own(&box, 1, 2, message_text(MSG_CANT_READ_DISK), 0);

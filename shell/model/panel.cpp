@@ -79,7 +79,7 @@ void terminate(char (&text)[N]) {
   text[N - 1] = 0;
 }
 
-int8_t clamp_coord(int v, int lo, int hi) { return static_cast<int8_t>(std::clamp(v, lo, hi)); }
+uint8_t clamp_coord(int v, int lo, int hi) { return static_cast<uint8_t>(std::clamp(v, lo, hi)); }
 
 }  // namespace
 
@@ -101,8 +101,8 @@ void sanitize_panel(Panel& p) {
   // A frame needs two rows and two columns; every cell must lie on the largest screen.
   w.top = clamp_coord(w.top, 1, PC_MAX_ROWS - 2);
   w.bottom = clamp_coord(w.bottom, w.top + 2, PC_MAX_ROWS);
-  w.left = clamp_coord(w.left, 1, PC_COLS - 2);
-  w.right = clamp_coord(w.right, w.left + 2, PC_COLS);
+  w.left = clamp_coord(w.left, 1, PC_MAX_COLS - 2);
+  w.right = clamp_coord(w.right, w.left + 2, PC_MAX_COLS);
   int most = (w.bottom - w.top) * std::max(1, (w.right - w.left) / 13);
   if (p.visible_count > most) p.visible_count = static_cast<uint16_t>(most);
 }
@@ -117,17 +117,17 @@ void panel_geometry() {
   if (order[0]->window.top == 2 && !(opt & OPT_MENU_BAR)) shift = -1;
   if (shift)
     for (Panel* p : order) {
-      p->window.top = static_cast<int8_t>(p->window.top + shift);
-      p->window.bottom = static_cast<int8_t>(p->window.bottom + shift);
+      p->window.top = static_cast<uint8_t>(p->window.top + shift);
+      p->window.bottom = static_cast<uint8_t>(p->window.bottom + shift);
     }
   for (Panel* p : order) {
     WindowSpec& w = p->window;
     if (p->flags & PF_USER_POSITIONED) {
       // Kept where the user put it, but on a smaller screen moved back onto it whole.
-      auto fit = [](int8_t& lo, int8_t& hi, int size) {
+      auto fit = [](uint8_t& lo, uint8_t& hi, int size) {
         if (hi > size) {
-          lo = static_cast<int8_t>(std::max(1, lo - (hi - size)));
-          hi = static_cast<int8_t>(size);
+          lo = static_cast<uint8_t>(std::max(1, lo - (hi - size)));
+          hi = static_cast<uint8_t>(size);
         }
       };
       fit(w.top, w.bottom, R);
@@ -136,7 +136,11 @@ void panel_geometry() {
       continue;
     }
     const WindowSpec was = w;
-    int top = w.top, left = w.left;
+    int top = w.top;
+    // A panel that stood just right of the middle (its left edge one past its width) stays
+    // there when the screen's width changes.
+    int left = w.left;
+    if (left > 1 && left == w.right - w.left + 2) left = C / 2 + 1;
     int right = left + C / 2 - 1;
     bool lower = top > first_row;
     if (lower) top = (R - 2) / 2 + 1;
@@ -149,9 +153,10 @@ void panel_geometry() {
     int visible = bottom - top - (opt & OPT_MINI_STATUS ? 4 : 2);
     if (p->view_mode == VIEW_BRIEF) visible *= (right - left) / 13;
     p->visible_count = static_cast<uint16_t>(std::max(0, visible));
-    w.top = static_cast<int8_t>(top);
-    w.bottom = static_cast<int8_t>(bottom);
-    w.right = static_cast<int8_t>(right);
+    w.top = static_cast<uint8_t>(top);
+    w.left = static_cast<uint8_t>(left);
+    w.bottom = static_cast<uint8_t>(bottom);
+    w.right = static_cast<uint8_t>(right);
     if (w.top != was.top || w.left != was.left || w.bottom != was.bottom || w.right != was.right) {
       // Entry references point into the table, whose start is the table's own reference.
       p->current_entry = p->first_shown = p->file_table;

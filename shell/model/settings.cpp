@@ -117,8 +117,8 @@ void setup_defaults() {
   const int cols = settings.screen_columns, lower = (settings.screen_rows - 2) / 2 + 1;
   const int tops[] = {1, 1, lower, lower}, lefts[] = {1, cols / 2 + 1, 1, cols / 2 + 1};
   for (int i = 0; i < PANEL_COUNT; ++i) {
-    order[i]->window.top = static_cast<int8_t>(tops[i]);
-    order[i]->window.left = static_cast<int8_t>(lefts[i]);
+    order[i]->window.top = static_cast<uint8_t>(tops[i]);
+    order[i]->window.left = static_cast<uint8_t>(lefts[i]);
   }
   panel_geometry();
 
@@ -156,9 +156,9 @@ void sanitize_block(SettingsBlock& b) {
   if (b.colour_scheme > SCHEME_LAPTOP) b.colour_scheme = SCHEME_COLOR;
   b.cmd_cursor = static_cast<uint16_t>(std::min<int>(b.cmd_cursor, LINE_BYTES - 1));
   b.cmd_scroll = static_cast<uint16_t>(std::min<int>(b.cmd_scroll, LINE_BYTES - 1));
-  b.screen_columns = PC_COLS;
-  b.screen_rows = static_cast<uint16_t>(std::clamp<int>(b.screen_rows, 25, PC_MAX_ROWS));
-  b.event.mouse_col = static_cast<uint16_t>(std::min<int>(b.event.mouse_col, PC_COLS));
+  b.screen_columns = static_cast<uint16_t>(std::clamp<int>(b.screen_columns, PC_COLS, PC_MAX_COLS));
+  b.screen_rows = static_cast<uint16_t>(std::clamp<int>(b.screen_rows, PC_MIN_ROWS, PC_MAX_ROWS));
+  b.event.mouse_col = static_cast<uint16_t>(std::min<int>(b.event.mouse_col, PC_MAX_COLS));
   b.event.mouse_row = static_cast<uint16_t>(std::min<int>(b.event.mouse_row, PC_MAX_ROWS));
   if (!panel_at(b.ring_start)) b.ring_start = 1;
   if (!panel_at(b.active_panel)) b.active_panel = b.ring_start;

@@ -41,6 +41,7 @@ enum : uint32_t {
   OPT_NO_EXPLODE = 0x8000000,
   OPT_NO_CTRLALTDEL = 0x10000000,  // stored and handed over only
   OPT_SILENCE = 0x20000000,
+  OPT_SCREEN_80X25 = 0x40000000,  // the original 80x25 screen, not the whole terminal (Alt-F9)
 };
 
 // Run-time requests (`state`).

@@ -53,10 +53,10 @@ void scroll_line(Panel& p, int index, bool down) {
   panel_set_current(p, index);
   WindowSpec area = p.window;
   area.frame_style = FRAME_NONE;
-  area.top = static_cast<int8_t>(p.window.top + 2);
-  area.bottom = static_cast<int8_t>(p.window.top + 1 + rows);
-  area.left = static_cast<int8_t>(p.window.left + 1);
-  area.right = static_cast<int8_t>(p.window.right - 1);
+  area.top = static_cast<uint8_t>(p.window.top + 2);
+  area.bottom = static_cast<uint8_t>(p.window.top + 1 + rows);
+  area.left = static_cast<uint8_t>(p.window.left + 1);
+  area.right = static_cast<uint8_t>(p.window.right - 1);
   area.fill_char = ' ';
   win_scroll(&area, down ? 1 : 0, 1);
   panel_draw_entry(p, old);

@@ -69,10 +69,10 @@ int dir_history_pick(std::string& to_type) {
   box.body_fg = box.frame_fg = box.title_fg = g[GC_MENU_FG];
   box.fill_char = ' ';
   const int height = (count ? count : 1) + 2, rows = screen_info.rows;
-  box.top = static_cast<int8_t>((rows - height) / 2 + 1);
-  box.bottom = static_cast<int8_t>(box.top + height - 1);
-  box.left = static_cast<int8_t>((screen_info.columns - 40) / 2 + 1);
-  box.right = static_cast<int8_t>(box.left + 39);
+  box.top = static_cast<uint8_t>((rows - height) / 2 + 1);
+  box.bottom = static_cast<uint8_t>(box.top + height - 1);
+  box.left = static_cast<uint8_t>((screen_info.columns - 40) / 2 + 1);
+  box.right = static_cast<uint8_t>(box.left + 39);
   ListSpec list{};
   list.box = &box;
   list.items = items;

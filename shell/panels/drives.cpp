@@ -68,8 +68,8 @@ void choose_drive(Panel* pp) {
   WindowSpec style = plain_spec;
   spec_set_title(style, message_text(MSG_DRIVE_LETTER));
   if (inner >= needed) {
-    style.top = static_cast<int8_t>(p.window.top + 3);
-    style.left = static_cast<int8_t>(p.window.left + (inner - needed) / 2 + 5);
+    style.top = static_cast<uint8_t>(p.window.top + 3);
+    style.left = static_cast<uint8_t>(p.window.left + (inner - needed) / 2 + 5);
   } else {
     style.top = style.left = 0;
   }

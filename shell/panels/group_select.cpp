@@ -36,10 +36,10 @@ bool ask_mask(Panel& p, bool select, char (&mask)[MASK_BYTES]) {
   box.body_bg = box.frame_bg = box.title_bg = k.message_bg;
   box.body_fg = box.frame_fg = box.title_fg = k.message_fg;
   box.fill_char = ' ';
-  box.top = static_cast<int8_t>(top + 4);
-  box.bottom = static_cast<int8_t>(top + 7);
-  box.left = static_cast<int8_t>(left + 6);
-  box.right = static_cast<int8_t>(left + 10 + static_cast<int>(std::strlen(text)));
+  box.top = static_cast<uint8_t>(top + 4);
+  box.bottom = static_cast<uint8_t>(top + 7);
+  box.left = static_cast<uint8_t>(left + 6);
+  box.right = static_cast<uint8_t>(left + 10 + static_cast<int>(std::strlen(text)));
   const bool opened = win_open(SAVE_WHOLE, &box) == 0;
   win_text_own(&box, 1, 2, text, 0);
   std::memcpy(mask, p.group_mask, MASK_BYTES);

@@ -30,10 +30,10 @@ class UiTest : public ::testing::Test {
     s.title_bg = 3;
     s.title_fg = 0;
     s.fill_char = ' ';
-    s.top = static_cast<int8_t>(top);
-    s.left = static_cast<int8_t>(left);
-    s.bottom = static_cast<int8_t>(bottom);
-    s.right = static_cast<int8_t>(right);
+    s.top = static_cast<uint8_t>(top);
+    s.left = static_cast<uint8_t>(left);
+    s.bottom = static_cast<uint8_t>(bottom);
+    s.right = static_cast<uint8_t>(right);
     s.flags = flags;
     return s;
   }

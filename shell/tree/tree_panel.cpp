@@ -76,10 +76,10 @@ void tree_panel_view(Panel& p, bool draw_only) {
     // Inside the panel's frame, above the line that divides off the path.
     box.frame_style = FRAME_NONE;
     box.title = 0;
-    box.top = static_cast<int8_t>(p.window.top + 1);
-    box.bottom = static_cast<int8_t>(p.window.bottom - 3);
-    box.left = static_cast<int8_t>(p.window.left + 1);
-    box.right = static_cast<int8_t>(p.window.right - 1);
+    box.top = static_cast<uint8_t>(p.window.top + 1);
+    box.bottom = static_cast<uint8_t>(p.window.bottom - 3);
+    box.left = static_cast<uint8_t>(p.window.left + 1);
+    box.right = static_cast<uint8_t>(p.window.right - 1);
   } else {
     box.frame_style = FRAME_DOUBLE;
     spec_set_title(box, message_text(MSG_TREE));

@@ -10,9 +10,7 @@
 
 namespace {
 
-constexpr int kStride = PC_COLS * 2;
-
-size_t cell_at(int row, int col) { return static_cast<size_t>((row - 1) * kStride + (col - 1) * 2); }
+size_t cell_at(int row, int col) { return cell_offset(row, col); }
 
 BoxRect node_rect(const BoxNode* n) {
   if (n->spec.top == 0) return {1, 1, screen_info.rows, screen_info.columns};  // a whole-screen save
@@ -24,7 +22,7 @@ bool contains(const BoxRect& outer, const BoxRect& inner) {
          inner.right <= outer.right;
 }
 
-int screen_cell_count() { return screen_info.rows * PC_COLS; }
+int screen_cell_count() { return static_cast<int>(screen_image_bytes() / 2); }
 
 // Cells of the mover's own, whose host characters are kept beside them.
 class Cells {

@@ -11,8 +11,6 @@ namespace {
 BoxNode* g_base = nullptr;
 BoxNode* g_current = nullptr;
 
-constexpr int kStride = PC_COLS * 2;
-
 // Frame pieces by style 0..2: top-left, top, top-right, left, bottom-right, bottom, bottom-left,
 // right.
 constexpr uint8_t kFrames[3][8] = {
@@ -66,12 +64,12 @@ Rect saved_rect(const WindowSpec& s) {
 void copy_rect(uint8_t* to, const uint8_t* from, const Rect& r) {
   if (r.right < r.left) return;
   for (int row = r.top; row <= r.bottom; ++row) {
-    size_t off = static_cast<size_t>((row - 1) * kStride + (r.left - 1) * 2);
+    size_t off = cell_offset(row, r.left);
     copy_cells(to + off, from + off, r.right - r.left + 1);
   }
 }
 
-size_t screen_bytes() { return static_cast<size_t>(screen_info.rows) * kStride; }
+size_t screen_bytes() { return screen_image_bytes(); }
 
 int push(int save_mode, const WindowSpec* spec) {
   BoxNode* next = g_current->next;
@@ -234,10 +232,10 @@ int win_open(int save_mode, const WindowSpec* spec) {
   WindowSpec s = *spec;
   if (s.flags & WF_MARGIN) {
     WindowSpec m = s;
-    m.top = static_cast<int8_t>(s.top - 1);
-    m.bottom = static_cast<int8_t>(s.bottom + 1);
-    m.left = static_cast<int8_t>(s.left - 3);
-    m.right = static_cast<int8_t>(s.right + 3);
+    m.top = box_coord(s.top - 1);
+    m.bottom = static_cast<uint8_t>(s.bottom + 1);
+    m.left = box_coord(s.left - 3);
+    m.right = static_cast<uint8_t>(s.right + 3);
     m.frame_style = FRAME_NONE;
     m.body_bg = s.frame_bg;
     m.body_fg = s.frame_fg;

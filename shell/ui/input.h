@@ -35,6 +35,7 @@ enum : int {
   EM_DRAG = 0x20,
   EM_NO_IDLE = 0x40,
   EM_RESTART_IDLE = 0x80,
+  EM_RESIZE = 0x100,  // a change of the screen's size ends the wait with EV_NONE
 };
 
 int get_event(EventRecord* rec, int mask);

@@ -98,7 +98,7 @@ Layout lay_out(const WindowSpec& style, const char* text, const char* buttons, i
   } else {
     if (top == 0) {
       top = 13 - (L.n + 5) / 2;
-      left = 40 - L.w / 2;
+      left = screen_info.columns / 2 - L.w / 2;
     }
     L.box.top = box_coord(top);
     L.box.left = box_coord(left);
@@ -126,8 +126,8 @@ bool open_box(const WindowSpec& box, bool explode) {
   if (left == right) --left, ++right;
   bool pushed = false;
   for (; left > L; left -= 2, right += 2) {
-    step.left = static_cast<int8_t>(left);
-    step.right = static_cast<int8_t>(right);
+    step.left = static_cast<uint8_t>(left);
+    step.right = static_cast<uint8_t>(right);
     int r = win_open(pushed ? SAVE_NONE : SAVE_WHOLE, &step);
     if (!pushed && r == 0) pushed = true;
   }

@@ -36,11 +36,11 @@ uint8_t* screen_cells() { return pc_video(0); }
 
 uint8_t* scr_cell(int row, int col) {
   if (row < 1 || col < 1 || row > screen_info.rows || col > screen_info.columns) return nullptr;
-  return screen_cells() + ((row - 1) * PC_COLS + (col - 1)) * 2;
+  return screen_cells() + cell_offset(row, col);
 }
 
 void put_cell(int row, int col, uint8_t ch, uint8_t attr) {
-  uint8_t* c = screen_cells() + ((row - 1) * PC_COLS + (col - 1)) * 2;
+  uint8_t* c = screen_cells() + cell_offset(row, col);
   c[0] = ch;
   if (attr) c[1] = attr;
 }
@@ -70,9 +70,26 @@ void scr_detect() {
   s.page_offset = v.page_offset;
   s.page_size = v.page_size;
   s.columns = v.cols;
-  bool ega = v.adapter == PC_VGA || v.adapter == PC_EGA;
-  s.rows = (ega && v.cols == 80) ? v.rows : 25;
-  s.screen_bytes = static_cast<uint16_t>(ega && v.cols == 80 ? s.rows * 160 : 4000);
+  s.rows = v.rows;
+  s.screen_bytes = static_cast<uint32_t>(s.rows * s.columns * 2);
+}
+
+namespace {
+unsigned g_size_changes = 0;
+}
+
+unsigned scr_size_changes() { return g_size_changes; }
+
+bool scr_follow_size() {
+  if (screen_info.rows == pc_rows() && screen_info.columns == pc_cols()) return false;
+  ++g_size_changes;
+  screen_info.rows = static_cast<uint16_t>(pc_rows());
+  screen_info.columns = static_cast<uint16_t>(pc_cols());
+  screen_info.page_size = pc_bios().page_size;
+  screen_info.screen_bytes = static_cast<uint32_t>(screen_image_bytes());
+  ui_screen.full.bottom = static_cast<uint8_t>(screen_info.rows);
+  ui_screen.full.right = static_cast<uint8_t>(screen_info.columns);
+  return true;
 }
 
 static bool text_mode(int mode) { return mode < 4 || mode == 7; }
@@ -135,8 +152,8 @@ static int window_system_start(int nodes, int mode) {
   f.frame_style = FRAME_NONE;
   f.top = 1;
   f.left = 1;
-  f.bottom = static_cast<int8_t>(screen_info.rows);
-  f.right = static_cast<int8_t>(screen_info.columns);
+  f.bottom = static_cast<uint8_t>(screen_info.rows);
+  f.right = static_cast<uint8_t>(screen_info.columns);
   ui_screen.state = 2;
   return 0;
 }

@@ -14,13 +14,19 @@ struct ScreenInfo {
   uint16_t active_page;
   uint16_t buffer_segment;
   uint16_t page_offset;
-  uint16_t page_size;
-  uint16_t screen_bytes;
+  uint32_t page_size;
+  uint32_t screen_bytes;
   uint16_t pages;
   uint16_t rows;
   uint16_t columns;
 };
 extern ScreenInfo screen_info;
+// Takes the screen's live size (the display was resized) into screen_info and the full-screen
+// box; true when it changed. What is drawn stays; laying the screen out again is the caller's.
+bool scr_follow_size();
+// How often scr_follow_size found a new size: a full-screen view that sees it change lays
+// itself out again.
+unsigned scr_size_changes();
 
 enum : int8_t { FRAME_NONE = -1, FRAME_BLANK = 0, FRAME_SINGLE = 1, FRAME_DOUBLE = 2 };
 enum : uint8_t {
@@ -40,13 +46,13 @@ struct WindowSpec {
   uint8_t frame_bg, frame_fg;
   uint8_t title_bg, title_fg;
   uint8_t fill_char;
-  int8_t top, left, bottom, right;
+  uint8_t top, left, bottom, right;  // 1..255: a screen is at most 255 columns wide
   uint8_t flags;
 };
 #pragma pack(pop)
 static_assert(sizeof(WindowSpec) == 18);
 // A screen coordinate as a WindowSpec's byte fields hold it.
-inline int8_t box_coord(int v) { return static_cast<int8_t>(std::clamp(v, -128, 127)); }
+inline uint8_t box_coord(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
 // Titles are kept as 32-bit references so the record keeps its stored layout; the text itself
 // stays the caller's.

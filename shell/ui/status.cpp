@@ -19,10 +19,10 @@ void status_window(int operation, const char* text) {
     WindowSpec& s = g_status;
     s = message_window(FRAME_SINGLE, nullptr);
     s.flags = 0;
-    s.top = static_cast<int8_t>(screen_info.rows / 2 - 5);
-    s.bottom = static_cast<int8_t>(screen_info.rows / 2 - 3);
-    s.left = static_cast<int8_t>(screen_info.columns / 2 - 20);
-    s.right = static_cast<int8_t>(screen_info.columns / 2 + 20);
+    s.top = static_cast<uint8_t>(screen_info.rows / 2 - 5);
+    s.bottom = static_cast<uint8_t>(screen_info.rows / 2 - 3);
+    s.left = static_cast<uint8_t>(screen_info.columns / 2 - 20);
+    s.right = static_cast<uint8_t>(screen_info.columns / 2 + 20);
     g_status_open = win_open(SAVE_WHOLE, &s) == 0;
   } else if (operation == STATUS_SHOW) {
     if (!g_status_open) return;

@@ -165,7 +165,7 @@ int win_scroll(const WindowSpec* spec, int direction, int lines) {
   if (h <= 0 || w <= 0) return 0;
   if (lines <= 0 || lines >= h) lines = h;
   uint8_t* cells = screen_cells();
-  auto at = [&](int r) { return cells + ((r - 1) * PC_COLS + in.left - 1) * 2; };
+  auto at = [&](int r) { return cells + cell_offset(r, in.left); };
   size_t bytes = static_cast<size_t>(w) * 2;
   if (direction == 1) {
     for (int r = in.top; r + lines <= in.bottom; ++r) {
@@ -218,14 +218,14 @@ uint8_t* scr_save(uint8_t* buffer) {
   if (ui_screen.state == 0 || screen_info.rows == 0) return nullptr;
   if (!buffer) buffer = new (std::nothrow) uint8_t[PC_PAGE_BYTES];
   if (!buffer) return nullptr;
-  std::memcpy(buffer, screen_cells(), static_cast<size_t>(screen_info.rows) * PC_COLS * 2);
+  std::memcpy(buffer, screen_cells(), screen_image_bytes());
   return buffer;
 }
 
 int scr_restore(const uint8_t* buffer) {
   if (!buffer) return -1;
   if (!ready()) return -1;
-  std::memcpy(screen_cells(), buffer, static_cast<size_t>(screen_info.rows) * PC_COLS * 2);
+  std::memcpy(screen_cells(), buffer, screen_image_bytes());
   return 0;
 }
 

@@ -1,5 +1,6 @@
 // State shared by the toolkit's screen files (not part of the interface).
 #pragma once
+#include "pc.h"
 #include "screen.h"
 
 struct UiScreenState {
@@ -15,6 +16,15 @@ extern UiScreenState ui_screen;
 
 // The visible screen (display page 0).
 uint8_t* screen_cells();
+// Where cell (row, col), 1-based, starts in a screen image: rows follow each other at the
+// screen's width.
+inline size_t cell_offset(int row, int col) {
+  return pc_cell_offset(row - 1, col - 1, screen_info.columns);
+}
+// Bytes of a whole-screen image.
+inline size_t screen_image_bytes() {
+  return static_cast<size_t>(screen_info.rows) * screen_info.columns * 2;
+}
 // Box interior in absolute cells; false for a spec whose interior is empty.
 struct Interior {
   int top, left, bottom, right;

@@ -30,7 +30,7 @@ tm_wait_row 2 '^mouse 1 button 1 row 7 col 30'
 tm_bytes $'\e[<2;30;7m'
 tm_bytes $'\e[99;99;99~\e[<<garbage'  # nonsense is ignored, the next key still arrives
 check y 'key 121 kind 2'
-# A terminal too narrow reads as a 40-column mode; a taller one gives more rows.
+# A terminal too narrow shows the notice alone, centred; a taller one gives more rows.
 # The program shows the size on its next event, so keys go on until the new size shows.
 resized() {
   local end=$((SECONDS + TM_DEADLINE))
@@ -42,9 +42,17 @@ resized() {
   fail "the new size did not show: $1"
 }
 tm resize-window -t e2e -x 70 -y 25
-resized '^rows 25 cols 40 text no'
-tm resize-window -t e2e -x 80 -y 30
-resized '^rows 25 cols 80 text ok'
+resized_to() {
+  local end=$((SECONDS + TM_DEADLINE))
+  while [ $SECONDS -lt $end ]; do
+    tm_screen | sed -n "$1p" | grep -qE "$2" && return 0
+    sleep 0.1
+  done
+  fail "the new size did not show: $2"
+}
+resized_to 13 '^ {30}too small$'
+tm resize-window -t e2e -x 100 -y 30
+resized '^rows 30 cols 100 text ok'
 tm_keys F10
 tm_wait '^EXIT=0'
 tm_screen | grep -q 'ready' && fail "the program's screen was not given back"

@@ -29,6 +29,7 @@ int main() {
   spec_set_title(box, " \x8F\xE0\xAE\xA1\xA0 ");  // " Проба "
   win_open(SAVE_WHOLE, &box);
   win_text_own(&box, 2, 2, "ready \xB0\xB1\xB2 \x1B", 0);
+  pc_set_small_notice("too small");
   char line[80];
   for (;;) {
     std::snprintf(line, sizeof line, "rows %d cols %d text %s", pc_bios().rows, pc_bios().cols,

@@ -83,3 +83,26 @@ TEST_F(DispatchTest, KeyBarDrawsTheLabelsOfTheSetInUse) {
   EXPECT_EQ(hl_row(25).substr(0, 16), " 1Left   2Right ");
   EXPECT_FALSE(settings.state & ST_REDRAW_KEYBAR);
 }
+
+// On a wider screen each key takes a tenth of the width: its number and label start there, the
+// rest of its share is blank, and a click finds the key by the same share.
+TEST_F(DispatchTest, AWiderKeyBarSpreadsItsKeysOverTheWidth) {
+  ui_done(-2);
+  headless_start(60, 60, true, 200);
+  ui_init(1, 0, -2);
+  settings.state = ST_REDRAW_KEYBAR;
+  qx_drawkeyb();
+  const std::string row = hl_text(60, 1, 200);
+  EXPECT_EQ(row.substr(0, 20), " 1Help              ");
+  EXPECT_EQ(row.substr(180, 20), "10Quit              ");
+  struct Case {
+    int col;
+    bool quits;
+  } cases[] = {{181, false}, {182, false}, {183, true}, {188, true}, {189, false}, {200, false}};
+  for (const Case& c : cases) {
+    settings.state = 0;
+    hl_key(0x1C0D);  // Enter answers the question, when there is one
+    act_click(60, c.col);
+    EXPECT_EQ(bool(settings.state & ST_QUIT), c.quits) << c.col;
+  }
+}

@@ -93,7 +93,7 @@ TEST_F(MoveTest, ThePlaceIsKeptOrDropped) {
   settings.screen_rows = 25;
   panel_geometry();
   EXPECT_EQ(rect(p), (std::vector<int>{10, 1, 25, 40}));
-  p.window.top = static_cast<int8_t>(moved[0]), p.window.bottom = static_cast<int8_t>(moved[2]);
+  p.window.top = static_cast<uint8_t>(moved[0]), p.window.bottom = static_cast<uint8_t>(moved[2]);
 
   ASSERT_EQ(setup_save(false), 0);
   settings.options &= ~OPT_LOADED;

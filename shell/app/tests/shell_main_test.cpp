@@ -50,7 +50,7 @@ class ShellTest : public ::testing::Test {
     setenv("QXDRIVES", ("C=" + (dir / "c").string()).c_str(), 1);
     setenv("SHELL", "/bin/sh", 1);
     std::memset(&settings, 0, sizeof settings);
-    headless_start(25, 50);
+    headless_start(25, 25);  // an 80x25 terminal: the original screen
     user_screen_feed("\x1b" "c");
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     qx_set_command_terminal(slave, slave);
@@ -230,10 +230,21 @@ TEST_F(ShellTest, EveryRedrawOfAPanelGivesTheCellsOfItsFirstDrawing) {
   fs::create_directories(dir / "c" / "SUB");
   std::ofstream(dir / "c" / "readme.txt") << "x";
   using Screen = std::vector<uint16_t>;  // character and attribute of every cell
+  // The clock in row 1 shows the real time and its colon blinks, so two shots a moment apart
+  // may differ there: its digits, colon and a/p are taken as one placeholder each.
+  constexpr int kClockFrom = 75;
   auto shot = [] {
     Screen s;
     for (int r = 1; r <= 25; ++r)
-      for (int c = 1; c <= 80; ++c) s.push_back(static_cast<uint16_t>(hl_char(r, c) << 8 | hl_attr(r, c)));
+      for (int c = 1; c <= 80; ++c) {
+        uint8_t ch = hl_char(r, c);
+        if (r == 1 && c >= kClockFrom) {
+          if (ch >= '0' && ch <= '9') ch = '0';
+          if (ch == ' ') ch = ':';
+          if (ch == 'p') ch = 'a';
+        }
+        s.push_back(static_cast<uint16_t>(ch << 8 | hl_attr(r, c)));
+      }
     return s;
   };
   auto differences = [](const Screen& a, const Screen& b, bool chars_only) {
@@ -264,10 +275,79 @@ TEST_F(ShellTest, EveryRedrawOfAPanelGivesTheCellsOfItsFirstDrawing) {
     for (int col : {14, 27, 54, 67}) EXPECT_EQ(first[col - 1] >> 8, 0xD1) << label << col;
     EXPECT_EQ(first[20 * 80] >> 8, 0xC7) << label;
     EXPECT_EQ(first[20 * 80 + 39] >> 8, 0xB6) << label;
+    std::string clock;
+    for (int col = kClockFrom; col <= 80; ++col) clock += static_cast<char>(first[col - 1] >> 8);
+    EXPECT_NE(clock.find("00:00"), std::string::npos) << label << ": the clock shows " << clock;
     EXPECT_NE(drive_box, first) << label << ": the drive box was shown";
     EXPECT_EQ(differences(first, tab, true), "") << label << " Tab";
     EXPECT_EQ(differences(first, tab_tab, false), "") << label << " Tab Tab";
     EXPECT_EQ(differences(first, after_box, false), "") << label << " Alt-F1 Esc";
     EXPECT_EQ(differences(first, after_reread, false), "") << label << " Ctrl-R";
   }
+}
+
+// Resized while it runs, the shell shows what a fresh start at the new size shows, and the
+// mouse pointer is back; a display too small for a screen freezes it until it grows again.
+TEST_F(ShellTest, AResizedScreenIsTheScreenOfAFreshStart) {
+  using Screen = std::vector<uint16_t>;
+  auto shot = [] {
+    Screen s;
+    for (int r = 1; r <= pc_rows(); ++r)
+      for (int c = 1; c <= pc_cols(); ++c)
+        s.push_back(r == 1 && c > pc_cols() - 6 ? 0 : hl_char(r, c) << 8 | hl_attr(r, c));
+    return s;
+  };
+  // A first run writes QX.INI, so that no run after it shows the about box.
+  quit();
+  char* argv[] = {arg("qx")};
+  ASSERT_EQ(qx_run(1, argv), 0);
+  struct Size {
+    int rows, cols;
+  };
+  auto display = [&](int rows, int cols) {
+    ui_done(-2);
+    headless_start(rows, rows, true, cols);
+    hl_on_idle([this] {
+      if (!steps.empty() && steps.front()()) steps.pop_front();
+    });
+    std::memset(&settings, 0, sizeof settings);
+  };
+  auto fresh = [&](Size s) {
+    display(s.rows, s.cols);
+    Screen got;
+    steps.clear();
+    step([&] { got = shot(); });
+    quit();
+    EXPECT_EQ(qx_run(1, argv), 0);
+    return got;
+  };
+  const Size sizes[] = {{30, 100}, {60, 200}, {25, 80}, {50, 80}};
+  for (Size to : sizes) {
+    const Screen want = fresh(to);
+    display(40, 120);
+    Screen got, frozen;
+    bool pointer = false;
+    steps.clear();
+    step([&] { hl_resize(10, 60); });  // too small: nothing changes
+    step([&] { frozen = shot(); hl_resize(to.rows, to.cols); });
+    step([&] { got = shot(); pointer = hl_pointer_visible(); });
+    quit();
+    ASSERT_EQ(qx_run(1, argv), 0);
+    EXPECT_EQ(frozen.size(), 40u * 120u);
+    EXPECT_TRUE(got == want) << to.cols << "x" << to.rows;
+    EXPECT_TRUE(pointer) << to.cols << "x" << to.rows;
+  }
+}
+
+// A display without colours starts in the Black and White scheme, whatever QX.INI says.
+TEST_F(ShellTest, AMonochromeDisplayStartsInBlackAndWhite) {
+  quit();
+  char* argv[] = {arg("qx")};
+  ASSERT_EQ(qx_run(1, argv), 0);
+  EXPECT_EQ(settings.colour_scheme, SCHEME_COLOR);
+  std::memset(&settings, 0, sizeof settings);
+  pc_bios().adapter = PC_MONO;
+  quit();
+  ASSERT_EQ(qx_run(1, argv), 0);
+  EXPECT_EQ(settings.colour_scheme, SCHEME_BLACK_WHITE);
 }

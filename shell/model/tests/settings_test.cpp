@@ -20,6 +20,7 @@
 #include "host_tree.h"
 #include "input.h"
 #include "message_names.h"
+#include "pc.h"
 #include "settings.h"
 #include "setup_file.h"
 
@@ -84,11 +85,12 @@ void expect_sane() {
   EXPECT_GE(+b.history_index, 0);
   EXPECT_LT(+b.history_index, HISTORY_SLOTS);
   EXPECT_LE(b.colour_scheme, SCHEME_LAPTOP);
-  EXPECT_EQ(+b.screen_columns, 80);
-  EXPECT_GE(+b.screen_rows, 25);
-  EXPECT_LE(+b.screen_rows, 100);
-  EXPECT_LE(+b.event.mouse_col, 80);
-  EXPECT_LE(+b.event.mouse_row, 100);
+  EXPECT_GE(+b.screen_columns, PC_COLS);
+  EXPECT_LE(+b.screen_columns, PC_MAX_COLS);
+  EXPECT_GE(+b.screen_rows, PC_MIN_ROWS);
+  EXPECT_LE(+b.screen_rows, PC_MAX_ROWS);
+  EXPECT_LE(+b.event.mouse_col, PC_MAX_COLS);
+  EXPECT_LE(+b.event.mouse_row, PC_MAX_ROWS);
   EXPECT_TRUE(b.options & OPT_LOADED);
   ASSERT_NE(panel_at(b.active_panel), nullptr);
   EXPECT_LE(+b.clicked_panel, 4u);
@@ -109,10 +111,10 @@ void expect_sane() {
     const WindowSpec& w = p.window;
     EXPECT_GE(w.top, 1);
     EXPECT_GE(w.bottom, w.top + 2);
-    EXPECT_LE(w.bottom, 100);
+    EXPECT_LE(w.bottom, PC_MAX_ROWS);
     EXPECT_GE(w.left, 1);
     EXPECT_GE(w.right, w.left + 2);
-    EXPECT_LE(w.right, 80);
+    EXPECT_LE(w.right, PC_MAX_COLS);
     EXPECT_LE(+w.frame_style, FRAME_DOUBLE);
     EXPECT_EQ(+p.file_table, 0u);
     EXPECT_EQ(+p.entry_count, 0);

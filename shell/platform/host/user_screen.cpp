@@ -9,6 +9,7 @@
 #include "host_text.h"
 #include "pc.h"
 #include "host_command.h"
+#include "pc.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ int user_screen_read(uint8_t* cells, int rows, int cols) {
   for (int r = 0; r < rows; ++r) {
     bool right_half = false;  // the cell before held a wide character
     for (int c = 0; c < cols; ++c) {
-      uint8_t* cell = cells + (r * cols + c) * 2;
+      uint8_t* cell = cells + pc_cell_offset(r, c, cols);
       pc_put_char(cell, ' ', 0);
       cell[1] = 0x07;
       VTermScreenCell sc;

@@ -1,6 +1,7 @@
 #include "headless.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 #include "cp866.h"
@@ -10,7 +11,7 @@ namespace {
 
 class Headless final : public PcBackend {
  public:
-  int max = 50;
+  int rows = 50, cols = PC_COLS;  // the display's size
   uint64_t clock = 10'000;  // tick 0 means "not started" to the idle timer
   std::function<void()> idle;
   std::function<void()> poll;
@@ -36,8 +37,10 @@ class Headless final : public PcBackend {
   uint64_t now_ms() override { return clock; }
   void sleep_ms(unsigned ms) override { clock += ms; }
   void tone(unsigned hz) override { tones.emplace_back(clock, hz); }
-  int max_rows() override { return max; }
-  bool text_ok() override { return true; }
+  void display_size(int& r, int& c) override {
+    r = rows;
+    c = cols;
+  }
 };
 
 Headless* g_hl = nullptr;
@@ -49,17 +52,29 @@ Headless& hl() {
 
 }  // namespace
 
-void headless_start(int rows, int max_rows, bool mouse) {
+void headless_start(int rows, int max_rows, bool mouse, int cols) {
   headless_stop();
   g_hl = new Headless;
-  g_hl->max = max_rows;
-  pc_install(g_hl, rows);
+  g_hl->rows = std::max(rows, max_rows);
+  g_hl->cols = cols;
+  // 25 rows of 80 columns is the original screen; anything else is the whole display.
+  pc_state().whole_display = rows != 25 || cols != PC_COLS || g_hl->rows == 25;
+  pc_install(g_hl);
   pc_state().mouse.present = mouse;
+}
+
+void hl_resize(int rows, int cols) {
+  hl();
+  g_hl->rows = rows;
+  g_hl->cols = cols;
+  pc_fit_display();
+  pc_state().resized = true;
 }
 
 void headless_stop() {
   if (!g_hl) return;
-  pc_install(nullptr, 25);
+  pc_state().whole_display = true;
+  pc_install(nullptr);
   delete g_hl;
   g_hl = nullptr;
 }
@@ -114,18 +129,22 @@ uint64_t hl_now_ms() { return hl().clock; }
 void hl_on_idle(std::function<void()> hook) { hl().idle = std::move(hook); }
 void hl_on_poll(std::function<void()> hook) { hl().poll = std::move(hook); }
 
-uint8_t hl_char(int row, int col) { return pc_video(0)[((row - 1) * PC_COLS + col - 1) * 2]; }
-uint8_t hl_attr(int row, int col) { return pc_video(0)[((row - 1) * PC_COLS + col - 1) * 2 + 1]; }
+uint8_t hl_char(int row, int col) {
+  return pc_video(0)[pc_cell_offset(row - 1, col - 1, pc_cols())];
+}
+uint8_t hl_attr(int row, int col) {
+  return pc_video(0)[pc_cell_offset(row - 1, col - 1, pc_cols()) + 1];
+}
 
 std::string hl_text(int row, int col, int n) {
   std::string s;
-  for (int c = col; c < col + n && c <= PC_COLS; ++c) s += static_cast<char>(hl_char(row, c));
+  for (int c = col; c < col + n && c <= pc_cols(); ++c) s += static_cast<char>(hl_char(row, c));
   return s;
 }
 
 std::string hl_row(int row) {
   std::string s;
-  int last = PC_COLS;
+  int last = pc_cols();
   while (last > 0 && hl_char(row, last) == ' ') --last;
   for (int c = 1; c <= last; ++c) {
     const char32_t shown = pc_shown_char(0, row - 1, c - 1);

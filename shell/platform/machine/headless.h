@@ -7,8 +7,12 @@
 #include <utility>
 #include <vector>
 
-// Starts the headless machine with `rows` text rows; the display allows up to `max_rows`.
-void headless_start(int rows = 25, int max_rows = 50, bool mouse = true);
+// Starts the headless machine with `rows` text rows; the display allows up to `max_rows` rows
+// of `cols` columns. 25 rows of 80 columns is the original screen, any other size the whole
+// display.
+void headless_start(int rows = 25, int max_rows = 50, bool mouse = true, int cols = 80);
+// The display changes size, as a terminal does: the screen follows it when it can.
+void hl_resize(int rows, int cols);
 void headless_stop();
 
 // Input.

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-void MouseDriver::reset(int rows) {
+void MouseDriver::reset(int rows, int cols) {
   buttons = 0;
   for (int b = 0; b < 3; ++b) press_count[b] = release_count[b] = 0;
   show_level = -1;
   xmin = 0;
-  xmax = PC_COLS * 8 - 1;
+  xmax = static_cast<int16_t>(cols * 8 - 1);
   ymin = 0;
   ymax = static_cast<int16_t>(rows * 8 - 1);
   x = (xmax + 1) / 2;
@@ -45,7 +45,7 @@ void MouseDriver::call(MouseRegs& r) {
         r.ax = 0;
         return;
       }
-      reset((ymax + 1) / 8);
+      reset((ymax + 1) / 8, (xmax + 1) / 8);
       r.ax = -1;
       r.bx = 2;
       return;

@@ -15,7 +15,7 @@ struct MouseDriver {
   int16_t xmin = 0, xmax = 639, ymin = 0, ymax = 199;
   uint16_t screen_mask = 0xFFFF, cursor_mask = 0x7700;
 
-  void reset(int rows);
+  void reset(int rows, int cols = PC_COLS);
   void call(MouseRegs& r);
   // Back-end reports.
   void move(int px, int py);

@@ -21,8 +21,10 @@ class NullBackend final : public PcBackend {
   uint64_t now_ms() override { return clock_; }
   void sleep_ms(unsigned ms) override { clock_ += ms; }
   void tone(unsigned) override {}
-  int max_rows() override { return 25; }
-  bool text_ok() override { return true; }
+  void display_size(int& rows, int& cols) override {
+    rows = 25;
+    cols = PC_COLS;
+  }
 
  private:
   uint64_t clock_ = 0;
@@ -37,13 +39,11 @@ size_t page_cell(int page) {
   return static_cast<size_t>(page) * PC_PAGE_CELLS;
 }
 
-void clear_page(int page) {
-  uint8_t* p = pc_video(page);
-  for (int i = 0; i < PC_PAGE_BYTES; i += 2) {
+void clear_cells(uint8_t* p, size_t bytes) {
+  for (size_t i = 0; i < bytes; i += 2) {
     p[i] = ' ';
     p[i + 1] = 0x07;
   }
-  std::fill_n(g_state.chars.begin() + static_cast<std::ptrdiff_t>(page_cell(page)), PC_PAGE_CELLS, 0u);
 }
 
 // The plane index of a cell pointer, or -1 outside video memory.
@@ -76,24 +76,108 @@ char32_t live_char(size_t index) {
   if (!(v & kCharMask) || (v >> 24) != g_state.video[index * 2]) return 0;
   return v & kCharMask;
 }
+void clear_page(int page) {
+  clear_cells(pc_video(page), PC_PAGE_BYTES);
+  std::fill_n(g_state.chars.begin() + static_cast<std::ptrdiff_t>(page_cell(page)), PC_PAGE_CELLS, 0u);
+}
+
+// A new size of the screen: every page keeps the cells that still lie on it, so a box's saved
+// background in a spare page stays whole where it can.
+void set_size(int rows, int cols) {
+  PcVideo& v = g_state.bios;
+  if (rows == v.rows && cols == v.cols) return;
+  const int keep_rows = std::min<int>(rows, v.rows), keep_cols = std::min<int>(cols, v.cols);
+  std::vector<uint8_t> old(PC_PAGE_BYTES);
+  std::vector<uint32_t> old_chars(PC_PAGE_CELLS);
+  for (int page = 0; page < PC_PAGES; ++page) {
+    uint8_t* p = pc_video(page);
+    uint32_t* chars = g_state.chars.data() + page_cell(page);
+    std::memcpy(old.data(), p, PC_PAGE_BYTES);
+    std::memcpy(old_chars.data(), chars, PC_PAGE_CELLS * sizeof(uint32_t));
+    clear_cells(p, PC_PAGE_BYTES);
+    std::fill_n(chars, PC_PAGE_CELLS, 0u);
+    for (int r = 0; r < keep_rows; ++r) {
+      const size_t to = pc_cell_offset(r, 0, cols), from = pc_cell_offset(r, 0, v.cols);
+      std::memcpy(p + to, old.data() + from, static_cast<size_t>(keep_cols) * 2);
+      std::memcpy(chars + to / 2, old_chars.data() + from / 2,
+                  static_cast<size_t>(keep_cols) * sizeof(uint32_t));
+    }
+  }
+  v.rows = static_cast<uint16_t>(rows);
+  v.cols = static_cast<uint16_t>(cols);
+  v.page_size = static_cast<uint32_t>(rows * cols * 2);
+  for (int page = 0; page < PC_PAGES; ++page) {
+    v.cursor_row[page] = static_cast<uint8_t>(std::min(v.cursor_row[page] + 0, rows - 1));
+    v.cursor_col[page] = static_cast<uint8_t>(std::min(v.cursor_col[page] + 0, cols - 1));
+  }
+  // The pointer starts again in the middle, as after a mode set.
+  g_state.mouse.xmax = static_cast<int16_t>(cols * 8 - 1);
+  g_state.mouse.ymax = static_cast<int16_t>(rows * 8 - 1);
+  g_state.mouse.move(cols * 4, rows * 4);
+  g_state.resized = true;
+}
+
+bool display_fits(int rows, int cols) { return rows >= PC_MIN_ROWS && cols >= PC_COLS; }
 
 }  // namespace
 
 PcState& pc_state() { return g_state; }
 
-void pc_install(PcBackend* backend, int rows) {
+void pc_install(PcBackend* backend) {
   PcState& s = g_state;
   s.backend = backend;
   s.keys.clear();
   s.live_shift = s.read_shift = 0;
   s.read_shift_valid = false;
-  s.resized = s.input_closed = false;
+  s.input_closed = false;
+  s.small_exit_keys = false;
   s.bios = PcVideo{};
-  s.bios.rows = static_cast<uint16_t>(rows);
-  s.bios.page_size = static_cast<uint16_t>(rows * PC_COLS * 2);
   for (int p = 0; p < PC_PAGES; ++p) clear_page(p);
   s.mouse = MouseDriver{};
-  s.mouse.reset(rows);
+  pc_fit_display();
+  s.resized = false;
+  s.mouse.reset(s.bios.rows, s.bios.cols);
+}
+
+bool pc_fit_display() {
+  int rows = 0, cols = 0;
+  be().display_size(rows, cols);
+  if (!display_fits(rows, cols)) return false;  // the screen keeps its size, frozen
+  if (g_state.whole_display) {
+    rows = std::min(rows, PC_MAX_ROWS);
+    cols = std::min(cols, PC_MAX_COLS);
+  } else {
+    rows = std::min(rows, 25);
+    cols = PC_COLS;
+  }
+  set_size(rows, cols);
+  return true;
+}
+
+int pc_cols() { return g_state.bios.cols; }
+int pc_rows() { return g_state.bios.rows; }
+
+void pc_display_size(int& rows, int& cols) { be().display_size(rows, cols); }
+
+void pc_set_small_notice(const char* text) { g_state.small_notice = text ? text : ""; }
+const char* pc_small_notice() { return g_state.small_notice.c_str(); }
+
+bool pc_small_exit_key(uint16_t word) {
+  return word == 0x011B || word == 0x4400 || word == 0x2E03;  // Esc, F10, Ctrl-C
+}
+
+uint16_t pc_wait_for_display() {
+  PcState& s = g_state;
+  s.small_exit_keys = true;
+  uint16_t left = 0;
+  while (!left && !pc_text_ok() && !s.input_closed) {
+    be().pump(-1);
+    for (; !s.keys.empty() && !left; s.keys.pop_front())
+      if (pc_small_exit_key(s.keys.front().word)) left = s.keys.front().word;
+  }
+  s.small_exit_keys = false;
+  if (!left) pc_fit_display();
+  return left;
 }
 
 uint8_t* pc_video(int page) { return g_state.video.data() + page_cell(page) * 2; }
@@ -104,15 +188,16 @@ void pc_put_char(uint8_t* cell, uint8_t byte, char32_t ch) {
 }
 
 char32_t pc_shown_char(int page, int row, int col) {
-  if (row < 0 || row >= PC_MAX_ROWS || col < 0 || col >= PC_COLS) return 0;
-  const size_t i = page_cell(page) + static_cast<size_t>(row * PC_COLS + col);
+  const int cols = g_state.bios.cols;
+  if (row < 0 || row >= g_state.bios.rows || col < 0 || col >= cols) return 0;
+  const size_t i = page_cell(page) + pc_cell_offset(row, col, cols) / 2;
   const char32_t c = live_char(i);
   // A wide character shows only with both its halves in place.
   if (c == PC_WIDE_RIGHT) {
     const char32_t left = col > 0 ? live_char(i - 1) : 0;
     return left && left != PC_WIDE_RIGHT && host_char_cells(left) == 2 ? c : 0;
   }
-  if (c && host_char_cells(c) == 2) return col + 1 < PC_COLS && live_char(i + 1) == PC_WIDE_RIGHT ? c : 0;
+  if (c && host_char_cells(c) == 2) return col + 1 < cols && live_char(i + 1) == PC_WIDE_RIGHT ? c : 0;
   return c;
 }
 
@@ -145,7 +230,6 @@ int pc_set_mode(int mode) {
   v.mode = static_cast<uint8_t>(mode);
   v.page = 0;
   v.page_offset = 0;
-  v.cols = PC_COLS;
   std::memset(v.cursor_row, 0, sizeof v.cursor_row);
   std::memset(v.cursor_col, 0, sizeof v.cursor_col);
   v.cursor_start = 6;
@@ -154,20 +238,25 @@ int pc_set_mode(int mode) {
   return 0;
 }
 
-int pc_set_rows(int rows) {
-  int max = be().max_rows();
-  if (max < 25) max = 25;
-  int r = rows <= 25 ? 25 : max;
-  PcVideo& v = g_state.bios;
-  v.rows = static_cast<uint16_t>(r);
-  v.page_size = static_cast<uint16_t>(r * PC_COLS * 2);
-  g_state.mouse.ymax = static_cast<int16_t>(r * 8 - 1);
+void pc_use_whole_display(bool whole) {
+  g_state.whole_display = whole;
+  pc_fit_display();
   clear_page(0);
-  return r;
 }
 
-int pc_max_rows() { return be().text_ok() ? be().max_rows() : 0; }
-bool pc_text_ok() { return be().text_ok(); }
+bool pc_whole_display() { return g_state.whole_display; }
+
+int pc_max_rows() {
+  int rows = 0, cols = 0;
+  be().display_size(rows, cols);
+  return display_fits(rows, cols) ? std::min(rows, PC_MAX_ROWS) : 0;
+}
+
+bool pc_text_ok() {
+  int rows = 0, cols = 0;
+  be().display_size(rows, cols);
+  return display_fits(rows, cols);
+}
 
 namespace {
 // How long an empty poll waits: short while the user is active, longer once things are quiet,
@@ -274,7 +363,10 @@ uint16_t pc_shift_flags() {
 }
 
 void pc_mouse(MouseRegs& r) {
-  if (r.ax == 0) g_state.mouse.ymax = static_cast<int16_t>(g_state.bios.rows * 8 - 1);
+  if (r.ax == 0) {
+    g_state.mouse.xmax = static_cast<int16_t>(g_state.bios.cols * 8 - 1);
+    g_state.mouse.ymax = static_cast<int16_t>(g_state.bios.rows * 8 - 1);
+  }
   g_state.mouse.call(r);
 }
 

@@ -2,13 +2,25 @@
 // the tick counter, delays and the speaker. The shell and the toolkit see only this; a back end
 // (terminal or headless) stands behind it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
+// The screen follows the terminal from PC_COLS x PC_MIN_ROWS up to PC_MAX_COLS x PC_MAX_ROWS.
+// 80x25 is the original screen. A box's coordinates and a text's length are bytes, so no
+// screen is wider than 255 columns.
 constexpr int PC_COLS = 80;
-constexpr int PC_MAX_ROWS = 100;
+constexpr int PC_MIN_ROWS = 20;
+constexpr int PC_MAX_COLS = 255;
+constexpr int PC_MAX_ROWS = 200;
 constexpr int PC_PAGES = 8;
-constexpr int PC_PAGE_CELLS = PC_MAX_ROWS * PC_COLS;
+constexpr int PC_PAGE_CELLS = PC_MAX_ROWS * PC_MAX_COLS;
 constexpr int PC_PAGE_BYTES = PC_PAGE_CELLS * 2;
+
+// Where cell (row, col), 0-based, starts in a page: a page holds its rows one after the other
+// at the live width, as the display shows them. Every reader of video memory indexes here.
+constexpr size_t pc_cell_offset(int row, int col, int cols) {
+  return (static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(col)) * 2;
+}
 
 enum PcAdapter : uint8_t { PC_CGA = 0, PC_EGA = 1, PC_VGA = 2, PC_MONO = 5 };
 
@@ -28,7 +40,7 @@ struct PcVideo {
   uint8_t page = 0;           // active display page
   uint16_t cols = PC_COLS;
   uint16_t rows = 25;         // text rows of the current font
-  uint16_t page_size = 4000;  // bytes of one display page
+  uint32_t page_size = 4000;  // bytes of one display page
   uint16_t page_offset = 0;
   uint8_t cursor_row[PC_PAGES] = {};
   uint8_t cursor_col[PC_PAGES] = {};
@@ -43,9 +55,12 @@ struct MouseRegs {
 };
 
 // --- video ---
-// Cells of one page: rows x 80 x (character, attribute); pages hold PC_MAX_ROWS rows.
+// Cells of one page: rows x columns x (character, attribute), see pc_cell_offset.
 uint8_t* pc_video(int page = 0);
 PcVideo& pc_bios();
+// The live size of the screen.
+int pc_cols();
+int pc_rows();
 // Beside each cell of video memory: the character of host text written there, for the cells
 // whose byte cannot show it (a code page 866 byte shows as itself). It holds only while the
 // cell keeps the byte it was written with, so whatever writes or restores plain bytes (a box,
@@ -67,12 +82,23 @@ bool pc_add_plane(const uint8_t* buffer, int cells);
 void pc_drop_plane(const uint8_t* buffer);
 // Sets a text mode (3 or 7); clears page 0. Other modes are refused (-1).
 int pc_set_mode(int mode);
-// Selects the font height: 25 rows or the largest count the display allows. Returns the rows.
-int pc_set_rows(int rows);
-// The largest row count the display allows (25..100); 0 when it cannot show 80x25 at all.
+// Chooses the screen: the whole display (true) or the original 80x25 (false); clears page 0.
+void pc_use_whole_display(bool whole);
+bool pc_whole_display();
+// The largest row count the display allows; 0 when it cannot show 80x20 at all.
 int pc_max_rows();
-// True while the display can show an 80-column text mode.
+// True while the display can show an 80-column text mode of at least 20 rows.
 bool pc_text_ok();
+// The display's own size in cells (the terminal's, which may be smaller than any text mode).
+void pc_display_size(int& rows, int& cols);
+// The line a display too small for a text mode shows, centred, in place of the screen (code
+// page 866). Keys typed meanwhile are dropped: the screen is frozen until the display grows.
+void pc_set_small_notice(const char* text);
+// Waits while the display is too small, showing the notice. Returns 0 once it is big enough,
+// or the key word that asked to give up (Esc, F10, Ctrl-C), or 0 when input ends.
+uint16_t pc_wait_for_display();
+// Whether a key word is one that gives up waiting for a bigger display.
+bool pc_small_exit_key(uint16_t word);
 
 // --- keyboard BIOS ---
 // True when a key word is waiting. Shows the screen first and, when nothing is waiting, waits

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "mouse_driver.h"
 #include "pc.h"
@@ -24,8 +25,8 @@ class PcBackend {
   virtual uint64_t now_ms() = 0;
   virtual void sleep_ms(unsigned ms) = 0;
   virtual void tone(unsigned hz) = 0;
-  virtual int max_rows() = 0;
-  virtual bool text_ok() = 0;
+  // The display's size in cells; the screen follows it within the text modes' bounds.
+  virtual void display_size(int& rows, int& cols) = 0;
   // Takes in input that is there without waiting (and without showing every frame).
   virtual void poll_input() {}
   virtual void suspend() {}
@@ -44,10 +45,19 @@ struct PcState {
   char32_t read_char = 0;     // the typed character of the key just read
   MouseDriver mouse;
   bool resized = false;
+  bool whole_display = true;  // the screen is the display's size, not the original 80x25
+  bool small_exit_keys = false;  // a too small display lets the keys that leave through
+  std::string small_notice;
   bool input_closed = false;
   PcBackend* backend = nullptr;
 };
 
 PcState& pc_state();
-// Installs a back end (null removes it) and resets the machine to 80x25 colour text.
-void pc_install(PcBackend* backend, int rows);
+// Installs a back end (null removes it) and resets the machine to colour text of the screen's
+// size (80x25 without a back end).
+void pc_install(PcBackend* backend);
+// Follows the display: the size the screen should have now, and whether the display can show
+// a text mode at all. Pages keep what they hold where rows and columns stay.
+bool pc_fit_display();
+// The notice a too small display shows (code page 866, one line).
+const char* pc_small_notice();

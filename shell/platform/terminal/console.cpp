@@ -26,7 +26,7 @@ void console_cursor(int& row, int& col) {
 
 void console_show() {
   PcVideo& v = pc_bios();
-  user_screen_read(pc_video(0), v.rows, PC_COLS);
+  user_screen_read(pc_video(0), v.rows, v.cols);
   int row, col;
   user_screen_cursor(v.rows, row, col);
   v.cursor_row[0] = static_cast<uint8_t>(row);

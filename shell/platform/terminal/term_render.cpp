@@ -62,10 +62,11 @@ void frame_from_video(TermFrame& f) {
   const PcState& st = pc_state();
   const PcVideo& v = st.bios;
   f.rows = v.rows;
-  size_t bytes = static_cast<size_t>(v.rows) * PC_COLS * 2;
+  f.cols = v.cols;
+  size_t bytes = static_cast<size_t>(v.rows) * v.cols * 2;
   std::memcpy(f.cells.data(), pc_video(0), bytes);
   for (int row = 0; row < v.rows; ++row)
-    for (int col = 0; col < PC_COLS; ++col) f.chars[static_cast<size_t>(row * PC_COLS + col)] = pc_shown_char(0, row, col);
+    for (int col = 0; col < f.cols; ++col) f.chars[pc_cell_offset(row, col, f.cols) / 2] = pc_shown_char(0, row, col);
   f.cursor_row = v.cursor_row[0];
   f.cursor_col = v.cursor_col[0];
   f.cursor_visible = !(v.cursor_start & 0x20) && f.cursor_row < v.rows;
@@ -73,15 +74,15 @@ void frame_from_video(TermFrame& f) {
   const MouseDriver& m = st.mouse;
   if (m.pointer_visible()) {
     int r = m.cell_row() - 1, c = m.cell_col() - 1;
-    if (r >= 0 && r < v.rows && c >= 0 && c < PC_COLS) {
-      uint8_t* cell = &f.cells[(r * PC_COLS + c) * 2];
+    if (r >= 0 && r < v.rows && c >= 0 && c < v.cols) {
+      uint8_t* cell = &f.cells[pc_cell_offset(r, c, f.cols)];
       uint16_t word = static_cast<uint16_t>(cell[0] | cell[1] << 8);
       word = static_cast<uint16_t>((word & m.screen_mask) ^ m.cursor_mask);
       if ((word & 0xFF) != cell[0]) {
         // The pointer's own glyph replaces a host character, both halves of a wide one.
-        const size_t i = static_cast<size_t>(r * PC_COLS + c);
+        const size_t i = pc_cell_offset(r, c, f.cols) / 2;
         if (f.chars[i] == PC_WIDE_RIGHT) f.chars[i - 1] = 0;
-        else if (f.chars[i] && c + 1 < PC_COLS && f.chars[i + 1] == PC_WIDE_RIGHT) f.chars[i + 1] = 0;
+        else if (f.chars[i] && c + 1 < f.cols && f.chars[i + 1] == PC_WIDE_RIGHT) f.chars[i + 1] = 0;
         f.chars[i] = 0;
       }
       cell[0] = word & 0xFF;
@@ -91,12 +92,12 @@ void frame_from_video(TermFrame& f) {
 }
 
 bool frame_equal(const TermFrame& a, const TermFrame& b) {
-  return a.rows == b.rows && a.cursor_visible == b.cursor_visible &&
+  return a.rows == b.rows && a.cols == b.cols && a.cursor_visible == b.cursor_visible &&
          a.cursor_block == b.cursor_block && a.cursor_row == b.cursor_row &&
          a.cursor_col == b.cursor_col &&
-         std::memcmp(a.cells.data(), b.cells.data(), static_cast<size_t>(a.rows) * PC_COLS * 2) == 0 &&
+         std::memcmp(a.cells.data(), b.cells.data(), static_cast<size_t>(a.rows) * a.cols * 2) == 0 &&
          std::memcmp(a.chars.data(), b.chars.data(),
-                     static_cast<size_t>(a.rows) * PC_COLS * sizeof(char32_t)) == 0;
+                     static_cast<size_t>(a.rows) * a.cols * sizeof(char32_t)) == 0;
 }
 
 namespace {
@@ -232,10 +233,10 @@ struct Writer {
 
 void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
   if (r.valid && frame_equal(f, r.last)) return;
-  const bool whole = !r.valid || r.last.rows != f.rows;
-  const int rows = std::min(f.rows, r.height), cols = std::min(PC_COLS, r.width);
-  auto cell = [&](int row, int col) { return &f.cells[static_cast<size_t>(row * PC_COLS + col) * 2]; };
-  auto chr = [](const TermFrame& fr, int row, int col) { return fr.chars[static_cast<size_t>(row * PC_COLS + col)]; };
+  const bool whole = !r.valid || r.last.rows != f.rows || r.last.cols != f.cols;
+  const int rows = std::min(f.rows, r.height), cols = std::min(f.cols, r.width);
+  auto cell = [&](int row, int col) { return &f.cells[pc_cell_offset(row, col, f.cols)]; };
+  auto chr = [](const TermFrame& fr, int row, int col) { return fr.chars[pc_cell_offset(row, col, fr.cols) / 2]; };
   auto blank_at = [&](int row, int col) {
     const uint8_t* c = cell(row, col);
     return !chr(f, row, col) && cp866_glyph(c[0]) == U' ' && erasable_attr(c[1], r.mono);
@@ -258,7 +259,7 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
   // background), and those cells need nothing more.
   int cleared = -1;
   if (whole) {
-    if (r.width <= PC_COLS && r.height <= f.rows) {
+    if (r.width <= f.cols && r.height <= f.rows) {
       int count[256] = {};
       for (int row = 0; row < rows; ++row)
         for (int col = 0; col < cols; ++col)
@@ -272,7 +273,7 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
   }
   auto same = [&](int row, int col) {
     const uint8_t* c = cell(row, col);
-    const uint8_t* l = &r.last.cells[static_cast<size_t>(row * PC_COLS + col) * 2];
+    const uint8_t* l = &r.last.cells[pc_cell_offset(row, col, f.cols)];
     return c[0] == l[0] && c[1] == l[1] && chr(f, row, col) == chr(r.last, row, col);
   };
   // A wide character is one piece with its right half: both are right or neither is, and
@@ -281,7 +282,7 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
     if (whole) return cleared >= 0 && cell(row, col)[1] == cleared && blank_at(row, col);
     if (!same(row, col)) return false;
     if (chr(f, row, col) == PC_WIDE_RIGHT) return same(row, col - 1);
-    if (col + 1 < PC_COLS && chr(f, row, col + 1) == PC_WIDE_RIGHT) return same(row, col + 1);
+    if (col + 1 < f.cols && chr(f, row, col + 1) == PC_WIDE_RIGHT) return same(row, col + 1);
     return true;
   };
   // Rows whose changes are all in the colours the terminal has now go first: a key that moves
@@ -342,7 +343,7 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
       }
       w.colour(c[1]);
       // A wide character whose right half lies past the terminal's edge shows as a blank.
-      const bool wide = col + 1 < PC_COLS && chr(f, row, col + 1) == PC_WIDE_RIGHT;
+      const bool wide = col + 1 < f.cols && chr(f, row, col + 1) == PC_WIDE_RIGHT;
       if (wide && col + 1 >= cols) w.put(U' ', cols);
       else w.put(glyph_at(row, col), cols, wide);
       if (wide) {

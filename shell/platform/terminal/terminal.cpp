@@ -101,12 +101,10 @@ void on_winch(int) {
   wake_from_signal();
 }
 
-bool monochrome() {
+// Fewer than 8 colours, or the user asked for none.
+bool monochrome(const TermFitness& fit) {
   if (const char* nc = std::getenv("NO_COLOR"); nc && *nc) return true;
-  const char* term = std::getenv("TERM");
-  if (!term) return false;
-  std::string t = term;
-  return t == "dumb" || t.rfind("vt", 0) == 0 || t.find("-m") == t.size() - 2;
+  return fit.colours < 8;
 }
 
 class Terminal final : public PcBackend {
@@ -126,21 +124,14 @@ class Terminal final : public PcBackend {
     }
   }
 
-  // A new terminal size: too small a terminal reads as a 40-column mode, which the shell
-  // refuses; the row count follows the terminal, keeping 25 rows when it was at 25.
+  // A new terminal size: the screen follows it; a terminal too small for any text mode keeps
+  // the screen as it was, frozen behind the notice, until it grows again.
   void apply_size() {
     renderer.width = term_cols;
     renderer.height = term_rows;
-    PcVideo& v = pc_bios();
-    v.cols = text_ok() ? PC_COLS : 40;
-    int max = std::clamp(term_rows, 25, PC_MAX_ROWS);
-    int rows = v.rows > 25 || v.rows > max ? max : 25;
-    if (rows != v.rows) {
-      v.rows = static_cast<uint16_t>(rows);
-      v.page_size = static_cast<uint16_t>(rows * PC_COLS * 2);
-      pc_state().mouse.ymax = static_cast<int16_t>(rows * 8 - 1);
-    }
+    small = !pc_fit_display();
   }
+  bool small = false;
 
   // Sleeps until the terminal has input, a signal wrote to the pipe or the time passed. An
   // epoll set, not poll: poll on a terminal also wakes whenever the terminal takes what was
@@ -239,6 +230,8 @@ class Terminal final : public PcBackend {
     for (const TermEvent& e : evs) {
       switch (e.kind) {
         case TermEvent::KEY:
+          // A frozen screen takes no keys but those that give up waiting.
+          if (small && !(s.small_exit_keys && pc_small_exit_key(e.key))) break;
           s.keys.push_back({e.key, e.shift, e.ch});
           break;
         case TermEvent::MODS:
@@ -263,10 +256,30 @@ class Terminal final : public PcBackend {
 
   void present() override {
     if (g_suspended) return;
+    if (small) return present_notice();
     frame_from_video(frame);
     if (renderer.valid && frame_equal(frame, renderer.last)) return;
     std::string out;
     render_frame(renderer, frame, out);
+    if (!out.empty()) write_str(out);
+  }
+
+  // A terminal too small for the screen shows the notice alone, centred and cut to fit.
+  void present_notice() {
+    TermFrame f;
+    f.rows = std::min(term_rows, PC_MAX_ROWS);
+    f.cols = std::min(term_cols, PC_MAX_COLS);
+    for (size_t i = 0; i < static_cast<size_t>(f.rows * f.cols); ++i) {
+      f.cells[i * 2] = ' ';
+      f.cells[i * 2 + 1] = 0x07;
+    }
+    const std::string_view text = pc_small_notice();
+    const int n = std::min<int>(static_cast<int>(text.size()), f.cols);
+    const int row = (f.rows - 1) / 2, col = (f.cols - n) / 2;
+    for (int i = 0; i < n; ++i) f.cells[pc_cell_offset(row, col + i, f.cols)] = static_cast<uint8_t>(text[i]);
+    if (renderer.valid && frame_equal(f, renderer.last)) return;
+    std::string out;
+    render_frame(renderer, f, out);
     if (!out.empty()) write_str(out);
   }
 
@@ -288,8 +301,10 @@ class Terminal final : public PcBackend {
     speaker_elapse(ms);
   }
   void tone(unsigned hz) override { speaker_tone(hz); }
-  int max_rows() override { return std::min(term_rows, PC_MAX_ROWS); }
-  bool text_ok() override { return term_rows >= 25 && term_cols >= 80; }
+  void display_size(int& rows, int& cols) override {
+    rows = term_rows;
+    cols = term_cols;
+  }
 
   void suspend() override {
     if (g_suspended) return;
@@ -324,6 +339,8 @@ Terminal* g_term = nullptr;
 int terminal_start() {
   if (g_active) return 0;
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return -1;
+  const TermFitness fit = term_fitness(std::getenv("TERM"));
+  if (!fit.full_screen) return -2;
   if (::tcgetattr(STDIN_FILENO, &g_saved) != 0) return -1;
   struct termios raw = g_saved;
   ::cfmakeraw(&raw);
@@ -344,11 +361,10 @@ int terminal_start() {
 
   g_term = new Terminal;
   g_term->query_size();
-  g_term->renderer.mono = monochrome();
+  g_term->renderer.mono = monochrome(fit);
   g_term->renderer.rep = term_has_repeat();
   g_term->decoder.set_erase(static_cast<uint8_t>(g_saved.c_cc[VERASE]));
-  int rows = std::clamp(g_term->term_rows, 25, PC_MAX_ROWS);
-  pc_install(g_term, rows);
+  pc_install(g_term);
   pc_bios().adapter = g_term->renderer.mono ? PC_MONO : PC_VGA;
   pc_bios().mode = g_term->renderer.mono ? 7 : 3;
   g_term->apply_size();
@@ -360,6 +376,11 @@ int terminal_start() {
 }
 
 void terminal_stop() { terminal_stop(false); }
+
+void terminal_size(int& rows, int& cols) {
+  rows = g_term ? g_term->term_rows : 0;
+  cols = g_term ? g_term->term_cols : 0;
+}
 
 void terminal_stop(bool keep_screen) {
   if (!g_active) return;
@@ -376,7 +397,7 @@ void terminal_stop(bool keep_screen) {
   g_active = false;
   g_kitty = false;
   g_suspended = false;
-  pc_install(nullptr, 25);
+  pc_install(nullptr);
   delete g_term;
   g_term = nullptr;
 }

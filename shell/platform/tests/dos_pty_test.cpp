@@ -25,8 +25,10 @@ struct CountingBackend final : PcBackend {
   uint64_t now_ms() override { return 0; }
   void sleep_ms(unsigned) override {}
   void tone(unsigned) override {}
-  int max_rows() override { return 25; }
-  bool text_ok() override { return true; }
+  void display_size(int& rows, int& cols) override {
+    rows = 25;
+    cols = 80;
+  }
   void suspend() override { ++g_suspended; }
   void resume() override { ++g_resumed; }
 };
@@ -107,12 +109,12 @@ std::vector<std::string> screen_rows(int rows, std::vector<uint8_t>* attrs = nul
 class PtyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc_install(&g_counting, 25);
+    pc_install(&g_counting);
     map_c(t);
     user_screen_feed("\033c");  // a fresh user screen
     setenv("SHELL", "/bin/sh", 1);
   }
-  void TearDown() override { pc_install(nullptr, 25); }
+  void TearDown() override { pc_install(nullptr); }
   std::future<int> start(std::string line) {
     return std::async(std::launch::async,
                       [this, line] { return run_command(line, term.tty(), term.tty()); });

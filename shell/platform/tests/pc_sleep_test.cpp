@@ -16,14 +16,16 @@ class WaitRecorder final : public PcBackend {
   uint64_t now_ms() override { return clock; }
   void sleep_ms(unsigned ms) override { clock += ms; }
   void tone(unsigned) override {}
-  int max_rows() override { return 25; }
-  bool text_ok() override { return true; }
+  void display_size(int& rows, int& cols) override {
+    rows = 25;
+    cols = 80;
+  }
 };
 
 struct PcSleepTest : ::testing::Test {
   WaitRecorder rec;
-  void SetUp() override { pc_install(&rec, 25); }
-  void TearDown() override { pc_install(nullptr, 25); }
+  void SetUp() override { pc_install(&rec); }
+  void TearDown() override { pc_install(nullptr); }
   int wait_once() {
     rec.waits.clear();
     pc_key_waiting();

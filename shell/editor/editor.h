@@ -8,6 +8,7 @@
 
 struct StoreBlock;
 struct EditClipboard;
+struct TextCodes;
 
 // A key of the search commands and where on the caller's screen it can be clicked; a negative
 // code answers the right mouse button. Entry 0 finds, 1 finds again, 2 changes.
@@ -49,6 +50,7 @@ struct EditorState {
   uint8_t line_end;      // LINE_END_*: how the file ended its lines, and so how it is saved
   uint8_t read_only;     // kept for the whole edit once the file was found read-only or binary
   uint8_t window_shown;  // the window is drawn (not after a failed load)
+  TextCodes* codes;      // a UTF-8 text: the character of each stored code; null for bytes
 };
 
 // The caller's record of one edit: zeroed before the first call.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "copy_internal.h"
+#include "cp866.h"
 #include "dos.h"
 #include "messages.h"
 #include "msg_box.h"
@@ -56,10 +57,10 @@ int create_target(const FileEntry& entry, uint64_t size, int in, const char* sou
   }
   if (onto_itself(source, dest)) return kPassedOver;
   if (copy_flags & CF_OVERWRITE_ALL) return dos_create(dest, attr);
-  std::string text =
-      std::string(message_text(MSG_THE_FILE)) + entry.name + message_text(MSG_ALREADY_EXISTS);
+  const std::string text = cp866_to_utf8(message_text(MSG_THE_FILE)) + dos_shown_name(dest, entry.name) +
+                           cp866_to_utf8(message_text(MSG_ALREADY_EXISTS));
   WindowSpec style = copy_op.question;
-  int a = msg_box(&style, text.c_str(), message_text(MSG_OVERWRITE_ALL_SKIP), MB_EXPLODE);
+  int a = msg_box(&style, text.c_str(), message_text(MSG_OVERWRITE_ALL_SKIP), MB_EXPLODE | MB_HOST_TEXT);
   if (a == 1) copy_flags |= CF_OVERWRITE_ALL;
   if (a == 0 || a == 1) return dos_create(dest, attr);
   copy_flags |= CF_SKIP;

@@ -312,6 +312,10 @@ const MessageSource kEnglish[] = {
     {304, 0, "Path too long: what lies deeper@could not be reached and stays in"},
     {305, 0, "The command does not fit@in a command line: nothing was run"},
     {306, 0, "A line of the file is too long:@nothing was run"},
+    {307, 3, "  Host names             "},
+    {308, 0, "Host names in panels"},
+    {309, 0, " skipped: not your own"},
+    {310, 0, " skipped: others may write"},
     {-1, 0, ""},
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cp866.h"
+#include "host_text.h"
 #include "dos.h"
 #include "entry_fields.h"
 #include "messages.h"
@@ -78,11 +79,11 @@ void draw_description(const Panel& p, const Panel& d) {
 void draw_host_path(const Panel& p, const Panel& d) {
   std::string host;
   if (dos_host_path(d.path, host) != 0) return;
-  std::string text = utf8_to_cp866(host);
   const int room = inner_width(p) - 2;
   if (room < 8) return;
-  if (static_cast<int>(text.size()) > room) text = "..." + text.substr(text.size() - (room - 3));
-  draw_centred(p, 10, " " + text + " ");
+  const std::string text = " " + host_text_tail(host, room) + " ";
+  const int col = std::max(1, (inner_width(p) - host_text_cells(text)) / 2 + 1);
+  win_host_text(&p.window, 10, col, text, p.window.body_bg, p.window.body_fg, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and of their mini status lines, and the info view. Commands never draw the panels
 // themselves: they set the Panel flags and the state bits, and the screen's pass honours them.
 #pragma once
+#include <string>
 #include <cstdint>
 
 #include "dos.h"
@@ -65,7 +66,23 @@ void qx_drawbrif_file(Panel& p);
 void panel_draw_entry(Panel& p, int index);
 // Where an entry is drawn: row (1-based inside the frame) and column; false when not in view.
 bool panel_entry_place(const Panel& p, int index, int& row, int& col);
+// A full view wider than 40 columns shows the entries by their host names, and with
+// OPT_HOST_NAMES every full and brief view does.
+bool panel_shows_host_names(const Panel& p);
+// The Options menu's host names: switches OPT_HOST_NAMES, sorts and redraws the panels.
+void panels_host_names();
+// Sorts every file panel again (the order by name follows OPT_HOST_NAMES) and redraws it.
+void panels_resort();
+// The name entry `index` shows, as quick search matches it, in UTF-8: its 8.3 name, or in a
+// panel that shows host names its host name.
+std::string panel_shown_name(const Panel& p, int index);
 void qx_drawmini(Panel& p);
+// A file of the panel's directory (or of the home directory) that was passed over because it
+// is not the user's own (trust: DOS_TRUST_FOREIGN or DOS_TRUST_WRITABLE): the mini status line
+// says so, once per file and directory, until the cursor moves or the directory changes.
+void panel_note_passed_over(Panel& p, const char* name, int trust);
+// A fresh start: nothing has been said.
+void panel_forget_passed_over();
 
 // The screen cell (row, column) where the active panel's cursor bar was last drawn, for the
 // colour dialog.

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what building and running qx needs on Debian 12 (as root or through sudo); with
-# --test also what the tests need: GoogleTest and the benchmark library, tmux, fish, the package
+# --test also what the tests need: GoogleTest and the benchmark library, tmux, fish, python3 (screen
+# comparisons of the end-to-end tests), the package
 # and manual-page tools, the Windows cross compiler, Wine, Xvfb, the image tools and clang
 # (the fuzzers).
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config zlib1g-dev libssl-dev libvterm-dev libncurses-dev
       libasound2-dev libattr1-dev)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev tmux zip
-      dpkg-dev file man-db groff-base lintian fish
+      dpkg-dev file man-db groff-base lintian fish python3
       g++-mingw-w64-x86-64-win32 libz-mingw-w64-dev wine64
       xvfb xdotool imagemagick fonts-liberation
       clang libclang-rt-14-dev)

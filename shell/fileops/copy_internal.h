@@ -14,6 +14,7 @@ struct CopyOp {
   std::vector<char> buffer;  // the one block buffer of the operation
   int block = 0;             // its size in bytes
   std::vector<const char*> dest_stack;  // destination directories, the innermost last
+  bool tree_dropped = false;  // the destination drive's tree cache was dropped for this item
   WindowSpec progress{};     // the progress window
   WindowSpec question{};     // questions and errors, with the operation's title
   bool progress_open = false;

@@ -205,15 +205,19 @@ void copy_entry(const char* source_dir, FileEntry& entry, const char* destinatio
     return;
   }
   if (entry.attr & DOS_A_DIR) {
-    // A tree copied into itself would never end.
-    if (dos_path_within(dest, source)) {
-      fail(MSG_UNABLE_TO_COPY);
-      return;
-    }
+    // A tree copied into itself would never end. Below the top, a directory just made is
+    // not a link and its parent passed this check, so it cannot lie inside its source: only
+    // one that was there already is looked at.
+    if (top) copy_op.tree_dropped = false;
+    if (top && dos_path_within(dest, source)) return fail(MSG_UNABLE_TO_COPY);
     disk_error_clear();
-    // One that is there already is used as it is.
-    if (tree_mkdir_copy(dest, source) < 0)
-      return fail(disk_error_happened() ? 0 : MSG_UNABLE_TO_COPY);
+    // One that is there already is used as it is. The drive's tree cache is dropped with the
+    // first directory made; the rest of the tree changes nothing more there.
+    const int made = copy_op.tree_dropped ? dos_mkdir_copy(dest, sizeof dest, source)
+                                          : tree_mkdir_copy(dest, source);
+    if (made < 0) return fail(disk_error_happened() ? 0 : MSG_UNABLE_TO_COPY);
+    if (made == 0) copy_op.tree_dropped = true;
+    if (!top && made == 1 && dos_path_within(dest, source)) return fail(MSG_UNABLE_TO_COPY);
     if (top) copy_op.top_dir = dest;
     copy_op.dest_stack.push_back(dest);
     copy_dir_contents(source);

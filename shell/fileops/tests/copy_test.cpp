@@ -307,6 +307,24 @@ TEST_F(Copy, NothingIsEverCopiedOntoItself) {
   }
 }
 
+// Below the top only directories that were there already are looked at: one of them may be a
+// link that leads back into the tree being copied.
+TEST_F(Copy, ADirectoryAlreadyInTheTargetThatLeadsIntoTheSourceIsRefused) {
+  dir("A");
+  dir("A/SUB");
+  dir("A/SUB/DEEP");
+  write(c("A/SUB/DEEP/f.txt"), "f");
+  ASSERT_EQ(mkdir(d("A").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(c("A/SUB/DEEP").c_str(), d("A/SUB").c_str()), 0);
+  draw_all();
+  cursor_on("A");
+  accept();
+  answer({"Unable to Copy/Move"}, K_ENTER);
+  copy_or_move(CM_COPY);
+  EXPECT_FALSE(exists(c("A/SUB/DEEP/DEEP")));
+  EXPECT_EQ(slurp(c("A/SUB/DEEP/f.txt")), "f");
+}
+
 TEST_F(Copy, AMoveTakesEveryFileOfATreeAndThenItsSource) {
   dir("BIG");
   for (int i = 0; i < 40; ++i) write(c("BIG/f" + std::to_string(i) + ".txt"), std::to_string(i));

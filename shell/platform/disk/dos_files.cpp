@@ -176,13 +176,32 @@ int dos_handle_attr(int handle) {
 
 namespace {
 
+bool running_as_root() {
+  static const bool root = geteuid() == 0;
+  return root;
+}
+
 // Permission bits stop nothing for root: a directory without write bits takes no new file,
 // as it would refuse anyone else.
 bool dir_writable(const Resolved& r) {
   struct stat ds;
-  static const bool root = geteuid() == 0;
-  if (!root || stat(r.dir_host.c_str(), &ds) != 0) return true;
+  if (!running_as_root() || stat(r.dir_host.c_str(), &ds) != 0) return true;
   return (ds.st_mode & 0222) != 0;
+}
+
+// A new file made in its directory: the table of the directory learns of it. The stat taken
+// for the table also tells root whether the directory took the file at all; one without write
+// bits has it removed again, so the check costs nothing more than keeping the table.
+int new_file_made(const Resolved& r, int fd) {
+  struct stat ds;
+  const bool have = stat(r.dir_host.c_str(), &ds) == 0;
+  if (have && running_as_root() && !(ds.st_mode & 0222)) {
+    close(fd);
+    unlink(r.host.c_str());
+    return -DOS_E_ACCESS_DENIED;
+  }
+  name_table_added(r.dir_host, r.leaf_host, DT_REG, last_dos_name(r), have ? &ds : nullptr);
+  return fd;
 }
 
 // A new file beside `host` for replacing it: hidden, and never one that is there already.
@@ -232,13 +251,12 @@ int create_resolved(const Resolved& r, uint8_t attr, bool only_new) {
     // The file keeps the permissions it had, as a truncated one would.
     if (fd >= 0 && !foreign) fchmod(fd, st.st_mode & 0777);
   } else {
-    if (!r.cache && !dir_writable(r)) return -DOS_E_ACCESS_DENIED;
     struct stat st;
     fd = open_regular(r, O_RDWR | O_CREAT | O_EXCL, 0666, true, st);
     // Made by someone else since the directory was read.
     if (fd == -DOS_E_FILE_EXISTS && !r.cache) name_table_stale(r.dir_host);
     if (fd == -DOS_E_FILE_EXISTS && !only_new) fd = -DOS_E_ACCESS_DENIED;
-    if (fd >= 0 && !r.cache) name_table_added(r.dir_host, r.leaf_host, DT_REG, last_dos_name(r));
+    if (fd >= 0 && !r.cache) fd = new_file_made(r, fd);
   }
   if (fd < 0) return fd;
   uint8_t plain = DOS_A_ARCHIVE | (r.leaf_host.starts_with('.') ? DOS_A_HIDDEN : 0);

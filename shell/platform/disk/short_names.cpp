@@ -408,9 +408,12 @@ int refresh(NameTable& t, int fd, off_t size) {
 // After a change made here: the new stat, and "." asked again. The stat is taken at once: a
 // file system that stamps times finely only once they were looked at gives a change by others
 // just after this one a time of its own.
-void changed_here(NameTable& t) {
+void changed_here(NameTable& t, const struct stat* now = nullptr) {
   struct stat st;
-  if (stat(t.dir.c_str(), &st) == 0) take_stat(t, st);
+  if (now)
+    take_stat(t, *now);
+  else if (stat(t.dir.c_str(), &st) == 0)
+    take_stat(t, st);
   t.self = EntryFacts();
 }
 
@@ -621,7 +624,7 @@ void name_tables_trim() {
 }
 
 void name_table_added(const std::string& dir, std::string_view host, uint8_t type,
-                      std::string_view first_choice) {
+                      std::string_view first_choice, const struct stat* dir_now) {
   auto it = cache().by_dir.find(dir);
   if (it == cache().by_dir.end()) return;
   NameTable& t = *it->second;
@@ -637,7 +640,7 @@ void name_table_added(const std::string& dir, std::string_view host, uint8_t typ
     }
     index_put(t.by_host, host, i);
   }
-  changed_here(t);
+  changed_here(t, dir_now);
 }
 
 NameTable* name_table_cached(const std::string& dir) {

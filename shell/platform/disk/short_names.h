@@ -1,6 +1,7 @@
 // Short names: the 8.3 name under which each host entry is seen, per directory, and the memory
 // of which host name a short name stood for. Internal to the disk services.
 #pragma once
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -96,9 +97,10 @@ NameTable* name_table_cached(const std::string& dir);
 void name_table_touched(const std::string& dir);
 // Keeps a cached table in step with an entry this process made (of the kind DT_*) or removed.
 // `first_choice` is the short name the host name takes first (its own 8.3 name, else its first
-// alias), when the caller has it already: it is taken when free.
+// alias), when the caller has it already: it is taken when free. `dir_now` is the directory's
+// stat taken after the change, when the caller has one.
 void name_table_added(const std::string& dir, std::string_view host, uint8_t type = 0,
-                      std::string_view first_choice = {});
+                      std::string_view first_choice = {}, const struct stat* dir_now = nullptr);
 void name_table_removed(const std::string& dir, std::string_view host);
 // The directory holds what its table does not know (found out by a create that met a file):
 // the table is read again when next asked for.

@@ -522,6 +522,39 @@ TEST_F(FilesTest, TheTreeCacheIsKeptOnlyInTheUsersOwnDirectory) {
   unsetenv("XDG_CACHE_HOME");
 }
 
+// Root writes anywhere; a directory without write bits still takes no new file, and none is
+// left behind in it. The name table of the directory stays right either way.
+TEST_F(FilesTest, ADirectoryWithoutWriteBitsTakesNoNewFile) {
+  t.dir("RO");
+  auto listed = [] {
+    int n = 0;
+    DosFind f;
+    for (int r = dos_find_first("C:\\RO\\*.*", DOS_A_ALL, f); r == 0; r = dos_find_next(f))
+      n += f.name[0] != '.';
+    return n;
+  };
+  struct Case {
+    const char* what;
+    mode_t mode;
+    bool made;
+  } cases[] = {{"read-only", 0555, false}, {"writable", 0755, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    chmod(t.path("RO").c_str(), k.mode);
+    ASSERT_EQ(listed(), 0);  // the table of the directory is cached
+    const int h = dos_create("C:\\RO\\NEW.TXT", DOS_A_ARCHIVE);
+    if (k.made) {
+      ASSERT_GE(h, 5);
+      EXPECT_EQ(dos_close(h), 0);
+      EXPECT_EQ(listed(), 1);
+    } else {
+      EXPECT_EQ(h, -DOS_E_ACCESS_DENIED);
+      EXPECT_FALSE(t.exists("RO/NEW.TXT"));
+      EXPECT_EQ(dos_get_attr("C:\\RO\\NEW.TXT"), -DOS_E_FILE_NOT_FOUND);
+    }
+  }
+}
+
 // Enter runs what the host can run: an execute bit and a "#!" line or an ELF header.
 TEST_F(FilesTest, WhatTheHostCanRun) {
   const std::string elf("\x7f" "ELF\x02\x01\x01", 7);

@@ -4,7 +4,7 @@
 # characters; F4 types é, ж and 日 into a UTF-8 text (all three as UTF-8) and into a code page
 # 866 text (ж as its byte, the others refused), checked with cmp; a code page 866 text opened
 # and saved unchanged stays byte for byte. At 80x25 the left panel is widened over the right
-# one; a wider terminal gives the room by itself.
+# one; at 120x40 the panels have the room by themselves.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 source "$(dirname "$0")/lib/tmux.sh"
 build=${1:-build}
@@ -91,5 +91,22 @@ tm_keys F2
 tm_keys F10
 tm_wait_row 25 '1Help'
 cmp "$c/k.txt" "$TM_TMP/k.orig" || fail "k.txt changed: $(od -An -c "$c/k.txt")"
+qx_quit
+
+# At 120x40 each panel is 60 columns wide by itself: the full view's name field takes the extra
+# width, and a name longer than it ends in an arrow.
+tm_stop
+TM_SOCK="$TM_SOCK-wide"
+tm_start 120 40 "cd '$c' && '$qx'"
+tm_wait_row 40 '1Help'
+tm_keys F9
+tm_wait 'Panel  Type'
+tm_keys Enter
+tm_wait 'quick View'
+tm_keys f
+tm_wait_row 2 'Size'
+tm_wait '║日本語のメモ\.txt +│'
+tm_wait '║ёлка\.txt +│'
+tm_wait '║Überlänge Datei — ein sehr [^│]*→│'
 qx_quit
 echo ok

@@ -161,6 +161,7 @@ int text_load(Editor& e, const char* path) {
     return ED_NO_MEMORY;
   }
   size *= 2;  // the loop halved it once more after the allocation
+  e.s.stamp_known = dos_handle_stamp(h, e.s.file_stamp) == 0;
   e.s.binary = 0;
   e.s.line_end = LINE_END_CRLF;
   Loader text(e, h, line.get(), buffer.get(), size);
@@ -180,13 +181,21 @@ int text_load(Editor& e, const char* path) {
 
 int text_save(Editor& e, const char* path, uint16_t save_mode) {
   const std::string_view name = path ? path : "";
+  const int kind = dos_save_kind(name);
+  if (kind == DOS_SAVE_LINK_GONE) return ED_LINK_GONE;
+  if (kind == DOS_SAVE_LINK_LOCKED) return ED_LINK_LOCKED;
+  // Another program's version of the file is not written over unasked.
+  if (e.s.stamp_known && !(save_mode & (SAVE_NEW_ONLY | SAVE_ANY_VERSION))) {
+    DosFileStamp now;
+    if (dos_file_stamp(name, now) != 0 || !(now == e.s.file_stamp)) return ED_CHANGED;
+  }
   // The attributes of a file that is there go to its new version.
   const int attr = dos_get_attr(name);
   if (attr < 0 && attr != -DOS_E_FILE_NOT_FOUND && attr != -DOS_E_PATH_NOT_FOUND) return map_error(attr);
   if (attr >= 0 && (attr & DOS_A_DIR)) return ED_DENIED;
   if (attr < 0 && !(save_mode & SAVE_CREATE)) return ED_NOT_FOUND;
   const uint8_t keep = attr >= 0 ? static_cast<uint8_t>(attr & ~DOS_A_RDONLY) : DOS_A_ARCHIVE;
-  const int h = dos_create(name, keep, DOS_NAME_TYPED, save_mode & SAVE_NEW_ONLY);
+  const int h = dos_create_edited(name, keep, save_mode & SAVE_NEW_ONLY);
   if (h < 0) return map_error(h);
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kWriteBuffer]);
   auto fail = [&](int r) {
@@ -205,5 +214,7 @@ int text_save(Editor& e, const char* path, uint16_t save_mode) {
       return fail(ED_IO_ERROR);
   if (!out.flush() || dos_commit(h) != 0) return fail(ED_IO_ERROR);
   const int c = dos_close(h);
-  return c < 0 ? map_error(c) : 0;
+  if (c < 0) return map_error(c);
+  e.s.stamp_known = dos_file_stamp(name, e.s.file_stamp) == 0;
+  return 0;
 }

@@ -60,6 +60,7 @@ int load(Editor& e) {
   EditContext& k = *e.ctx;
   text_start(e);
   e.s.read_only = 0;
+  e.s.stamp_known = 0;
   const int attr = dos_get_attr(k.file_name ? k.file_name : "");
   int r;
   {
@@ -151,6 +152,7 @@ int editor_run(EditContext* context, EventRecord* event_out) {
     e.s.read_only = 0;
     e.s.binary = 0;
     e.s.line_end = LINE_END_CRLF;
+    e.s.stamp_known = 0;
     load_current(e);
     show = true;
   }

@@ -201,6 +201,17 @@ class FrontEnd {
         pending_ = NONE;
         name_.clear();
         return continue_editing();
+      case ED_CHANGED:
+        if (yes(MSG_FILE_CHANGED_OVERWRITE)) {
+          ctx_.save_mode |= SAVE_ANY_VERSION;
+          return EC_NO_SAVE_SCREEN | EC_SAVE | (pending_ == QUIT ? EC_END : 0);
+        }
+        pending_ = NONE;
+        return continue_editing();
+      case ED_LINK_GONE:
+      case ED_LINK_LOCKED:
+        pending_ = NONE;
+        return error(r == ED_LINK_GONE ? MSG_LINK_TARGET_GONE : MSG_LINK_TARGET_LOCKED);
       case ED_NO_HANDLE:
       case ED_DENIED:
         error(MSG_NO_HANDLE_OR_PROTECT_FILE);
@@ -217,7 +228,8 @@ class FrontEnd {
       const char* chosen = ask_file_name("*.*", 0, 0);
       if (!chosen) return continue_editing();
       name_ = chosen;
-      ctx_.save_mode = SAVE_CREATE | SAVE_NEW_ONLY;
+      // Another file than the one read: what that one was is no measure of it.
+      ctx_.save_mode = SAVE_CREATE | SAVE_NEW_ONLY | SAVE_ANY_VERSION;
     } else {
       // A viewed text that nobody changed is already what its file holds.
       if (read_only_text() && !ctx_.changed) {

@@ -7,6 +7,7 @@
 #include "ask.h"
 #include "blanker.h"
 #include "commands.h"
+#include "config_text.h"
 #include "console.h"
 #include "dos.h"
 #include "fileops.h"
@@ -132,6 +133,10 @@ int qx_run(int argc, char** argv) {
     find_home_dir();
     setup_load();
     find_home_dir();
+    // What saves of the shell's own files killed before their rename left behind.
+    if (first_pass)
+      for (const char* own : {"QX.MNU", "QX.EXT"})
+        if (const std::string path = home_file(own); !path.empty()) dos_drop_stale_saves(path);
     // 5-7.
     console_greeting(first_pass);
     // 8.

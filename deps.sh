@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
       zlib1g-dev libssl-dev libvterm-dev libncurses-dev libasound2-dev libattr1-dev tmux zip
-      dpkg-dev file man-db groff-base
+      dpkg-dev file man-db groff-base lintian
       g++-mingw-w64-x86-64-win32 libz-mingw-w64-dev wine64
       xvfb xdotool imagemagick fonts-liberation)
 missing=()

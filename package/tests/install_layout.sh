@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# `cmake --install` puts every file where the Debian layout has it, and the installed qx, run by
-# a user who cannot write its directory, keeps its settings in that user's own directory: the
+# `cmake --install` puts every file where the Debian layout has it, and the installed qx keeps
+# its settings in the user's own directory, even when it could write its own (as root): the
 # first start makes it, Shift-F9 saves there, and the next start reads what was saved.
 # Usage: install_layout.sh BUILD_DIR
 source "$(dirname "$0")/../../tests/e2e/lib/tmux.sh"
@@ -24,21 +24,13 @@ if [ -n "$(find "$build" -name QX.HLP -print -quit)" ]; then
 fi
 [ -z "$(find "$prefix" -name '*test*')" ] || fail "test programs were installed: $(find "$prefix" -name '*test*')"
 
-# The user: as root, nobody, since root writes any directory; else this user, with the
-# program's directory made read-only.
-user=()
-if [ "$(id -u)" -eq 0 ]; then
-  command -v setpriv >/dev/null || { echo "skipped: running as root without setpriv to become another user"; exit 77; }
-  user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  chmod 755 "$TM_TMP"
-else
-  chmod a-w "$prefix/bin"
-fi
+# The user runs the installed qx with its directory writable (root writes any directory; so
+# may the owner of a prefix in $HOME): nothing is written under the prefix all the same.
 config="$HOME/config"
 c="$TM_TMP/c"
 mkdir -p "$c/work"
-[ "$(id -u)" -eq 0 ] && chown -R 65534:65534 "$HOME" "$c"
-qx="env -u QX HOME='$HOME' XDG_CONFIG_HOME='$config' QXDRIVES='C=$c' SHELL=/bin/sh QX_TIME_SCALE=0.01 ${user[*]} '$prefix/bin/qx'"
+touch "$TM_TMP/installed"
+qx="env -u QX HOME='$HOME' XDG_CONFIG_HOME='$config' QXDRIVES='C=$c' SHELL=/bin/sh QX_TIME_SCALE=0.01 '$prefix/bin/qx'"
 
 tm_start 80 25 "cd '$c/work' && $qx"
 tm_wait_row 25 '1Help'
@@ -51,7 +43,8 @@ tm_keys S-F9
 tm_wait 'Do You wish to save current setup \?'
 tm_keys Enter
 qx_quit
-[ -e "$prefix/bin/QX.INI" ] && fail "QX.INI was written into the program's directory"
+written=$(find "$prefix" -newer "$TM_TMP/installed")
+[ -z "$written" ] || fail "qx wrote under its prefix: $written"
 [ "$(stat -c %s "$config/qx/QX.INI" 2>/dev/null)" = 5144 ] || fail "no whole QX.INI in $config/qx"
 grep -q 'echo saved-last' "$config/qx/QX.INI" || fail "Shift-F9 did not save the history"
 [ "$(stat -c %a "$config/qx")" = 700 ] || fail "the settings directory is not the user's alone"

@@ -27,8 +27,7 @@ void edit_config_file(int kind) {
   if (r == 0) {
     path = home_file(file);
     if (path.empty()) {
-      const std::string missing = std::string(message_text(MSG_COULD_NOT_FIND_FILE)) + file + "'";
-      msg_box(&alert_spec, missing.c_str(), nullptr, MB_ERROR);
+      say_not_found(file);
       return;
     }
   } else if (r == 1) {

@@ -211,8 +211,9 @@ int find_home_dir() {
   const char* qx = host_env("QX");
   int drive = settings_hooks.current_drive();
   int r = home_dir_rule(settings.home_dir, qx, program, drive);
-  if ((qx && *qx) || (r == 0 && setup_file_access.dir_writable(settings.home_dir))) return r;
-  // An installed program's directory is not the user's to write: the user's own instead.
+  if ((qx && *qx) || (r == 0 && setup_file_access.present(settings.home_dir, "QX.INI"))) return r;
+  // The program's directory only for a portable copy that already keeps its QX.INI there: an
+  // installed prefix or a build tree is not where settings belong, even when it can be written.
   char config[4096];
   if (setup_file_access.config_dir(config, sizeof config) != 0) config[0] = 0;
   return home_dir_rule(settings.home_dir, config, nullptr, drive);

@@ -244,8 +244,8 @@ const char* program_path();
 // a separator unless taken from `qx_env`. 0, or -1 (and empty) when it does not fit `out`.
 int home_dir_rule(std::span<char> out, const char* qx_env, const char* program, int drive);
 // The rule run on QX, the program path (or the program file) and the current drive, into
-// home_dir; without QX, a program directory that cannot be written gives way to the user's
-// settings directory. An empty home_dir makes loading give defaults and saving fail.
+// home_dir; without QX, the program's directory only when a QX.INI stands there (a portable
+// copy), else the user's settings directory. An empty home_dir makes loading give defaults and saving fail.
 int find_home_dir();
 
 // Appends a backslash unless the text ends in one, then the name. 0, or -1 with the text

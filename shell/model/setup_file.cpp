@@ -3,4 +3,4 @@
 #include "host_files.h"
 
 SetupFileAccess setup_file_access{host_setup_read, host_setup_replace, host_program_file,
-                                  host_setup_dir_writable, host_setup_config_dir};
+                                  host_setup_present, host_setup_config_dir};

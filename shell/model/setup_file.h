@@ -12,8 +12,8 @@ struct SetupFileAccess {
   int (*replace)(const char* dir, const char* name, const uint8_t* buf, size_t size);
   // The path of the running program file into `out`; 0 or -1.
   int (*program_file)(char* out, size_t size);
-  // Whether files can be made in the directory.
-  bool (*dir_writable)(const char* dir);
+  // Whether a regular file `name` stands in the directory.
+  bool (*present)(const char* dir, const char* name);
   // The user's own settings directory (host path, ending in "/") into `out`; 0 or -1.
   int (*config_dir)(char* out, size_t size);
 };

@@ -52,6 +52,15 @@ bool dos_home() {
   return h[0] && h[1] == ':';
 }
 
+// A file of a host directory, which may lie outside the drives.
+bool read_host_file(const char* dir, const char* name, std::string& contents) {
+  std::vector<uint8_t> buf(1 << 20);
+  long got = setup_file_access.read(dir, name, buf.data(), buf.size());
+  if (got < 0) return false;
+  contents.assign(reinterpret_cast<const char*>(buf.data()), static_cast<size_t>(got));
+  return true;
+}
+
 // The file in the home directory, which is usually a host directory outside the drives.
 bool read_home_file(const char* name, std::string& contents) {
   if (dos_home()) {
@@ -61,18 +70,20 @@ bool read_home_file(const char* name, std::string& contents) {
   std::string lower(name);
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  std::vector<uint8_t> buf(1 << 20);
-  for (const std::string& n : {std::string(name), lower}) {
-    long got = setup_file_access.read(settings.home_dir, n.c_str(), buf.data(), buf.size());
-    if (got >= 0) {
-      contents.assign(reinterpret_cast<const char*>(buf.data()), static_cast<size_t>(got));
-      return true;
-    }
-  }
+  for (const std::string& n : {std::string(name), lower})
+    if (read_host_file(settings.home_dir, n.c_str(), contents)) return true;
   return false;
 }
 
 }  // namespace
+
+bool read_named_file(const std::string& path, std::string& contents) {
+  if (!path.starts_with('/')) return read_dos_file(path, contents);
+  const size_t sep = path.rfind('/');
+  const std::string dir = path.substr(0, sep + 1), leaf = path.substr(sep + 1);
+  contents.clear();
+  return !leaf.empty() && read_host_file(dir.c_str(), leaf.c_str(), contents);
+}
 
 std::string home_file(const char* name) {
   char path[DOS_PATH_BUF + 16];
@@ -100,7 +111,11 @@ bool open_config_file(const char* name, bool main_only, std::string& contents) {
     if (dos_get_attr(local) >= 0 && read_dos_file(local, contents)) return true;
   }
   if (read_home_file(name, contents)) return true;
-  std::string text = std::string(message_text(MSG_COULD_NOT_FIND_FILE)) + name + "'";
-  msg_box(&alert_spec, text.c_str(), nullptr, MB_ERROR);
+  say_not_found(name);
   return false;
+}
+
+void say_not_found(std::string_view name) {
+  const std::string text = message_text(MSG_COULD_NOT_FIND_FILE) + std::string(name) + "'";
+  msg_box(&alert_spec, text.c_str(), nullptr, MB_ERROR);
 }

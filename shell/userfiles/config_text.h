@@ -16,8 +16,13 @@ std::vector<TextPiece> split_pieces(std::string_view data, size_t max_bytes);
 // The contents of `name` from the current directory (unless `main_only`) or else the home
 // directory: true when found and read. Not found: the "Could not find file" box.
 bool open_config_file(const char* name, bool main_only, std::string& contents);
+// The "Could not find file" box for the name.
+void say_not_found(std::string_view name);
 // The whole of a file by DOS path; false when it cannot be read.
 bool read_dos_file(const std::string& path, std::string& contents);
+// The whole of a file named as a user may type it: a DOS path, or a host path (one beginning
+// with "/", anywhere on the host); false when it cannot be read.
+bool read_named_file(const std::string& path, std::string& contents);
 // A name in the current directory, the active panel's.
 std::string local_file(const char* name);
 // The home directory joined with a name, as a DOS path; "" when no drive holds the directory.

@@ -69,7 +69,9 @@ bool user_menu(const char* file, bool main_only) {
   std::string data;
   if (!file) {
     if (!open_config_file("QX.MNU", main_only, data)) return false;
-  } else if (!read_dos_file(file, data)) {
+  } else if (!read_named_file(file, data)) {
+    // A chain to a file that is not there says so, then its menu shows again.
+    say_not_found(file);
     return false;
   }
   Panel* p = active_panel();

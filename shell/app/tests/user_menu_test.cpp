@@ -1,5 +1,8 @@
 // F2 and Enter with a directory's own QX.MNU and QX.EXT, on the headless screen: the menu, its
 // hot keys, a refused command, the association of the current file.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -108,6 +111,63 @@ TEST_F(UserMenu, TheExternalEditorGetsTheFileAsOneWord) {
   key(EV_ALT + EV_F4);  // the other editor: the built-in one
   EXPECT_TRUE(built_in);
   EXPECT_FALSE(settings.state & ST_RUN_COMMAND);
+}
+
+// A chain opens the menu file it names by a DOS path or by a host path, even one outside the
+// drives; a chain to no file says so and shows its menu again.
+TEST_F(UserMenu, AChainOpensTheNamedMenuFile) {
+  char tmpl[] = "/tmp/qx-chain-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string outside = std::string(tmpl) + "/tools.mnu";
+  FILE* f = std::fopen(outside.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fputs("X: outside\n echo from-host\n", f);
+  std::fclose(f);
+  dir("sub");
+  write("sub/more.mnu", "X: inside\n echo from-drive\n");
+  struct Case {
+    std::string chain, title, queued;
+  } cases[] = {
+      {outside, "X: outside", "echo from-host"},
+      {"C:\\SUB\\MORE.MNU", "X: inside", "echo from-drive"},
+      {"sub\\more.mnu", "X: inside", "echo from-drive"},
+      {std::string(tmpl) + "/none.mnu", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chain);
+    write("qx.mnu", "C: chain\n MENUCHAIN=" + c.chain + "\n");
+    std::memset(settings.command_queue, 0, sizeof settings.command_queue);
+    settings.state &= ~ST_RUN_QUEUE;
+    draw_all();
+    bool chained = false, told = false, again = false;
+    then([] { hl_key(0x2E63); });  // c
+    if (c.title.empty()) {
+      then([&] {
+        told = on_screen("Could not find file") && on_screen("none.mnu");
+        hl_key(K_ESC);
+      });
+      then([&] {
+        again = on_screen("C: chain");
+        hl_key(K_ESC);
+      });
+    } else {
+      then([&] {
+        chained = on_screen(c.title.c_str());
+        hl_key(0x2D78);  // x
+      });
+    }
+    key(EV_F2);
+    if (c.title.empty()) {
+      EXPECT_TRUE(told);
+      EXPECT_TRUE(again);
+      EXPECT_FALSE(settings.state & ST_RUN_QUEUE);
+    } else {
+      EXPECT_TRUE(chained);
+      EXPECT_EQ(queued(0), c.queued);
+    }
+  }
+  std::remove(outside.c_str());
+  rmdir(tmpl);
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ TEST_F(EditorTest, SaveOntoAFullDiskKeepsTheOriginal) {
   for ([[maybe_unused]] auto& d : fs::directory_iterator(mnt)) ++entries;
   EXPECT_EQ(entries, 2);
   end_edit();
-  std::system(("umount " + mnt.string()).c_str());
+  EXPECT_EQ(std::system(("umount " + mnt.string()).c_str()), 0);
 }
 
 TEST_F(EditorTest, SaveWithoutTextIsRefused) {

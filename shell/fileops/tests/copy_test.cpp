@@ -385,7 +385,7 @@ TEST_F(Copy, TheSingleEntryTakesANewNameOrADirectory) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    std::system(("rm -rf '" + root + "'/*").c_str());
+    ASSERT_EQ(std::system(("rm -rf '" + root + "'/*").c_str()), 0);
     write(c("x.txt"), "data");
     dir("DEST");
     dir("DEST/AX.TXT");
@@ -401,7 +401,7 @@ TEST_F(Copy, TheSingleEntryTakesANewNameOrADirectory) {
   }
   // The cursor lands on a short new name.
   EXPECT_FALSE(exists(c("new.txt/x.txt")));
-  std::system(("rm -rf '" + root + "'/*").c_str());
+  ASSERT_EQ(std::system(("rm -rf '" + root + "'/*").c_str()), 0);
   write(c("x.txt"), "data");
   begin();
   cursor_on("x.txt");
@@ -638,7 +638,7 @@ TEST_F(Copy, AnOverwriteReplacesALinkAndEscLeavesItAsItWas) {
       EXPECT_EQ(slurp(d("x.txt")), std::string(50000, 'n'));
     }
   }
-  std::system(("rm -rf '" + out + "'").c_str());
+  ASSERT_EQ(std::system(("rm -rf '" + out + "'").c_str()), 0);
 }
 
 TEST_F(Copy, ALinkToADirectoryMovesAsALink) {
@@ -659,7 +659,7 @@ TEST_F(Copy, ALinkToADirectoryMovesAsALink) {
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself was renamed";
   EXPECT_FALSE(exists(c("OUTLNK")));
   EXPECT_EQ(slurp(c("DEST/plain.txt")), "p");
-  std::system(("rm -rf '" + out + "'").c_str());
+  ASSERT_EQ(std::system(("rm -rf '" + out + "'").c_str()), 0);
 }
 
 TEST_F(Copy, WhatATreeCopyPassesOverIsNamedAndAMoveKeepsItsSource) {
@@ -675,7 +675,7 @@ TEST_F(Copy, WhatATreeCopyPassesOverIsNamedAndAMoveKeepsItsSource) {
   };
   for (const Case& k : {Case{"copy", CM_COPY}, Case{"move", CM_RENAME}}) {
     SCOPED_TRACE(k.what);
-    std::system(("rm -rf '" + d("T") + "'").c_str());
+    ASSERT_EQ(std::system(("rm -rf '" + d("T") + "'").c_str()), 0);
     begin();
     mark("T");
     accept();

@@ -772,10 +772,12 @@ TEST(HomeDir, Rule) {
   EXPECT_EQ(home_dir_rule(out, nullptr, nullptr, 3), -1);
 }
 
-// The host's answers for the rule: which directory can be written, and the user's own.
-const char* g_writable = "";
+// The host's answers for the rule: which directory holds a QX.INI, and the user's own.
+const char* g_has_ini = "";
 const char* g_config = "";
-bool fake_writable(const char* dir) { return std::strcmp(dir, g_writable) == 0; }
+bool fake_present(const char* dir, const char* name) {
+  return std::strcmp(dir, g_has_ini) == 0 && std::strcmp(name, "QX.INI") == 0;
+}
 int fake_config(char* out, size_t size) {
   if (!*g_config || std::strlen(g_config) >= size) return -1;
   std::strcpy(out, g_config);
@@ -786,11 +788,11 @@ TEST(HomeDir, FromTheEnvironmentTheProgramOrTheUsersOwn) {
   const char* old = std::getenv("QX");
   std::string saved = old ? old : "";
   SetupFileAccess host = setup_file_access;
-  setup_file_access.dir_writable = fake_writable;
+  setup_file_access.present = fake_present;
   setup_file_access.config_dir = fake_config;
   const std::string deep = "/opt/" + std::string(70, 'd') + "/bin/qx";
   struct Case {
-    const char *qx, *program, *writable, *config;
+    const char *qx, *program, *has_ini, *config;
     int result;
     const char* want;
   } cases[] = {
@@ -808,19 +810,45 @@ TEST(HomeDir, FromTheEnvironmentTheProgramOrTheUsersOwn) {
     else
       unsetenv("QX");
     set_program_path(c.program);
-    g_writable = c.writable;
+    g_has_ini = c.has_ini;
     g_config = c.config;
     EXPECT_EQ(find_home_dir(), c.result) << c.program;
     EXPECT_STREQ(settings.home_dir, c.want) << c.program;
   }
   setup_file_access = host;
   unsetenv("QX");
-  set_program_path(nullptr);  // the running test program, in a build directory it can write
-  std::string exe = fs::read_symlink("/proc/self/exe").parent_path().string() + "/";
-  EXPECT_EQ(find_home_dir(), 0);
-  if (exe.size() < 70) {
-    EXPECT_EQ(settings.home_dir, exe);
+  // On the host: a build tree (where this test program runs) is written by its user, yet holds
+  // no settings; a copy whose QX.INI stands beside it keeps them there; a directory named
+  // QX.INI is no setup file.
+  char tmpl[] = "/tmp/qx-home-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string tmp = tmpl;
+  const char* old_xdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved_xdg = old_xdg ? old_xdg : "";
+  setenv("XDG_CONFIG_HOME", (tmp + "/config").c_str(), 1);
+  fs::create_directories(tmp + "/portable");
+  std::ofstream(tmp + "/portable/QX.INI") << "x";
+  fs::create_directories(tmp + "/odd/QX.INI");
+  struct HostCase {
+    std::string program, want;
+  } host_cases[] = {
+      {"", tmp + "/config/qx/"},  // the running test program
+      {tmp + "/portable/qx", tmp + "/portable/"},
+      {tmp + "/odd/qx", tmp + "/config/qx/"},
+  };
+  for (const HostCase& c : host_cases) {
+    set_program_path(c.program.empty() ? nullptr : c.program.c_str());
+    EXPECT_EQ(find_home_dir(), 0) << c.program;
+    if (c.want.size() < sizeof settings.home_dir) {
+      EXPECT_EQ(settings.home_dir, c.want);
+    }
   }
+  if (old_xdg)
+    setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+  fs::remove_all(tmp);
+  set_program_path(nullptr);
   settings.program_path = 0x1A2B0010;  // a starter's own address means nothing here
   EXPECT_EQ(program_path(), nullptr);
   if (old) setenv("QX", saved.c_str(), 1);

@@ -1,6 +1,5 @@
 #include "host_dirs.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,11 +11,6 @@ namespace {
 std::string with_slash(std::string dir) {
   if (!dir.empty() && dir.back() != '/') dir += '/';
   return dir;
-}
-
-bool is_regular(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -34,14 +28,9 @@ std::string host_program_dir() {
   return sep == std::string::npos ? "" : file.substr(0, sep + 1);
 }
 
-bool host_dir_writable(const std::string& dir) {
-  if (dir.empty()) return false;
-  std::string probe = with_slash(dir) + ".qx-write-probe-XXXXXX";
-  int fd = mkostemp(probe.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  close(fd);
-  unlink(probe.c_str());
-  return true;
+bool host_regular_file(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string host_config_dir() {
@@ -63,7 +52,7 @@ std::string host_program_data_file(std::string_view name) {
   for (const std::string& dir : {host_program_dir(), host_data_dir()}) {
     if (dir.empty()) continue;
     std::string path = dir + std::string(name);
-    if (is_regular(path)) return path;
+    if (host_regular_file(path)) return path;
   }
   return "";
 }

@@ -1,5 +1,5 @@
-// Where the shell's own files live on this host: the program file, the directory its settings
-// are kept in when the program's own cannot be written, and the installed data directory.
+// Where the shell's own files live on this host: the program file, the user's own settings
+// directory, and the installed data directory.
 #pragma once
 
 #include <string>
@@ -9,9 +9,8 @@
 std::string host_program_file();
 // The directory of the running program file, with a trailing "/"; "" when unknown.
 std::string host_program_dir();
-// Whether this process can create files in the directory: a file is made there and removed
-// (permission bits say nothing for root, nor for a read-only mount).
-bool host_dir_writable(const std::string& dir);
+// Whether the path names a regular file (after links).
+bool host_regular_file(const std::string& path);
 // The per-user settings directory, with a trailing "/": $XDG_CONFIG_HOME/qx/, else
 // $HOME/.config/qx/; "" when neither is an absolute path. Not made here.
 std::string host_config_dir();

@@ -122,10 +122,10 @@ int host_setup_replace(const char* dir, const char* name, const uint8_t* buf, si
 
 int host_program_file(char* out, size_t size) { return copy_out(host_program_file(), out, size); }
 
-bool host_setup_dir_writable(const char* dir) {
+bool host_setup_present(const char* dir, const char* name) {
   std::string host = dir;
   if (host.empty() || (host[0] != '/' && dos_host_path(dir, host) != 0)) return false;
-  return host_dir_writable(host);
+  return host_regular_file(host_join(host, name));
 }
 
 int host_setup_config_dir(char* out, size_t size) { return copy_out(host_config_dir(), out, size); }

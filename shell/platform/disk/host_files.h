@@ -17,8 +17,9 @@ long host_setup_read(const char* dir, const char* name, uint8_t* buf, size_t siz
 int host_setup_replace(const char* dir, const char* name, const uint8_t* buf, size_t size);
 // The path of the running program file into `out`; 0 or -1.
 int host_program_file(char* out, size_t size);
-// Whether files can be made in the directory (a DOS path is taken through the drive map).
-bool host_setup_dir_writable(const char* dir);
+// Whether a regular file `name` stands in the directory (a DOS path is taken through the drive
+// map).
+bool host_setup_present(const char* dir, const char* name);
 // The user's own settings directory (host_config_dir) into `out`; 0 or -1.
 int host_setup_config_dir(char* out, size_t size);
 

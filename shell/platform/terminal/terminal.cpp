@@ -75,11 +75,17 @@ void write_all(const char* p, size_t n) {
 }
 void write_str(const std::string& s) { write_all(s.data(), s.size()); }
 
+// One try: a signal handler can do nothing more when it fails.
+void write_once(const char* s, size_t size) {
+  const ssize_t n = ::write(STDOUT_FILENO, s, size);
+  (void)n;
+}
+
 // Restores the terminal from a signal handler: only async-signal-safe calls.
 void emergency_restore() {
   if (!g_active) return;
-  if (g_kitty) (void)::write(STDOUT_FILENO, kKittyPop, sizeof kKittyPop - 1);
-  (void)::write(STDOUT_FILENO, kLeave, sizeof kLeave - 1);
+  if (g_kitty) write_once(kKittyPop, sizeof kKittyPop - 1);
+  write_once(kLeave, sizeof kLeave - 1);
   ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
 }
 

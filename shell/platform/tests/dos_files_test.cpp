@@ -215,7 +215,7 @@ TEST_F(FilesTest, MakeAndRemoveDirectories) {
   // A link to a directory goes as a link: what it points to stays.
   t.dir("REAL");
   t.file("REAL/KEEP", "k");
-  symlink("REAL", t.path("LINK").c_str());
+  ASSERT_EQ(symlink("REAL", t.path("LINK").c_str()), 0);
   EXPECT_EQ(dos_rmdir("C:\\LINK"), 0);
   EXPECT_FALSE(t.exists("LINK"));
   EXPECT_EQ(t.read("REAL/KEEP"), "k");

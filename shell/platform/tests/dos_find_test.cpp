@@ -20,8 +20,8 @@ class FindTest : public ::testing::Test {
     t.dir("DIR1");
     t.file("DIR1/INNER.TXT");
     t.dir(".hdir");
-    symlink("DIR1", t.path("LINKDIR").c_str());
-    symlink("nowhere", t.path("DANGLING").c_str());
+    EXPECT_EQ(symlink("DIR1", t.path("LINKDIR").c_str()), 0);
+    EXPECT_EQ(symlink("nowhere", t.path("DANGLING").c_str()), 0);
     mkfifo(t.path("FIFO").c_str(), 0644);
     dos_init_drives("C=" + t.root() + ":MY DISK", "", t.root());
     ASSERT_EQ(dos_set_attr("C:\\HID.TXT", DOS_A_HIDDEN | DOS_A_ARCHIVE), 0);

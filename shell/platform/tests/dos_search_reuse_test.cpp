@@ -40,7 +40,7 @@ class SearchReuse : public ::testing::Test {
     t.dir(".hdir/IN");
     t.dir("Long directory name");
     t.dir("Long directory name/IN");
-    symlink("DIR1", t.path("LINKDIR").c_str());
+    EXPECT_EQ(symlink("DIR1", t.path("LINKDIR").c_str()), 0);
     for (int i = 0; i < 7; ++i) {
       t.dir("CASE" + std::to_string(i));
       t.dir("CASE" + std::to_string(i) + "/SUB");

@@ -55,22 +55,15 @@ TEST(HostDirs, ConfigDirectoryFromXdgOrHome) {
   }
 }
 
-TEST(HostDirs, WritableIsAskedOfTheDirectoryItself) {
+TEST(HostDirs, RegularFilesAndMadeDirectories) {
   char tmpl[] = "/tmp/qx-hostdirs-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   std::string dir = tmpl;
-  EXPECT_TRUE(host_dir_writable(dir));
-  EXPECT_TRUE(host_dir_writable(dir + "/"));
-  EXPECT_TRUE(fs::is_empty(dir)) << "the probe is removed";
-  EXPECT_FALSE(host_dir_writable(dir + "/missing"));
-  EXPECT_FALSE(host_dir_writable(""));
   std::ofstream(dir + "/file") << "x";
-  EXPECT_FALSE(host_dir_writable(dir + "/file"));
-  if (geteuid() != 0) {  // root writes whatever the bits say
-    chmod(dir.c_str(), 0555);
-    EXPECT_FALSE(host_dir_writable(dir));
-    chmod(dir.c_str(), 0700);
-  }
+  EXPECT_TRUE(host_regular_file(dir + "/file"));
+  EXPECT_FALSE(host_regular_file(dir));
+  EXPECT_FALSE(host_regular_file(dir + "/missing"));
+  EXPECT_FALSE(host_regular_file(""));
   EXPECT_EQ(host_make_dirs(dir + "/a/b/c/"), 0);
   struct stat st {};
   ASSERT_EQ(stat((dir + "/a/b/c").c_str(), &st), 0);

@@ -58,7 +58,6 @@ class Loader {
           pending = false;
           continue;
         }
-        if (c == 26) continue;  // the end-of-file mark
         pending = true;
         if (c == '\t') {
           const int to = e_.s.tab_size * (k_ / e_.s.tab_size + 1);
@@ -77,7 +76,11 @@ class Loader {
       binary_message = kBinaryAccepted;
       return 0;
     }
-    if (pending && !emit()) return ED_NO_MEMORY;
+    if (pending) {
+      e_.s.open_end = 1;
+      e_.s.open_end_hash = line_hash(line_, k_);
+      if (!emit()) return ED_NO_MEMORY;
+    }
     return 0;
   }
 
@@ -149,6 +152,12 @@ class Writer {
 
 }  // namespace
 
+uint64_t line_hash(const char* text, int length) {
+  uint64_t h = 14695981039346656037ull;
+  for (int i = 0; i < length; ++i) h = (h ^ static_cast<uint8_t>(text[i])) * 1099511628211ull;
+  return h;
+}
+
 int text_load(Editor& e, const char* path) {
   const int h = dos_open(path ? path : "", DOS_OPEN_READ);
   if (h < 0) return map_error(h);
@@ -163,6 +172,7 @@ int text_load(Editor& e, const char* path) {
   size *= 2;  // the loop halved it once more after the allocation
   e.s.stamp_known = dos_handle_stamp(h, e.s.file_stamp) == 0;
   e.s.binary = 0;
+  e.s.open_end = 0;
   e.s.line_end = LINE_END_CRLF;
   Loader text(e, h, line.get(), buffer.get(), size);
   const char* binary_message = nullptr;
@@ -209,9 +219,13 @@ int text_save(Editor& e, const char* path, uint16_t save_mode) {
   const char* end = e.s.line_end == LINE_END_LF ? kCrLf + 1 : kCrLf;
   const int end_length = e.s.binary ? 0 : e.s.line_end == LINE_END_LF ? 1 : 2;
   LineRef r = first_line(e);
-  for (int i = 0; i + 1 < e.s.line_count; ++i, r = node_next(e, r))
-    if (!out.put(node_text(e, r), node_length(e, r)) || !out.put(end, end_length))
-      return fail(ED_IO_ERROR);
+  for (int i = 0; i + 1 < e.s.line_count; ++i, r = node_next(e, r)) {
+    const char* text = node_text(e, r);
+    const int length = node_length(e, r);
+    // A last line the file had without a line end stays so while the user leaves it alone.
+    const bool open = i + 2 == e.s.line_count && e.s.open_end && line_hash(text, length) == e.s.open_end_hash;
+    if (!out.put(text, length) || !out.put(end, open ? 0 : end_length)) return fail(ED_IO_ERROR);
+  }
   if (!out.flush() || dos_commit(h) != 0) return fail(ED_IO_ERROR);
   const int c = dos_close(h);
   if (c < 0) return map_error(c);

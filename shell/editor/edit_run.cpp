@@ -153,6 +153,7 @@ int editor_run(EditContext* context, EventRecord* event_out) {
     e.s.binary = 0;
     e.s.line_end = LINE_END_CRLF;
     e.s.stamp_known = 0;
+    e.s.open_end = 0;
     load_current(e);
     show = true;
   }

@@ -51,6 +51,8 @@ struct EditorState {
   uint8_t read_only;     // kept for the whole edit once the file was found read-only or binary
   uint8_t window_shown;  // the window is drawn (not after a failed load)
   uint8_t stamp_known;   // file_stamp is the file as loaded or last saved
+  uint8_t open_end;      // the file's last line had no line end: open_end_hash is its text's
+  uint64_t open_end_hash;
   DosFileStamp file_stamp;
 };
 

@@ -122,6 +122,8 @@ EditClipboard* clipboard_new(int rows, int width, uint32_t bytes);
 ClipRow clipboard_row(const EditClipboard& c, int i);
 
 // --- loading and saving (edit_file.cpp) ---
+// What tells the file's open last line from one the user changed.
+uint64_t line_hash(const char* text, int length);
 int text_load(Editor& e, const char* path);
 int text_save(Editor& e, const char* path, uint16_t save_mode);
 

@@ -22,12 +22,13 @@ TEST_F(EditorTest, LoadAndSaveRoundTrips) {
   const RoundTrip cases[] = {
       {"CR LF", "one\r\ntwo\r\n", "one\r\ntwo\r\n", false},
       {"LF", "one\ntwo\n\nfour\n", "one\ntwo\n\nfour\n", false},
-      {"LF, no final line end", "one\ntwo", "one\ntwo\n", false},
-      {"CR LF, no final line end", "a\r\nb", "a\r\nb\r\n", false},
-      {"one line, no line end", "solo", "solo\r\n", false},
+      {"LF, no final line end", "one\ntwo", "one\ntwo", false},
+      {"CR LF, no final line end", "a\r\nb", "a\r\nb", false},
+      {"one line, no line end", "solo", "solo", false},
       {"empty", "", "", false},
       {"tabs", "a\tb\r\n\tc\r\n", "a       b\r\n        c\r\n", false},
       {"NUL bytes", std::string("a\0b\n", 4), std::string("a\0b\n", 4), false},
+      {"Ctrl-Z bytes, inside and at the end", "a\x1a" "b\r\n\x1a", "a\x1a" "b\r\n\x1a", false},
       {"trailing spaces kept when not edited", "x  \n", "x  \n", false},
       {"lone CR", "a\rb\r\n", "a\rb\r\n", true},
       {"CR at the end", "a\r", "a\r", true},
@@ -44,6 +45,36 @@ TEST_F(EditorTest, LoadAndSaveRoundTrips) {
     ASSERT_EQ(save(), ED_KEY);
     EXPECT_EQ(read("t.txt"), c.out);
     end_edit();
+  }
+}
+
+// One line typed into: that line alone differs in the saved file, every other keeps its bytes;
+// a last line without a line end gets one only when it is the line changed.
+TEST_F(EditorTest, AChangedLineIsTheOnlyOneThatDiffers) {
+  struct Case {
+    const char* what;
+    std::string in;
+    int line;  // typed into, from 0
+    std::string out;
+  } cases[] = {
+      {"Ctrl-Z and NUL elsewhere", std::string("\x1a\r\nab\r\nc\0d\r\n", 13), 1,
+       std::string("\x1a\r\nXab\r\nc\0d\r\n", 14)},
+      {"no final line end, another line", "a\nb", 0, "Xa\nb"},
+      {"no final line end, that line", "a\nb", 1, "a\nXb\n"},
+      {"code page 866", "\x8f\xe0\xa8\n\xa2\xa5\xe2\n", 1, "\x8f\xe0\xa8\nX\xa2\xa5\xe2\n"},
+      {"UTF-8", "\xd0\x9f\xd1\x80\n\xd0\xb8\n", 0, "X\xd0\x9f\xd1\x80\n\xd0\xb8\n"},
+      {"invalid UTF-8", "\xc3\x28\n\xff\xfe\n", 1, "\xc3\x28\nX\xff\xfe\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("t.txt", c.in);
+    for (int i = 0; i < c.line; ++i) then_keys({K_DOWN});
+    then([] { hl_type("X"); });
+    ASSERT_EQ(edit("t.txt"), ED_KEY);
+    ASSERT_EQ(save(), ED_KEY);
+    EXPECT_EQ(read("t.txt"), c.out);
+    end_edit();
+    ctx = EditContext{};
   }
 }
 

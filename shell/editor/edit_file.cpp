@@ -53,7 +53,7 @@ class Loader {
         if (c == '\r' || c == '\n') {
           if (!seen_end) e_.s.line_end = c == '\r' ? LINE_END_CRLF : LINE_END_LF;
           seen_end = true;
-          if (!emit()) return ED_NO_MEMORY;
+          if (!emit(c == '\r' ? LE_CRLF : LE_LF)) return ED_NO_MEMORY;
           prev_cr = c == '\r';
           pending = false;
           continue;
@@ -106,10 +106,12 @@ class Loader {
   }
 
  private:
-  bool emit() {
+  bool emit(int line_end = LE_TEXT) {
     const LineRef r = line_insert(e_, e_.current(), line_, k_);
     k_ = 0;
-    return !r.none();
+    if (r.none()) return false;
+    node_set_line_end(e_, r, line_end);
+    return true;
   }
 
   Editor& e_;
@@ -215,16 +217,20 @@ int text_save(Editor& e, const char* path, uint16_t save_mode) {
   if (!buffer) return fail(ED_NO_MEMORY);
   if (attr >= 0 && dos_keep_mode(h) != 0) return fail(ED_DENIED);
   Writer out(h, buffer.get());
+  // Each line ends as it was read; a line the user made as the text's first line did.
   static constexpr char kCrLf[] = "\r\n";
-  const char* end = e.s.line_end == LINE_END_LF ? kCrLf + 1 : kCrLf;
-  const int end_length = e.s.binary ? 0 : e.s.line_end == LINE_END_LF ? 1 : 2;
+  const int text_end = e.s.line_end == LINE_END_LF ? LE_LF : LE_CRLF;
   LineRef r = first_line(e);
   for (int i = 0; i + 1 < e.s.line_count; ++i, r = node_next(e, r)) {
     const char* text = node_text(e, r);
     const int length = node_length(e, r);
+    const int kind = node_line_end(e, r) == LE_TEXT ? text_end : node_line_end(e, r);
+    int end_length = e.s.binary ? 0 : kind == LE_LF ? 1 : 2;
     // A last line the file had without a line end stays so while the user leaves it alone.
-    const bool open = i + 2 == e.s.line_count && e.s.open_end && line_hash(text, length) == e.s.open_end_hash;
-    if (!out.put(text, length) || !out.put(end, open ? 0 : end_length)) return fail(ED_IO_ERROR);
+    if (i + 2 == e.s.line_count && e.s.open_end && line_hash(text, length) == e.s.open_end_hash)
+      end_length = 0;
+    if (!out.put(text, length) || !out.put(kind == LE_LF ? kCrLf + 1 : kCrLf, end_length))
+      return fail(ED_IO_ERROR);
   }
   if (!out.flush() || dos_commit(h) != 0) return fail(ED_IO_ERROR);
   const int c = dos_close(h);

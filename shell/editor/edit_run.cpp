@@ -1,5 +1,6 @@
 // editor_run: one call of an edit. The state comes from the caller's context and goes back
 // into it, so the caller can stop the editor, do its own work and go on.
+#include <algorithm>
 #include <new>
 
 #include "dos.h"
@@ -22,7 +23,9 @@ bool restore(Editor& e) {
     return true;
   }
   e.s = EditorState{};
-  e.s.max_line_length = k.max_line_length ? k.max_line_length : kEditDefaultLineLength;
+  // A node's length word has room for lengths below 4096 beside the line end.
+  e.s.max_line_length = static_cast<uint16_t>(
+      k.max_line_length ? std::min<int>(k.max_line_length, kLengthMask) : kEditDefaultLineLength);
   e.s.tab_size = k.tab_size ? k.tab_size : kEditDefaultTab;
   if (!text_start(e)) return false;
   k.active = 1;

@@ -42,8 +42,13 @@ inline void put16(uint8_t* p, unsigned v) {
 
 // Offsets of the block header.
 enum : int { BH_NEXT = 0, BH_NODES = 8, BH_FREE = 10, BH_SPANS = 12, BH_FIRST = 14, BH_LOST = 16 };
-// Offsets of a line node.
+// Offsets of a line node. The length word holds the line's own line end in its top bits.
 enum : int { LN_NEXT_BLOCK = 0, LN_PREV_BLOCK = 1, LN_NEXT = 2, LN_PREV = 4, LN_LENGTH = 6, LN_TEXT = 8 };
+constexpr unsigned kLengthMask = 0x0FFF;
+constexpr int kLineEndShift = 12;
+static_assert(kEditDefaultLineLength <= static_cast<int>(kLengthMask));
+// A line's line end: the text's own (a line the user made), or the one it was read with.
+enum : uint8_t { LE_TEXT = 0, LE_LF = 1, LE_CRLF = 2 };
 
 // One row of the clipboard: its characters.
 struct ClipRow {
@@ -81,6 +86,8 @@ uint8_t* node_at(const Editor& e, LineRef r);
 LineRef node_next(const Editor& e, LineRef r);
 LineRef node_prev(const Editor& e, LineRef r);
 int node_length(const Editor& e, LineRef r);
+int node_line_end(const Editor& e, LineRef r);
+void node_set_line_end(Editor& e, LineRef r, int line_end);
 const char* node_text(const Editor& e, LineRef r);
 bool is_tail(const Editor& e, LineRef r);
 // The line `index` lines after (or before, negative) `from`.
@@ -104,7 +111,9 @@ enum { TAKE_DELETE = 0, TAKE_CUT = 1, TAKE_COPY = 2 };
 bool lines_take(Editor& e, LineRef first, int count, int mode);
 
 // The line buffer: a copy of the current line's node.
-inline int buf_length(const Editor& e) { return get16(reinterpret_cast<uint8_t*>(e.s.line_buffer) + LN_LENGTH); }
+inline int buf_length(const Editor& e) {
+  return get16(reinterpret_cast<uint8_t*>(e.s.line_buffer) + LN_LENGTH) & kLengthMask;
+}
 inline void buf_set_length(Editor& e, int n) {
   put16(reinterpret_cast<uint8_t*>(e.s.line_buffer) + LN_LENGTH, n);
   e.s.line_buffer[LN_TEXT + n] = 0;

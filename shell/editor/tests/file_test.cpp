@@ -28,6 +28,8 @@ TEST_F(EditorTest, LoadAndSaveRoundTrips) {
       {"empty", "", "", false},
       {"tabs", "a\tb\r\n\tc\r\n", "a       b\r\n        c\r\n", false},
       {"NUL bytes", std::string("a\0b\n", 4), std::string("a\0b\n", 4), false},
+      {"mixed line ends", "a\nb\r\nc\n", "a\nb\r\nc\n", false},
+      {"CR LF with one stray LF", "a\r\nb\nc\r\n", "a\r\nb\nc\r\n", false},
       {"Ctrl-Z bytes, inside and at the end", "a\x1a" "b\r\n\x1a", "a\x1a" "b\r\n\x1a", false},
       {"trailing spaces kept when not edited", "x  \n", "x  \n", false},
       {"lone CR", "a\rb\r\n", "a\rb\r\n", true},
@@ -59,6 +61,7 @@ TEST_F(EditorTest, AChangedLineIsTheOnlyOneThatDiffers) {
   } cases[] = {
       {"Ctrl-Z and NUL elsewhere", std::string("\x1a\r\nab\r\nc\0d\r\n", 13), 1,
        std::string("\x1a\r\nXab\r\nc\0d\r\n", 14)},
+      {"mixed line ends", "a\r\nb\nc\r\n", 1, "a\r\nXb\nc\r\n"},
       {"no final line end, another line", "a\nb", 0, "Xa\nb"},
       {"no final line end, that line", "a\nb", 1, "a\nXb\n"},
       {"code page 866", "\x8f\xe0\xa8\n\xa2\xa5\xe2\n", 1, "\x8f\xe0\xa8\nX\xa2\xa5\xe2\n"},
@@ -76,6 +79,24 @@ TEST_F(EditorTest, AChangedLineIsTheOnlyOneThatDiffers) {
     end_edit();
     ctx = EditContext{};
   }
+}
+
+// Enter splits a line into two that both end as it did; a line at the end of the text the
+// user adds takes the line end of the one it follows.
+TEST_F(EditorTest, ASplitLineKeepsItsLineEndInBothHalves) {
+  write("t.txt", "one\r\ntwo\nend\r\n");
+  then_keys({K_DOWN, K_RIGHT, K_ENTER});  // "t" | "wo"
+  ASSERT_EQ(edit("t.txt"), ED_KEY);
+  ASSERT_EQ(save(), ED_KEY);
+  EXPECT_EQ(read("t.txt"), "one\r\nt\nwo\nend\r\n");
+  end_edit();
+  ctx = EditContext{};
+  write("t.txt", "one\r\ntwo\n");
+  then_keys({K_DOWN, K_END, K_ENTER});
+  then([] { hl_type("three"); });
+  ASSERT_EQ(edit("t.txt"), ED_KEY);
+  ASSERT_EQ(save(), ED_KEY);
+  EXPECT_EQ(read("t.txt"), "one\r\ntwo\nthree\n");
 }
 
 TEST_F(EditorTest, BinaryTextIsSixtyFourByteLinesShownWithZeroAs250) {

@@ -62,21 +62,13 @@ printf 'set ab\n' | cmp - "$c/repo/rc" || fail "the target: $(od -c "$c/repo/rc"
 [ "$(stat -c %a "$c/repo/rc")" = 640 ] || fail "the target's mode: $(stat -c %a "$c/repo/rc")"
 
 # The Editor dialog: the label, both choices, the command and the buttons, each on screen.
-editor_dialog() {
-  tm_keys F9
-  tm_wait 'Panel +Type'
-  tm_keys Right Right Right
-  tm_wait 'Editor\.\.\.'
-  tm_keys e
-  tm_wait 'Select which editor to use for F4'
-}
-editor_dialog
+qx_editor_dialog
 tm_keys Tab
 tm_bytes 'vi !.!'
 tm_keys Enter
 until_true "the dialog closing" off_screen 'Select which editor'
 tm_wait_row 25 '1Help'
-editor_dialog
+qx_editor_dialog
 row_of() { tm_screen | grep -nE -- "$1" | head -1 | cut -d: -f1; }
 last=0
 for control in 'Select which editor' 'Built-in' 'External' 'vi !\.!' '< Ok >'; do

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "dos.h"
@@ -197,16 +196,12 @@ std::string save_temp_name(std::string_view leaf, unsigned serial) {
 // A temporary file of a save of `leaf` that was killed before its rename: named so, ours, a
 // plain file, and older than any save still under way (a save that writes touches it).
 bool stale_save(int dir_fd, std::string_view entry, std::string_view leaf) {
-  constexpr time_t kOldSeconds = 60;
   if (entry.size() != kSaveTagLength + leaf.size() || !entry.starts_with(kSaveTag) ||
       entry[kSaveTagLength - 1] != '~' || entry.substr(kSaveTagLength) != leaf)
     return false;
   for (char c : entry.substr(kSaveTag.size(), 8))
     if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  struct stat st {};
-  const std::string name(entry);
-  if (fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_mtime + kOldSeconds < time(nullptr);
+  return host_stale_own_file(dir_fd, std::string(entry));
 }
 
 // Removes what earlier saves of `leaf` in `dir` left behind; whether any went.

@@ -22,3 +22,7 @@ std::string host_data_dir();
 std::string host_program_data_file(std::string_view name);
 // Makes the directory and its missing parents, new ones owner-only: 0 or a negative errno.
 int host_make_dirs(const std::string& dir);
+// Whether the entry `name` of the open directory `dir_fd` is a temporary file an interrupted
+// save left: a plain file of this user, untouched for more than a minute (a save that writes
+// touches its file, so none still under way is taken).
+bool host_stale_own_file(int dir_fd, const std::string& name);

@@ -116,3 +116,12 @@ qx_quit() {
   tm_keys Enter
   tm_wait '^EXIT=0'
 }
+# Opens Options, Editor... from the menu bar and waits for its dialog.
+qx_editor_dialog() {
+  tm_keys F9
+  tm_wait 'Panel +Type'
+  tm_keys Right Right Right
+  tm_wait 'Editor\.\.\.'
+  tm_keys e
+  tm_wait 'Select which editor to use for F4'
+}

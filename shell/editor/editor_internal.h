@@ -10,7 +10,8 @@
 
 constexpr int kBlockSize = 16384;
 constexpr int kBlockHeader = 18;
-constexpr int kMaxBlocks = 40;
+// Block numbers are a byte, 255 standing for none: up to 255 blocks, about 4 MB of text.
+constexpr int kMaxBlocks = 255;
 constexpr int kNodeHeader = 8;  // a node is kNodeHeader + length + 1 bytes
 constexpr int kMinSpan = 6;
 constexpr uint8_t kNoBlock = 255;

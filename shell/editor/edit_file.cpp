@@ -160,6 +160,16 @@ uint64_t line_hash(const char* text, int length) {
   return h;
 }
 
+namespace {
+
+// Which name a file's stamp was taken under.
+uint64_t name_hash(const char* path) {
+  const std::string_view name = path ? path : "";
+  return line_hash(name.data(), static_cast<int>(name.size()));
+}
+
+}  // namespace
+
 int text_load(Editor& e, const char* path) {
   const int h = dos_open(path ? path : "", DOS_OPEN_READ);
   if (h < 0) return map_error(h);
@@ -173,6 +183,7 @@ int text_load(Editor& e, const char* path) {
   }
   size *= 2;  // the loop halved it once more after the allocation
   e.s.stamp_known = dos_handle_stamp(h, e.s.file_stamp) == 0;
+  e.s.stamp_name = name_hash(path);
   e.s.binary = 0;
   e.s.open_end = 0;
   e.s.line_end = LINE_END_CRLF;
@@ -197,7 +208,8 @@ int text_save(Editor& e, const char* path, uint16_t save_mode) {
   if (kind == DOS_SAVE_LINK_GONE) return ED_LINK_GONE;
   if (kind == DOS_SAVE_LINK_LOCKED) return ED_LINK_LOCKED;
   // Another program's version of the file is not written over unasked.
-  if (e.s.stamp_known && !(save_mode & (SAVE_NEW_ONLY | SAVE_ANY_VERSION))) {
+  if (e.s.stamp_known && e.s.stamp_name == name_hash(path) &&
+      !(save_mode & (SAVE_NEW_ONLY | SAVE_ANY_VERSION))) {
     DosFileStamp now;
     if (dos_file_stamp(name, now) != 0 || !(now == e.s.file_stamp)) return ED_CHANGED;
   }
@@ -236,5 +248,6 @@ int text_save(Editor& e, const char* path, uint16_t save_mode) {
   const int c = dos_close(h);
   if (c < 0) return map_error(c);
   e.s.stamp_known = dos_file_stamp(name, e.s.file_stamp) == 0;
+  e.s.stamp_name = name_hash(path);
   return 0;
 }

@@ -50,7 +50,9 @@ struct EditorState {
   uint8_t line_end;      // LINE_END_*: how the file ended its lines, and so how it is saved
   uint8_t read_only;     // kept for the whole edit once the file was found read-only or binary
   uint8_t window_shown;  // the window is drawn (not after a failed load)
-  uint8_t stamp_known;   // file_stamp is the file as loaded or last saved
+  uint8_t stamp_known;   // file_stamp is the file as loaded or last saved, under the name
+                         // whose hash is stamp_name
+  uint64_t stamp_name;
   uint8_t open_end;      // the file's last line had no line end: open_end_hash is its text's
   uint64_t open_end_hash;
   DosFileStamp file_stamp;

@@ -151,7 +151,11 @@ bool store_add_block(Editor& e) {
 }
 
 LineRef store_alloc(Editor& e, int n) {
-  for (int i = 0; i < e.s.block_count; ++i) {
+  // The newest block first: a text being read fills it line by line, and the full blocks
+  // before it need no look each time.
+  const int last = e.s.block_count - 1;
+  for (int k = 0; k < e.s.block_count; ++k) {
+    const int i = k == 0 ? last : k - 1;
     uint8_t* b = block_at(e, i);
     if (get16(b + BH_SPANS) == 0 || get16(b + BH_FREE) < n) continue;
     for (int o = get16(b + BH_FIRST); o; o = span_next(b, o))

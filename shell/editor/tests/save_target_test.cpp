@@ -68,6 +68,20 @@ TEST_F(EditorTest, AnotherWritersVersionIsNotOverwrittenUnasked) {
   }
 }
 
+// Saved under another name, the text is measured by nothing: that file is not the one read.
+TEST_F(EditorTest, ASaveUnderAnotherNameIsNotMeasuredByTheFileRead) {
+  write("f.txt", "text\n");
+  write("other.txt", "other\n");
+  ASSERT_EQ(edit("f.txt"), ED_KEY);
+  ctx.save_mode = SAVE_CREATE;
+  for (const char* name : {"new.txt", "other.txt"}) {
+    SCOPED_TRACE(name);
+    then_keys({K_F10});
+    ASSERT_EQ(call(EC_SAVE, name), ED_KEY);
+    EXPECT_EQ(read(name), "text\n");
+  }
+}
+
 TEST_F(EditorTest, ASaveThroughALinkWritesItsTargetAndKeepsTheLink) {
   fs::create_directory(root / "repo");
   write("repo/rc", "set a\n");

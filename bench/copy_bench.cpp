@@ -21,6 +21,7 @@
 #include "fileops.h"
 #include "headless.h"
 #include "panels.h"
+#include "screen_draw.h"
 #include "screen.h"
 #include "settings.h"
 #include "hooks.h"

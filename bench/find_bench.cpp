@@ -16,6 +16,7 @@
 #include "find_tree.h"
 #include "headless.h"
 #include "panels.h"
+#include "screen_draw.h"
 #include "screen.h"
 #include "settings.h"
 #include "hooks.h"

@@ -13,6 +13,7 @@
 #include "bench_dir.h"
 #include "headless.h"
 #include "panels.h"
+#include "screen_draw.h"
 #include "screen.h"
 #include "settings.h"
 #include "hooks.h"

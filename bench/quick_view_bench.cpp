@@ -17,6 +17,7 @@
 #include "headless.h"
 #include "hooks.h"
 #include "panels.h"
+#include "screen_draw.h"
 #include "quick.h"
 #include "screen.h"
 #include "settings.h"

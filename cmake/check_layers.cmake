@@ -7,6 +7,11 @@
 # 2. Only the host layers include POSIX, terminal, sound or Windows headers: shell/platform/**,
 #    install/win and the setup file's profile reader. Tests, benchmarks and the fuzzer arrange
 #    the host around the programs and may.
+# 3. A project header is included with "...", never with <...>: the angle form would let a
+#    system header of the same name stand in for it.
+# 4. A hook of a hook table (`name_hooks.member = ...`, or a whole table) is assigned in
+#    shell/app/hooks.cpp only, where each is listed with its reason; tests assign them as their
+#    seams and may.
 cmake_minimum_required(VERSION 3.20)
 
 string(REPLACE "," ";" layers "${LAYERS}")
@@ -26,6 +31,14 @@ foreach(layer IN LISTS all_layers)
     set(rank_of_${name} ${rank})
     set(layer_of_${name} ${layer})
   endforeach()
+endforeach()
+
+# The header names of the whole tree, for the angle-bracket rule.
+file(GLOB_RECURSE project_headers RELATIVE ${SOURCE_DIR}
+     ${SOURCE_DIR}/shell/*.h ${SOURCE_DIR}/install/*.h ${SOURCE_DIR}/mothscan/*.h)
+foreach(h IN LISTS project_headers)
+  get_filename_component(name ${h} NAME)
+  set(project_header_${name} ON)
 endforeach()
 
 file(GLOB shell_dirs RELATIVE ${SOURCE_DIR}/shell ${SOURCE_DIR}/shell/*)
@@ -64,9 +77,21 @@ foreach(file IN LISTS sources)
     set(may_use_host ON)
   endif()
 
+  if(NOT is_test AND NOT file STREQUAL "shell/app/hooks.cpp")
+    file(STRINGS ${SOURCE_DIR}/${file} assigned
+         REGEX "(^[ \t]*[a-z_]+_hooks|_hooks\\.[a-z_]+)[ \t]*=([^=]|$)")
+    foreach(line IN LISTS assigned)
+      string(STRIP "${line}" line)
+      string(APPEND failures "${file}: assigns a hook outside shell/app/hooks.cpp: ${line}\n")
+    endforeach()
+  endif()
+
   foreach(line IN LISTS includes)
     if(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
       set(inc ${CMAKE_MATCH_1})
+      if(NOT inc MATCHES "/" AND project_header_${inc})
+        string(APPEND failures "${file}: includes the project header <${inc}> as a system header\n")
+      endif()
       if(NOT may_use_host AND inc MATCHES "${host_headers}")
         string(APPEND failures "${file}: includes the host header <${inc}> outside the host layer\n")
       endif()

@@ -12,6 +12,7 @@
 #include "panel.h"
 #include "panel_wiring.h"
 #include "panels.h"
+#include "screen_draw.h"
 #include "pc.h"
 #include "screen.h"
 #include "settings.h"

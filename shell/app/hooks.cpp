@@ -88,9 +88,6 @@ UiColours ui_colours_hook() {
   return c;
 }
 
-// Out of memory: nothing to show before the program ends with exit code 99.
-void no_memory_notice() {}
-
 int start_program(std::string_view path, std::span<const std::string> args) {
   return run_direct_host(path, args);
 }
@@ -130,22 +127,10 @@ void install_shell_hooks() {
 }
 
 void install_panel_wiring() {
-  command_hooks.current_entry = current_entry_of;
-  command_hooks.panels_on_off = panels_on_off;
-  command_hooks.enter_directory = [](Panel* p, const CmdEntry* e) { panel_enter_named(p, e->name); };
-  command_hooks.associate = find_association;
   command_hooks.start_program = start_program;
   panel_hooks.disk_retry_dialog = [](Panel& p) { return disk_retry_dialog(&p); };
-  panel_hooks.draw_command_line = draw_command_line;
-  panel_hooks.command_insert = cmd_insert;
-  panel_hooks.tree_release = tree_forget;
-  panel_hooks.tree_panel = tree_panel_view;
-  panel_hooks.tree_refresh = tree_refresh;
   panel_hooks.dir_sizes = [](Panel& p) { calc_dir_sizes(p, nullptr); };
-  panel_hooks.quick_view = quick_view;
-  panel_hooks.quick_view_follow = quick_view_follow;
-  panel_hooks.draw_menu_bar = draw_menu_bar;
-  panel_hooks.out_of_memory = no_memory_notice;
+  tree_register_views();
 }
 
 void install_hooks() {
@@ -161,12 +146,7 @@ std::vector<std::string> empty_hooks() {
   add_empty(out, "ui_hooks", ui_hooks,
             std::array{"no_explode", "message", "colours", "push_help_topic", "pop_help_topic",
                        "help_for"});
-  add_empty(out, "panel_hooks", panel_hooks,
-            std::array{"disk_retry_dialog", "tree_panel", "quick_view", "quick_view_follow",
-                       "tree_refresh", "tree_release", "dir_sizes", "draw_menu_bar",
-                       "draw_command_line", "command_insert", "out_of_memory"});
-  add_empty(out, "command_hooks", command_hooks,
-            std::array{"current_entry", "enter_directory", "associate", "panels_on_off",
-                       "start_program"});
+  add_empty(out, "panel_hooks", panel_hooks, std::array{"disk_retry_dialog", "dir_sizes"});
+  add_empty(out, "command_hooks", command_hooks, std::array{"start_program"});
   return out;
 }

@@ -100,7 +100,6 @@ void info_view() { panel_other_view(VIEW_INFO); }
 void tree_view() { panel_other_view(VIEW_TREE); }
 void quick_view_other() { panel_other_view(VIEW_QUICK); }
 void marked_names() { list_marked_names(); }
-void dir_history() { dir_history_pick(); }
 
 // Cursor moves and marking on the active panel.
 // Up, Down, Left and Right fall back to the command line and its history when the panel
@@ -202,7 +201,7 @@ constexpr KeyCommand kTable[] = {
     {EV_SHIFT + EV_F8, cmd_delete_by_name},
     {EV_CTRL + EV_F8, cmd_dir_sizes},
     {EV_ALT + EV_F9, cmd_many_lines},
-    {EV_ALT + EV_F6, dir_history},
+    {EV_ALT + EV_F6, cmd_dir_history},
     {EV_CTRL + EV_F1, switch_panel<1>},
     {EV_CTRL + EV_F2, switch_panel<2>},
     {EV_CTRL + EV_F3, switch_panel<3>},
@@ -241,7 +240,7 @@ constexpr KeyCommand kTable[] = {
     {EV_CTRL + EV_ENTER, cmd_insert_name},
     {EV_SLASH, insert_slash},
     {EV_STAR, insert_star},
-    {EV_ESC, cmd_clear},
+    {EV_ESC, cmd_escape},
     {EV_DEL, delete_at},
     {EV_BSP, cmd_backspace},
     {EV_CTRL + EV_BSP, cmd_delete_word_left},

@@ -3,6 +3,7 @@
 #include "box_move.h"
 #include "help_setup.h"
 #include "panels.h"
+#include "screen_draw.h"
 #include "screen.h"
 #include "settings.h"
 

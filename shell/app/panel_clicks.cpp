@@ -6,6 +6,7 @@
 #include "event_wait.h"
 #include "panel_commands.h"
 #include "input.h"
+#include "panel_wiring.h"
 #include "panels.h"
 #include "pc.h"
 #include "screen.h"

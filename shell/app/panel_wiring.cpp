@@ -8,27 +8,11 @@
 #include "commands.h"
 #include "dos.h"
 #include "fileops.h"
+#include "panel_commands.h"
 #include "panels.h"
 #include "pc.h"
 #include "screen.h"
 #include "settings.h"
-
-int current_entry_of(const Panel* panel, CmdEntry* out) {
-  if (!panel) return -1;
-  int i = panel_current(*panel);
-  const FileEntry* files = panel_files(*panel);
-  if (i < 0 || !files || i >= panel_file_count(*panel)) return -1;
-  const FileEntry& e = files[i];
-  std::memset(out, 0, sizeof *out);
-  std::memcpy(out->name, e.name, sizeof out->name - 1);
-  out->directory = e.attr & DOS_A_DIR;
-  std::string path(panel->path);
-  if (!path.empty() && path.back() != '\\') path += '\\';
-  path += e.name;
-  int host = dos_host_flags(path);
-  out->executable = host > 0 && (host & DOS_HOST_EXEC);
-  return 0;
-}
 
 void cmd_delete_files() {
   Panel* p = active_panel();
@@ -75,4 +59,12 @@ void cmd_many_lines() {
   // Between 25 rows and as many as the display allows.
   pc_set_rows(screen_info.rows > 25 ? 25 : pc_max_rows());
   screen_size_changed();
+}
+
+void cmd_dir_history() {
+  std::string typed;
+  dir_history_pick(typed);
+  if (typed.empty()) return;
+  for (char c : typed) cmd_insert(static_cast<uint8_t>(c));
+  if (!(settings.options & OPT_OVERTYPE)) cmd_insert(' ');
 }

@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "panel_clicks.h"
 #include "panels.h"
+#include "screen_draw.h"
 #include "event_wait.h"
 #include "input.h"
 #include "key_table.h"

@@ -1,7 +1,8 @@
 // The inner loop's steps: draw what is stale, wait for one event with the idle work
 // (event_wait.h), dispatch it.
 #pragma once
-#include "panels.h"  // qx_drawall, qx_drawkeyb
+#include "panels.h"
+#include "screen_draw.h"  // qx_drawall, qx_drawkeyb
 
 // Dispatches the event in settings.event.
 void qx_action();

@@ -18,6 +18,7 @@
 #include "messages.h"
 #include "msg_box.h"
 #include "panels.h"
+#include "screen_draw.h"
 #include "pc.h"
 #include "screen.h"
 #include "settings.h"

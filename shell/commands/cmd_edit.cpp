@@ -143,10 +143,7 @@ void cmd_toggle_overtype() {
 
 void cmd_clear() {
   edited();
-  if (cmd_length() == 0) {
-    if (command_hooks.panels_on_off) command_hooks.panels_on_off();
-    return;
-  }
+  if (cmd_length() == 0) return;
   text()[0] = 0;
   set_cursor(0);
   settings.cmd_scroll = 0;
@@ -158,5 +155,19 @@ void cmd_set_text(std::string_view t) {
   std::memcpy(text(), t.data(), n);
   std::memset(text() + n, 0, sizeof settings.command_line - n);
   set_cursor(cmd_length());
+  settings.cmd_scroll = 0;
+}
+
+bool cmd_is_empty() { return cmd_length() == 0; }
+
+void cmd_strip_leading_blanks() {
+  char* t = settings.command_line;
+  int len = cmd_length(), n = 0;
+  while (n < len && t[n] == ' ') ++n;
+  if (n == 0) return;
+  int cursor = cmd_cursor() - n;
+  std::memmove(t, t + n, static_cast<size_t>(len - n));
+  std::memset(t + len - n, 0, static_cast<size_t>(n));
+  settings.cmd_cursor = static_cast<uint16_t>(cursor < 0 ? 0 : cursor);
   settings.cmd_scroll = 0;
 }

@@ -1,7 +1,7 @@
-// The command line under the panels and its prompt, the Enter key's choice between typed text
-// and the current file, programs started directly, and the history of command lines. All the
-// state lives in the SettingsBlock (command_line, cmd_cursor, cmd_scroll, history,
-// history_index); what is needed of the panels comes through command_hooks.
+// The command line under the panels and its prompt, programs started directly, and the
+// history of command lines. All the state lives in the SettingsBlock (command_line, cmd_cursor,
+// cmd_scroll, history, history_index). The Enter keys and the names of the current entry, which
+// join the command line and the panels, are the program's.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -18,19 +18,8 @@ struct CmdEntry {
   bool executable;  // the host file has its owner's execute bit
 };
 
-// What the commands ask of the panels and of the other commands. Every hook may stay null:
-// the command then behaves as if the panel had no entries, no association matched, and so on.
+// What the commands leave to the program. A null hook gives the plain behaviour.
 struct CommandHooks {
-  // The current entry of a panel: 0, or -1 when the panel has no entries.
-  int (*current_entry)(const Panel* panel, CmdEntry* out) = nullptr;
-  // Enters the directory the entry names ("..": the parent).
-  void (*enter_directory)(Panel* panel, const CmdEntry* entry) = nullptr;
-  // Looks a file (name and extension without the dot) up in the extension associations with
-  // the separator of the key (':' Enter, '#' Shift-Enter, '@' Alt-Enter). 1 when one matched:
-  // it has filled command_line and set ST_RUN_COMMAND. 0 otherwise.
-  int (*associate)(Panel* panel, const char* name, const char* ext, char separator) = nullptr;
-  // Panels on or off (what Ctrl-O does).
-  void (*panels_on_off)() = nullptr;
   // Starts a program by DOS path with the arguments that follow its name and waits: 0 when it
   // ran, -1 when it could not be started. Null: the platform's run_direct_host on the
   // standard terminal.
@@ -55,11 +44,10 @@ void cmd_word_right();
 void cmd_home();
 void cmd_end();
 void cmd_toggle_overtype();
-// Clears the text; on an empty text, panels on or off instead.
+// Clears the text (an empty text stays empty).
 void cmd_clear();
-// The active panel's current entry, as a word the host shell takes as that one file, then a
-// space unless in overtype mode.
-void cmd_insert_name();
+// No text typed.
+bool cmd_is_empty();
 // Replaces the whole text and puts the cursor at its end.
 void cmd_set_text(std::string_view text);
 
@@ -92,11 +80,8 @@ std::string prompt_cells(std::string_view expanded);
 std::vector<std::string> prompt_lines(std::string_view expanded);
 
 // --- running ---
-// Enter, Shift-Enter or Alt-Enter (`code`, an EventCode) on the active panel; `from_key` is
-// false for the double click, which never runs typed text.
-void enter_key(Panel* panel, uint16_t code, bool from_key);
-// Enter (of the kind `code` says) on a file entry.
-void run_file(Panel* panel, const CmdEntry& entry, uint16_t code);
+// Removes the blanks before the text, keeping the cursor on its character.
+void cmd_strip_leading_blanks();
 // Starts a program by DOS path with the arguments that follow its name, showing `notice`
 // ('@' between lines) while it runs; the screen comes back afterwards and keys typed meanwhile
 // are dropped. 0 when it ran, whatever its exit status; -1 when it could not be started.

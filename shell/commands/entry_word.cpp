@@ -48,16 +48,3 @@ std::string entry_word(const char* dir, const char* name, bool command) {
   if (command || (!host_name.empty() && host_name[0] == '-')) word = "./" + word;
   return word;
 }
-
-void cmd_insert_name() {
-  Panel* p = active_panel();
-  CmdEntry e{};
-  if (!p || !command_hooks.current_entry || command_hooks.current_entry(p, &e) != 0) {
-    settings.state |= ST_REDRAW_CMDLINE;
-    return;
-  }
-  e.name[sizeof e.name - 1] = 0;
-  std::string word = entry_word(p->path, e.name, false);
-  if (!(settings.options & OPT_OVERTYPE)) word += ' ';
-  cmd_insert_text(word);
-}

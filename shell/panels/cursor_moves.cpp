@@ -20,7 +20,7 @@ int page_of(const Panel& p) {
 int first_of(const Panel& p) { return std::max(0, panel_first_shown(p)); }
 
 void follow(Panel& p) {
-  if (panel_hooks.quick_view_follow) panel_hooks.quick_view_follow(p);
+  panel_views_follow(p);
 }
 
 // The new current entry with the view starting at `first`.

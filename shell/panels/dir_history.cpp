@@ -1,5 +1,6 @@
 // The history of the directories the panels showed, and its picker.
 #include <cstring>
+#include <string>
 
 #include "input.h"
 #include "messages.h"
@@ -49,7 +50,8 @@ void record_directory(const Panel& p) {
   std::memcpy(slots()[filled], path, len + 1);
 }
 
-int dir_history_pick() {
+int dir_history_pick(std::string& to_type) {
+  to_type.clear();
   const char* items[DIR_HISTORY_SLOTS];
   char copies[DIR_HISTORY_SLOTS][DIR_HISTORY_BYTES];
   uint16_t count = 0;
@@ -83,12 +85,6 @@ int dir_history_pick() {
     go_to(items[list.current]);
     return 0;
   }
-  if (r == PL_KEY && ev.code == EV_CTRL + EV_ENTER && list.current < count) {
-    if (panel_hooks.command_insert) {
-      for (const char* c = items[list.current]; *c; ++c)
-        panel_hooks.command_insert(static_cast<uint8_t>(*c));
-      if (!(settings.options & OPT_OVERTYPE)) panel_hooks.command_insert(' ');
-    }
-  }
+  if (r == PL_KEY && ev.code == EV_CTRL + EV_ENTER && list.current < count) to_type = items[list.current];
   return -1;
 }

@@ -14,8 +14,6 @@
 
 namespace {
 
-uint8_t* g_user_screen = nullptr;
-
 // The title text of step 4: path, canonical form, filter, label, shortened to the room.
 void build_title(Panel& p) {
   std::string t = " ";
@@ -123,49 +121,6 @@ void draw_window_items(const Panel& p, const WindowSpec& w) {
 
 }  // namespace
 
-void panels_set_user_screen(uint8_t* buffer) { g_user_screen = buffer; }
-
-void qx_drawall() {
-  trace("qx_drawall");
-  if (settings.state & ST_REDRAW_ALL) {
-    if (g_user_screen) {
-      scr_restore(g_user_screen);
-      if (settings.state & ST_RESET_USER_COLOURS) {
-        for (int r = 1; r <= screen_info.rows; ++r) scr_attr_run(r, 1, 0x07, screen_info.columns, 0);
-        settings.state &= ~ST_RESET_USER_COLOURS;
-      }
-      scr_save(g_user_screen);
-    }
-    panel_geometry();
-  }
-  qx_drawkeyb();
-  Panel* active = active_panel();
-  const bool active_stale = active->flags & (PF_REDRAW | PF_REDRAW_FRAME);
-  if (settings.options & OPT_PANELS_ON) {
-    Panel* p = active;
-    for (int i = 0; i < PANEL_COUNT; ++i, p = ring_next(p)) qx_drawwindow(*p);
-    // Views that follow a panel drawn after them are brought up to date in the same turn.
-    for (Panel* q : ring_order())
-      if ((q->flags & PF_ON) && (q->flags & PF_REDRAW)) qx_drawwindow(*q);
-    if (panel_overlaps(*active) && (active_stale || (settings.state & ST_REDRAW_ALL))) {
-      active->flags |= PF_REDRAW;
-      qx_drawwindow(*active);
-    }
-  }
-  if (settings.state & ST_SYNC_DIR) panel_make_dir_current(*active_panel());
-  if ((settings.options & OPT_MENU_BAR) && panel_hooks.draw_menu_bar) panel_hooks.draw_menu_bar();
-  if (settings.state & (ST_REDRAW_ALL | ST_REREAD | ST_SYNC_DIR)) {
-    if (panel_hooks.draw_command_line) panel_hooks.draw_command_line(true);
-    else plain_command_line(true);
-  }
-  settings.state &= ~(ST_REDRAW_ALL | ST_REREAD | ST_SYNC_DIR);
-  active = active_panel();
-  if ((settings.options & OPT_PANELS_ON) && (active->flags & PF_ON)) {
-    if (active->view_mode == VIEW_TREE && panel_hooks.tree_panel) panel_hooks.tree_panel(*active, false);
-    if (active->view_mode == VIEW_QUICK && panel_hooks.quick_view) panel_hooks.quick_view(*active, false);
-  }
-}
-
 void qx_drawwindow(Panel& p) {
   trace("qx_drawwindow");
   const uint32_t state = settings.state;
@@ -211,7 +166,6 @@ void qx_drawcont(Panel& p) {
   } else if (p.view_mode == VIEW_INFO) {
     draw_info(p);
   } else if (&p != active_panel()) {
-    if (p.view_mode == VIEW_TREE && panel_hooks.tree_panel) panel_hooks.tree_panel(p, true);
-    if (p.view_mode == VIEW_QUICK && panel_hooks.quick_view) panel_hooks.quick_view(p, true);
+    panel_view_draw(p, true);
   }
 }

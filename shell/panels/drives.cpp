@@ -91,7 +91,7 @@ void choose_drive(Panel* pp) {
   panel_geometry();
   if (!(settings.options & OPT_DISK_ERROR)) panel_set_drive(p, drive);
   setup_auto_save();
-  if (panel_hooks.tree_refresh) panel_hooks.tree_refresh(p);
+  panel_views_refresh(p);
   volume_labels[panel_position(p)][0] = 0;
   boot_facts[panel_position(p)] = BootFacts{};
 }

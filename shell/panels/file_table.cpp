@@ -98,7 +98,6 @@ void panels_out_of_memory() {
     leaving = true;
     qx_freeallfiles(1);
   }
-  if (panel_hooks.out_of_memory) panel_hooks.out_of_memory();
   std::exit(99);
 }
 
@@ -216,6 +215,6 @@ void qx_freeallfiles(int) {
     g_lists.blocks[s].reset();
     g_lists.refs[s] = 0;
   }
-  if (panel_hooks.tree_release) panel_hooks.tree_release();
+  panel_views_release();
   settings.state |= ST_REDRAW_ALL | ST_REREAD;
 }

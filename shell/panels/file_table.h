@@ -3,6 +3,7 @@
 // table, its entries and the marked-names list; the blocks themselves are kept here.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "panel.h"
 
@@ -77,6 +78,7 @@ void panel_set_sort_mode(Panel& p, int mode);
 // Adds the panel's path (in capitals) as the newest entry; roots and paths too long for a
 // slot are not recorded.
 void record_directory(const Panel& p);
-// The Alt-F6 picker over the history: Enter goes there in the active panel, Ctrl-Enter
-// types the path into the command line. 0 when a directory was chosen, -1 otherwise.
-int dir_history_pick();
+// The Alt-F6 picker over the history: Enter goes there in the active panel. 0 when a
+// directory was chosen, -1 otherwise; Ctrl-Enter leaves the path to type in to_type (else
+// it is left empty).
+int dir_history_pick(std::string& to_type);

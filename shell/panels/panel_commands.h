@@ -5,6 +5,11 @@
 
 #include "panel.h"
 
+struct CmdEntry;
+
+// The current entry of a panel as the command line sees it: 0, or -1 when it has none.
+int current_entry_of(const Panel* panel, CmdEntry* out);
+
 // --- cursor moves (Down, Up, PgDn, PgUp, Home, End, Right, Left, Ctrl-Up, Ctrl-Down) ---
 // Down, Up, Right and Left answer false when the key is not the panel's (the panels or the
 // panel are off, or Right and Left outside the brief view): the key table gives it to the

@@ -95,7 +95,7 @@ void panel_set_view_mode(Panel& p, int mode) {
     p.flags |= PF_REREAD;
   }
   p.flags |= PF_REDRAW;
-  if (panel_hooks.tree_refresh) panel_hooks.tree_refresh(p);
+  panel_views_refresh(p);
   panel_geometry();
   // A window placed by hand keeps its place in the geometry step, but its count follows the
   // view.

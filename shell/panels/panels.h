@@ -1,6 +1,6 @@
 // The file panels: the ring of four panels and their management, the drawing of the panels
-// and of the screen's bars, and the info view. Commands never draw the panels themselves:
-// they set the Panel flags and the state bits, and qx_drawall honours them.
+// and of their mini status lines, and the info view. Commands never draw the panels
+// themselves: they set the Panel flags and the state bits, and the screen's pass honours them.
 #pragma once
 #include <cstdint>
 
@@ -10,6 +10,7 @@
 #include "inner_lines.h"
 #include "panel.h"
 #include "panel_hooks.h"
+#include "panel_views.h"
 
 // --- ring relations ---
 // The next (previous) panel that is on, following the ring from p; p itself when none is.
@@ -56,7 +57,6 @@ void probe_drives();
 void qx_swap_window();
 
 // --- drawing ---
-void qx_drawall();
 void qx_drawwindow(Panel& p);
 void qx_drawcont(Panel& p);
 void qx_drawfull_file(Panel& p);
@@ -66,24 +66,14 @@ void panel_draw_entry(Panel& p, int index);
 // Where an entry is drawn: row (1-based inside the frame) and column; false when not in view.
 bool panel_entry_place(const Panel& p, int index, int& row, int& col);
 void qx_drawmini(Panel& p);
-void qx_drawkeyb();
 
 // The screen cell (row, column) where the active panel's cursor bar was last drawn, for the
 // colour dialog.
 extern int cursor_cell_row, cursor_cell_col;
 
-// The user's screen kept behind the panels: a full redraw starts from it, and saves it again
-// after resetting its colours when asked. Null: the screen is drawn over as it is.
-void panels_set_user_screen(uint8_t* buffer);
-
 // Country settings for dates, times and numbers; read once per pass.
 extern DosCountry panel_country;
 void panels_load_country();
-
-// The key bar label set in use: 0 plain, 1 Alt, 2 Ctrl, 3 Shift.
-enum { KEYS_PLAIN = 0, KEYS_ALT = 1, KEYS_CTRL = 2, KEYS_SHIFT = 3 };
-extern int keybar_set;
-extern const char* const keybar_labels[4][10];
 
 // --- per ring position ---
 struct BootFacts {

@@ -56,5 +56,3 @@ void draw_info(Panel& p);
 // then the size, date and time fields while they fit.
 std::string host_status_line(std::string_view host, int width, const char* size, const char* date,
                              const char* time);
-// The command line row without the commands' own drawing: the active path, ">" and the text.
-void plain_command_line(bool full);

@@ -1,4 +1,4 @@
-// The mini status line at the foot of a file list, the key bar and the plain command line.
+// The mini status line at the foot of a file list.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,14 +14,6 @@
 #include "panels_internal.h"
 #include "settings.h"
 #include "trace.h"
-
-const char* const keybar_labels[4][10] = {
-    {"Help  ", "Menu  ", "View  ", "Edit  ", "Copy  ", "RenMov", "Mkdir ", "Delete", "PullDn", "Quit  "},
-    {"Left  ", "Right ", "AltVie", "AltEdt", "Lock  ", "VieDir", "Find  ", "Histry", "EgaLn ", "Tree  "},
-    {"Panel1", "Panel2", "Panel3", "Panel4", "      ", "Rename", "      ", "DirSze", "Invert", "Colors"},
-    {"      ", "MMenu ", "ViewFl", "EditFl", "      ", "      ", "Mkdir ", "DelFl ", "Setup ", "PullDn"},
-};
-int keybar_set = KEYS_PLAIN;
 
 namespace {
 
@@ -105,37 +97,4 @@ void qx_drawmini(Panel& p) {
                                                       : MSG_FILES);
   const int col = std::max(1, (inner_width(p) - static_cast<int>(text.size())) / 2 + 1);
   win_text(&w, row, col, text.c_str(), w.body_bg, p.marked_fg, 0);
-}
-
-void qx_drawkeyb() {
-  trace("qx_drawkeyb");
-  if (settings.state & (ST_REDRAW_KEYBAR | ST_REDRAW_ALL)) {
-    const int row = screen_info.rows;
-    const uint8_t* c = settings.bar_colours;
-    if (settings.options & OPT_KEY_BAR) {
-      scr_text(row, 1, " 1...... 2...... 3...... 4...... 5...... 6...... 7...... 8...... 9......10......",
-               c[BAR_KEY_BG], c[BAR_KEY_FG], 0);
-      const int set = keybar_set >= 0 && keybar_set < 4 ? keybar_set : KEYS_PLAIN;
-      for (int k = 0; k < 10; ++k)
-        scr_text(row, 3 + 8 * k, keybar_labels[set][k], c[BAR_LABEL_BG], c[BAR_LABEL_FG], 6);
-    } else {
-      scr_fill(row, 1, ' ', c[BAR_KEY_BG], c[BAR_KEY_FG], 80, 0);
-    }
-  }
-  settings.state &= ~ST_REDRAW_KEYBAR;
-  if (panel_hooks.draw_command_line) panel_hooks.draw_command_line(true);
-  else plain_command_line(true);
-}
-
-void plain_command_line(bool) {
-  const int row = screen_info.rows - 1;
-  const uint8_t* c = settings.bar_colours;
-  std::string prompt = active_panel()->path;
-  prompt += '>';
-  scr_text(row, 1, prompt.c_str(), c[BAR_KEY_BG], c[BAR_KEY_FG], 0);
-  const int col = static_cast<int>(prompt.size()) + 1;
-  if (col > screen_info.columns) return;
-  const char* text = settings.command_line;
-  scr_text(row, col, text, c[BAR_COMMAND_BG], c[BAR_COMMAND_FG],
-           (screen_info.columns - col + 1) | TX_PAD);
 }

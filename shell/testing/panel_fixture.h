@@ -11,13 +11,13 @@
 #include "headless.h"
 #include "host_tree.h"
 #include "panels.h"
+#include "pc_keys.h"
 #include "pc.h"
 #include "screen.h"
 #include "settings.h"
 #include "hooks.h"
+#include "screen_draw.h"
 
-// Key words of the PC keyboard.
-enum : uint16_t { K_ENTER = 0x1C0D, K_ESC = 0x011B, K_DOWN = 0x50E0, K_CTRL_ENTER = 0x1C0A };
 
 class PanelTest : public ::testing::Test {
  protected:
@@ -33,6 +33,7 @@ class PanelTest : public ::testing::Test {
     ui_done(-2);
     headless_stop();
     panel_hooks = PanelHooks{};
+    panels_clear_views();
     panels_set_user_screen(nullptr);
     host_remove_tree(root);
   }
@@ -48,6 +49,7 @@ class PanelTest : public ::testing::Test {
     dos_init_drives(spec, "", root);
     qx_freeallfiles(1);
     panel_hooks = PanelHooks{};
+    panels_clear_views();
     keybar_set = KEYS_PLAIN;
     panel_country = {0, ',', '.', '/', ':', true};
     for (auto& l : volume_labels) l[0] = 0;

@@ -7,15 +7,9 @@
 
 #include "msg_box.h"
 #include "ui_fixture.h"
+#include "pc_keys.h"
 #include "ui_hooks.h"
 
-// Key words of the PC keyboard.
-enum : uint16_t {
-  K_ENTER = 0x1C0D, K_ESC = 0x011B, K_TAB = 0x0F09, K_SHIFT_TAB = 0x0F00, K_UP = 0x48E0,
-  K_DOWN = 0x50E0, K_LEFT = 0x4BE0, K_RIGHT = 0x4DE0, K_HOME = 0x47E0, K_END = 0x4FE0,
-  K_PGUP = 0x49E0, K_PGDN = 0x51E0, K_INS = 0x52E0, K_DEL = 0x53E0, K_BSP = 0x0E08,
-  K_CTRL_ENTER = 0x1C0A, K_F1 = 0x3B00, K_F5 = 0x3F00, K_SPACE = 0x3920,
-};
 
 class WidgetTest : public UiTest {
  public:

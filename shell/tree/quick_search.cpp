@@ -87,7 +87,7 @@ void move_to(Panel& p, int i) {
   } else {
     return;
   }
-  if (panel_hooks.quick_view_follow) panel_hooks.quick_view_follow(p);
+  quick_view_follow(p);
 }
 
 }  // namespace

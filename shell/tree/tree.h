@@ -92,3 +92,7 @@ int tree_goto();
 void tree_panel_view(Panel& panel, bool draw_only);
 // After a panel's view or drive changed: a tree held for another drive is forgotten.
 void tree_refresh(Panel& panel);
+
+// The tree and the quick view registered with the panels as the views of VIEW_TREE and
+// VIEW_QUICK; once at start.
+void tree_register_views();

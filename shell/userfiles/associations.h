@@ -18,6 +18,6 @@ struct Association {
 // with '*' that is the first match for a program (exe, com, bat) associates nothing.
 Association find_ext_line(const std::vector<TextPiece>& pieces, std::string_view ext, char sep);
 
-// The command_hooks.associate of the shell: 1 when the file's association decided (the command
+// The association of the Enter keys: 1 when the file's association decided (the command
 // is in command_line with ST_RUN_COMMAND, or was refused for not fitting), 0 otherwise.
 int find_association(Panel* panel, const char* name, const char* ext, char sep);

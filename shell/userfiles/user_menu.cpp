@@ -11,6 +11,7 @@
 #include "input.h"
 #include "macros.h"
 #include "messages.h"
+#include "panel_commands.h"
 #include "panels.h"
 #include "pick_list.h"
 #include "screen.h"
@@ -77,7 +78,7 @@ bool user_menu(const char* file, bool main_only) {
   Panel* p = active_panel();
   CmdEntry current{};
   std::string name;
-  if (p && command_hooks.current_entry && command_hooks.current_entry(p, &current) == 0) {
+  if (p && current_entry_of(p, &current) == 0) {
     current.name[sizeof current.name - 1] = 0;
     name = current.name;
   }

@@ -11,6 +11,7 @@
 #include "editor.h"
 #include "help_setup.h"
 #include "messages.h"
+#include "panel_commands.h"
 #include "panels.h"
 #include "panel.h"
 #include "dos.h"
@@ -32,8 +33,7 @@ void show_file(const std::string& path, int mode, const Panel* panel) {
 // The current entry of the active panel when it is a file, else "".
 std::string current_file(const Panel* p) {
   CmdEntry e{};
-  if (!p || !(p->flags & PF_FILE_LIST) || !command_hooks.current_entry ||
-      command_hooks.current_entry(p, &e) != 0 || e.directory)
+  if (!p || !(p->flags & PF_FILE_LIST) || current_entry_of(p, &e) != 0 || e.directory)
     return {};
   return e.name;
 }

@@ -8,25 +8,16 @@
 #include "colour_dialogs.h"
 #include "input.h"
 #include "panel_fixture.h"
+#include "shell_events.h"
 #include "shell_loop.h"
 
 namespace {
 
-enum : uint16_t {
-  K_UP = 0x48E0, K_LEFT = 0x4BE0, K_RIGHT = 0x4DE0, K_TAB = 0x0F09, K_F10 = 0x4400,
-};
 constexpr uint16_t kShift = KB_LSHIFT;
 
 constexpr size_t kBlock = 20, kPanels = 20 + sizeof(SettingsBlock);
 constexpr size_t panel_at_file(int slot, size_t field) { return kPanels + slot * sizeof(Panel) + field; }
 constexpr size_t kWindow = offsetof(Panel, window);
-
-void key(uint16_t code) {
-  settings.event.type = EVENT_KEY;
-  settings.event.code = code;
-  settings.event.kind = KIND_SPECIAL;
-  qx_action();
-}
 
 class ColourTest : public PanelTest {
  protected:
@@ -45,7 +36,7 @@ class ColourTest : public PanelTest {
   // Shift-F9 answered Yes, then QX.INI as bytes.
   std::vector<uint8_t> saved() {
     then_key(K_ENTER);
-    key(EV_SHIFT + EV_F9);
+    act_key(EV_SHIFT + EV_F9);
     std::ifstream in(root + "/QX.INI", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
@@ -82,7 +73,7 @@ TEST_F(ColourTest, PanelColoursLandInTheirBytes) {
       shown_bar = hl_attr(w.top + 2, w.left + 3);
     });
     keys({K_ESC});
-    key(EV_CTRL + EV_F10);
+    act_key(EV_CTRL + EV_F10);
     const uint8_t fg = (before.window.body_fg + 1) & 15, bar = (before.current_fg + 1) & 15;
     EXPECT_EQ(shown_body, make_attr(before.window.body_bg, fg)) << "recoloured at once";
     EXPECT_EQ(shown_bar, make_attr(before.current_bg, bar));

@@ -7,6 +7,7 @@
 #include "key_table.h"
 #include "panel.h"
 #include "panels.h"
+#include "screen_draw.h"
 #include "pc.h"
 #include "settings.h"
 

@@ -8,6 +8,7 @@
 #include "panels.h"
 #include "screen.h"
 #include "settings.h"
+#include "shell_events.h"
 #include "shell_loop.h"
 
 namespace {
@@ -25,61 +26,49 @@ class DispatchTest : public ::testing::Test {
     ui_done(-2);
     headless_stop();
   }
-  static void key(uint16_t code) {
-    settings.event.type = EVENT_KEY;
-    settings.event.code = code;
-    qx_action();
-  }
-  static void click(int row, int col) {
-    settings.event.type = EVENT_MOUSE;
-    settings.event.code = 0;
-    settings.event.mouse_row = static_cast<uint16_t>(row);
-    settings.event.mouse_col = static_cast<uint16_t>(col);
-    qx_action();
-  }
 };
 
 }  // namespace
 
 TEST_F(DispatchTest, F10AsksAndYesQuits) {
   hl_key(0x1C0D);  // Enter on the first button: Yes
-  key(EV_F10);
+  act_key(EV_F10);
   EXPECT_TRUE(settings.state & ST_QUIT);
   settings.state = 0;
   hl_key(0x011B);  // Esc: the shell stays
-  key(EV_F10);
+  act_key(EV_F10);
   EXPECT_FALSE(settings.state & ST_QUIT);
 }
 
 TEST_F(DispatchTest, ToggleKeysAndTheirSmallLetterCodes) {
-  key(EV_CTRL + 'B');
+  act_key(EV_CTRL + 'B');
   EXPECT_FALSE(settings.options & OPT_KEY_BAR);
   EXPECT_TRUE(settings.state & ST_REDRAW_KEYBAR);
-  key(EV_CTRL + 'b');
+  act_key(EV_CTRL + 'b');
   EXPECT_TRUE(settings.options & OPT_KEY_BAR);
-  key(EV_CTRL + 'Z');
+  act_key(EV_CTRL + 'Z');
   EXPECT_TRUE(settings.options & OPT_RUSSIAN);
-  key(EV_CTRL + 'z');
+  act_key(EV_CTRL + 'z');
   EXPECT_FALSE(settings.options & OPT_RUSSIAN);
-  key(EV_CTRL + EV_F12);
+  act_key(EV_CTRL + EV_F12);
   EXPECT_TRUE(settings.state & ST_TRACE);
   settings.event.code = 999;
   EXPECT_FALSE(key_dispatch());
 }
 
 TEST_F(DispatchTest, KeyBarClicksPressTheLabelledKey) {
-  click(25, 74);  // the digits of F10's cell do nothing
-  click(25, 73);
+  act_click(25, 74);  // the digits of F10's cell do nothing
+  act_click(25, 73);
   EXPECT_FALSE(settings.state & ST_QUIT);
   hl_key(0x1C0D);
-  click(25, 75);  // the label: F10
+  act_click(25, 75);  // the label: F10
   EXPECT_TRUE(settings.state & ST_QUIT);
   settings.state = 0;
   hl_key(0x1C0D);
-  click(1, 80);  // the top row is the menu bar's, and its last column nobody's
+  act_click(1, 80);  // the top row is the menu bar's, and its last column nobody's
   EXPECT_FALSE(settings.state & ST_QUIT);
   settings.options &= ~OPT_KEY_BAR;
-  click(25, 75);
+  act_click(25, 75);
   EXPECT_FALSE(settings.state & ST_QUIT);
 }
 

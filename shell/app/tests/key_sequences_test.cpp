@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "panel_fixture.h"
+#include "shell_events.h"
 #include "commands.h"
 #include "event_wait.h"
 #include "input.h"
@@ -11,36 +12,16 @@
 #include "shell_loop.h"
 #include "term_input.h"
 
-namespace {
-
-void key(uint16_t code, uint16_t kind = KIND_SPECIAL) {
-  settings.event.type = EVENT_KEY;
-  settings.event.code = code;
-  settings.event.kind = kind;
-  qx_action();
-}
-
-void click(int row, int col) {
-  hl_click(row, col);
-  settings.event.type = EVENT_MOUSE;
-  settings.event.code = 0;
-  settings.event.mouse_row = static_cast<uint16_t>(row);
-  settings.event.mouse_col = static_cast<uint16_t>(col);
-  qx_action();
-}
-
-}  // namespace
-
 TEST_F(PanelTest, EscOnAnEmptyCommandLineTogglesThePanels) {
   install_panel_wiring();
   draw_all();
   ASSERT_TRUE(settings.options & OPT_PANELS_ON);
-  key(EV_ESC);
+  act_key(EV_ESC);
   EXPECT_FALSE(settings.options & OPT_PANELS_ON);
-  key(EV_ESC);
+  act_key(EV_ESC);
   EXPECT_TRUE(settings.options & OPT_PANELS_ON);
-  key('d', KIND_CHAR);
-  key(EV_ESC);  // a line with text is only cleared
+  act_key('d', KIND_CHAR);
+  act_key(EV_ESC);  // a line with text is only cleared
   EXPECT_TRUE(settings.options & OPT_PANELS_ON);
   EXPECT_EQ(settings.command_line[0], 0);
 }
@@ -52,33 +33,33 @@ TEST_F(PanelTest, WithThePanelsOffUpAndDownWalkTheHistory) {
   std::strcpy(settings.history[1], "second");
   settings.history_index = 1;
   settings.options &= ~OPT_PANELS_ON;
-  key(EV_UP);
+  act_key(EV_UP);
   EXPECT_STREQ(settings.command_line, "second");
-  key(EV_UP);
+  act_key(EV_UP);
   EXPECT_STREQ(settings.command_line, "first");
-  key(EV_DOWN);
+  act_key(EV_DOWN);
   EXPECT_STREQ(settings.command_line, "second");
   EXPECT_EQ(panel_current(panel(1)), 0);
   // Left and Right move the command line's cursor instead.
   settings.cmd_cursor = 3;
-  key(EV_LEFT);
+  act_key(EV_LEFT);
   EXPECT_EQ(settings.cmd_cursor, 2);
-  key(EV_RIGHT);
+  act_key(EV_RIGHT);
   EXPECT_EQ(settings.cmd_cursor, 3);
   // With the panels on, Right and Left of the full view go to the command line too.
   settings.options |= OPT_PANELS_ON;
   panel_set_view_mode(panel(1), VIEW_FULL);
   draw_all();
-  key(EV_RIGHT);
+  act_key(EV_RIGHT);
   EXPECT_EQ(settings.cmd_cursor, 4);
-  key(EV_DOWN);
+  act_key(EV_DOWN);
   EXPECT_EQ(panel_current(panel(1)), 1);
 }
 
 TEST_F(PanelTest, KeypadStarAndSlashGoToTheCommandLine) {
   draw_all();
-  key(EV_STAR, KIND_SPECIAL_CHAR);
-  key(EV_SLASH, KIND_SPECIAL_CHAR);
+  act_key(EV_STAR, KIND_SPECIAL_CHAR);
+  act_key(EV_SLASH, KIND_SPECIAL_CHAR);
   EXPECT_STREQ(reinterpret_cast<const char*>(settings.command_line), "*/");
 }
 
@@ -87,9 +68,9 @@ TEST_F(PanelTest, CtrlClickOnTheKeyBarSendsCtrlF1) {
   Panel& left = panel(1);
   ASSERT_TRUE(left.flags & PF_ON);
   keybar_set = KEYS_CTRL;
-  click(25, 2);  // the key's number: nothing
+  act_click(25, 2);  // the key's number: nothing
   EXPECT_TRUE(left.flags & PF_ON);
-  click(25, 3);  // its label: Ctrl-F1 switches panel 1 off
+  act_click(25, 3);  // its label: Ctrl-F1 switches panel 1 off
   EXPECT_FALSE(left.flags & PF_ON);
 }
 
@@ -99,12 +80,12 @@ TEST_F(PanelTest, ADoubleClickOpensTheCurrentEntryOnlyWhenQuick) {
   draw_all();
   Panel& left = panel(1);
   ASSERT_EQ(panel_files(left)[0].name, std::string("INNER"));
-  click(3, 5);  // the cursor is there already: the first click of a pair
+  act_click(3, 5);  // the cursor is there already: the first click of a pair
   hl_advance_ms(500);
-  click(3, 5);  // too late: a new first click
+  act_click(3, 5);  // too late: a new first click
   EXPECT_EQ(std::string(left.path), "C:\\");
   hl_advance_ms(200);
-  click(3, 5);
+  act_click(3, 5);
   EXPECT_EQ(std::string(left.path), "C:\\INNER");
 }
 
@@ -134,12 +115,12 @@ TEST_F(PanelTest, TheWindowItemSwitchesAPanelOff) {
   draw_all();
   Panel& right = panel(2);
   int left_edge = right.window.left;
-  click(1, left_edge + 2);  // without window items: nothing
+  act_click(1, left_edge + 2);  // without window items: nothing
   EXPECT_TRUE(right.flags & PF_ON);
   settings.options |= OPT_WINDOW_ITEMS;
-  click(1, left_edge + 3);
+  act_click(1, left_edge + 3);
   EXPECT_TRUE(right.flags & PF_ON);
-  click(1, left_edge + 2);
+  act_click(1, left_edge + 2);
   EXPECT_FALSE(right.flags & PF_ON);
 }
 
@@ -185,7 +166,7 @@ TEST_F(PanelTest, DirectorySizesByCtrlF8AndOnRead) {
     draw_all();
     Panel& p = panel(1);
     ASSERT_EQ(panel_files(p)[panel_current(p)].name, std::string("W"));
-    key(EV_ENTER);
+    act_key(EV_ENTER);
     draw_all();
     ASSERT_EQ(std::string(p.path), "C:\\W");
     p.sort_mode = SORT_SIZE;
@@ -195,7 +176,7 @@ TEST_F(PanelTest, DirectorySizesByCtrlF8AndOnRead) {
       qx_rereadwindow(p);
       qx_drawall();
     } else {
-      key(EV_CTRL + EV_F8);
+      act_key(EV_CTRL + EV_F8);
       qx_drawall();
     }
     // Ctrl-F8 keeps the order of the read; the option sorts by the sizes it computed.
@@ -210,7 +191,7 @@ TEST_F(PanelTest, DirectorySizesByCtrlF8AndOnRead) {
     }
     panel_set_view_mode(p, VIEW_BRIEF);
     p.sort_mode = SORT_NAME;
-    key(EV_CTRL + EV_PGUP);  // back to the root for the next round
+    act_key(EV_CTRL + EV_PGUP);  // back to the root for the next round
     draw_all();
   }
 }

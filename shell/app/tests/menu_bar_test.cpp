@@ -15,7 +15,7 @@
 
 namespace {
 
-enum : uint16_t { K_RIGHT = 0x4DE0, K_LEFT = 0x4BE0, K_UP = 0x48E0, K_K = 0x256B };
+enum : uint16_t { K_K = 0x256B };
 
 class MenuBar : public PanelTest {
  protected:

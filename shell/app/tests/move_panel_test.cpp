@@ -5,18 +5,11 @@
 #include "input.h"
 #include "move_panel.h"
 #include "panel_fixture.h"
+#include "shell_events.h"
 #include "shell_loop.h"
 
 namespace {
 
-enum : uint16_t { K_UP = 0x48E0, K_LEFT = 0x4BE0, K_RIGHT = 0x4DE0 };
-
-void key(uint16_t code) {
-  settings.event.type = EVENT_KEY;
-  settings.event.code = code;
-  settings.event.kind = KIND_SPECIAL;
-  qx_action();
-}
 
 std::vector<int> rect(const Panel& p) {
   return {p.window.top, p.window.left, p.window.bottom, p.window.right};
@@ -62,7 +55,7 @@ TEST_F(MoveTest, MovingOverTheOtherPanelAndBack) {
   then([&] { EXPECT_EQ(hl_text(10, 44, 37), right_frame.substr(3)) << "uncovered again"; });
   keys({K_UP, K_UP, K_LEFT}, KB_LSHIFT);  // two rows and a column smaller
   keys({K_ESC});
-  key(EV_CTRL + 'M');
+  act_key(EV_CTRL + 'M');
   EXPECT_EQ(rect(p), (std::vector<int>{start[0], start[1] + 3, start[2] - 2, start[3] + 2}));
   EXPECT_TRUE(p.flags & PF_USER_POSITIONED);
   const WindowSpec& w = p.window;
@@ -79,12 +72,12 @@ TEST_F(MoveTest, ThePlaceIsKeptOrDropped) {
   Panel& p = panel(1);
   const std::vector<int> start = rect(p);
   keys({K_DOWN, K_DOWN, K_ESC});
-  key(EV_CTRL + 'M');
+  act_key(EV_CTRL + 'M');
   const std::vector<int> moved = rect(p);
   ASSERT_EQ(moved[0], start[0] + 2);
 
-  key(EV_CTRL + 'O');
-  key(EV_CTRL + 'O');
+  act_key(EV_CTRL + 'O');
+  act_key(EV_CTRL + 'O');
   qx_drawall();
   EXPECT_EQ(rect(p), moved) << "Ctrl-O";
 
@@ -109,8 +102,8 @@ TEST_F(MoveTest, ThePlaceIsKeptOrDropped) {
   EXPECT_EQ(rect(panel(1)), moved) << "a restart";
   EXPECT_TRUE(panel(1).flags & PF_USER_POSITIONED);
 
-  key(EV_CTRL + 'F');
-  key(EV_CTRL + 'F');
+  act_key(EV_CTRL + 'F');
+  act_key(EV_CTRL + 'F');
   qx_drawall();
   // Back to the automatic geometry, which takes a panel below the first row for a lower one.
   EXPECT_EQ(rect(panel(1)), (std::vector<int>{12, 1, 23, 40})) << "Ctrl-F";

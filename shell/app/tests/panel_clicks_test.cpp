@@ -3,23 +3,9 @@
 #include "panel_clicks.h"
 
 #include "panel_fixture.h"
+#include "shell_events.h"
 #include "input.h"
 #include "shell_loop.h"
-
-namespace {
-
-void click(int row, int col, int button) {
-  hl_mouse_move(row, col);
-  hl_mouse_button(button, true);
-  hl_mouse_button(button, false);
-  settings.event.type = EVENT_MOUSE;
-  settings.event.code = static_cast<uint16_t>(button);
-  settings.event.mouse_row = static_cast<uint16_t>(row);
-  settings.event.mouse_col = static_cast<uint16_t>(col);
-  qx_action();
-}
-
-}  // namespace
 
 TEST_F(PanelTest, ClicksChooseThePanelAndTheFile) {
   for (const char* n : {"a1", "a2", "a3", "a4", "a5"}) file(n);
@@ -30,17 +16,17 @@ TEST_F(PanelTest, ClicksChooseThePanelAndTheFile) {
   // Row 3 is the first file row (".." is absent at the root): a2 is on row 4.
   EXPECT_EQ(entry_at(left, 4, 5), 1);
   EXPECT_EQ(entry_at(left, 20, 5), 4);  // below the last file: the last one
-  click(5, 45, 0);
+  act_click(5, 45, 0);
   EXPECT_EQ(active_panel(), &right);
   EXPECT_EQ(panel_current(right), 2);
-  click(4, 5, 0);
+  act_click(4, 5, 0);
   EXPECT_EQ(active_panel(), &left);
   EXPECT_EQ(panel_current(left), 1);
   // The right button marks; a second right click on a marked file unmarks it.
-  click(6, 5, 1);
+  act_click(6, 5, 1);
   EXPECT_TRUE(panel_files(left)[3].flags & FE_MARKED);
   EXPECT_EQ(panel_current(left), 3);
-  click(6, 5, 1);
+  act_click(6, 5, 1);
   EXPECT_FALSE(panel_files(left)[3].flags & FE_MARKED);
 }
 

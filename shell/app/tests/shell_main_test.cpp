@@ -134,8 +134,8 @@ TEST_F(ShellTest, EveryHookIsFilledAfterStartUp) {
   panel_hooks = PanelHooks{};
   command_hooks = CommandHooks{};
   const std::vector<std::string> before = empty_hooks();
-  for (const char* hook : {"settings_hooks.notice", "ui_hooks.help_for", "panel_hooks.quick_view",
-                           "panel_hooks.out_of_memory", "command_hooks.start_program"})
+  for (const char* hook : {"settings_hooks.notice", "ui_hooks.help_for", "panel_hooks.dir_sizes",
+                           "panel_hooks.disk_retry_dialog", "command_hooks.start_program"})
     EXPECT_NE(std::find(before.begin(), before.end(), hook), before.end()) << hook;
   quit();
   char* argv[] = {arg("qx")};

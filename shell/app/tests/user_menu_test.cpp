@@ -11,16 +11,10 @@
 #include "input.h"
 #include "panel_fixture.h"
 #include "panel_wiring.h"
+#include "shell_events.h"
 #include "shell_loop.h"
 
 namespace {
-
-void key(uint16_t code, uint16_t kind = KIND_SPECIAL) {
-  settings.event.type = EVENT_KEY;
-  settings.event.code = code;
-  settings.event.kind = kind;
-  qx_action();
-}
 
 class UserMenu : public PanelTest {
  protected:
@@ -46,7 +40,7 @@ TEST_F(UserMenu, AHotKeyQueuesItsEntryWithTheNamesPutIn) {
     EXPECT_TRUE(on_screen("B: second"));
     hl_key(0x1E61);  // a
   });
-  key(EV_F2);
+  act_key(EV_F2);
   EXPECT_TRUE(settings.state & ST_RUN_QUEUE);
   EXPECT_EQ(queued(0), "echo one a.txt");
   EXPECT_EQ(queued(1), "echo two " + root);  // a root's path goes as its host path
@@ -64,14 +58,14 @@ TEST_F(UserMenu, ACommandThatDoesNotFitRunsNothingAndEnterStillWorks) {
     told = on_screen("nothing was run");
     hl_key(K_ESC);
   });
-  key(EV_F2);
+  act_key(EV_F2);
   EXPECT_TRUE(told);
   EXPECT_FALSE(settings.state & ST_RUN_QUEUE);
   EXPECT_EQ(queued(0), "");
   EXPECT_FALSE(hl_tones().empty());
 
   ASSERT_EQ(std::string(panel_files(panel(1))[panel_current(panel(1))].name), "a.txt");
-  key(EV_ENTER);
+  act_key(EV_ENTER);
   EXPECT_TRUE(settings.state & ST_RUN_COMMAND);
   EXPECT_STREQ(settings.command_line, "view a.txt");
 }
@@ -89,7 +83,7 @@ TEST_F(UserMenu, TheExternalEditorGetsTheFileAsOneWord) {
   draw_all();
   Panel& p = panel(1);
   panel_set_current(p, find(p, "a$(id).txt"));
-  key(EV_F4);
+  act_key(EV_F4);
   EXPECT_TRUE(settings.state & ST_RUN_COMMAND);
   EXPECT_STREQ(settings.command_line, "ed 'a$(id).txt'");
 
@@ -98,7 +92,7 @@ TEST_F(UserMenu, TheExternalEditorGetsTheFileAsOneWord) {
     hl_type("C:\\SUB\\B.TXT");
     hl_key(K_ENTER);
   });
-  key(EV_SHIFT + EV_F4);
+  act_key(EV_SHIFT + EV_F4);
   EXPECT_TRUE(settings.state & ST_RUN_COMMAND);
   EXPECT_STREQ(settings.command_line, "ed C:\\SUB\\B.TXT");  // the host path when it runs
 
@@ -108,7 +102,7 @@ TEST_F(UserMenu, TheExternalEditorGetsTheFileAsOneWord) {
     built_in = on_screen("File:");
     hl_key(0x4400);  // F10
   });
-  key(EV_ALT + EV_F4);  // the other editor: the built-in one
+  act_key(EV_ALT + EV_F4);  // the other editor: the built-in one
   EXPECT_TRUE(built_in);
   EXPECT_FALSE(settings.state & ST_RUN_COMMAND);
 }
@@ -116,9 +110,9 @@ TEST_F(UserMenu, TheExternalEditorGetsTheFileAsOneWord) {
 // A chain opens the menu file it names by a DOS path or by a host path, even one outside the
 // drives; a chain to no file says so and shows its menu again.
 TEST_F(UserMenu, AChainOpensTheNamedMenuFile) {
-  char tmpl[] = "/tmp/qx-chain-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string outside = std::string(tmpl) + "/tools.mnu";
+  const std::string outside_dir = host_temp_dir("qx-chain");
+  ASSERT_FALSE(outside_dir.empty());
+  const std::string outside = outside_dir + "/tools.mnu";
   FILE* f = std::fopen(outside.c_str(), "wb");
   ASSERT_TRUE(f);
   std::fputs("X: outside\n echo from-host\n", f);
@@ -131,7 +125,7 @@ TEST_F(UserMenu, AChainOpensTheNamedMenuFile) {
       {outside, "X: outside", "echo from-host"},
       {"C:\\SUB\\MORE.MNU", "X: inside", "echo from-drive"},
       {"sub\\more.mnu", "X: inside", "echo from-drive"},
-      {std::string(tmpl) + "/none.mnu", "", ""},
+      {outside_dir + "/none.mnu", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chain);
@@ -156,7 +150,7 @@ TEST_F(UserMenu, AChainOpensTheNamedMenuFile) {
         hl_key(0x2D78);  // x
       });
     }
-    key(EV_F2);
+    act_key(EV_F2);
     if (c.title.empty()) {
       EXPECT_TRUE(told);
       EXPECT_TRUE(again);
@@ -167,7 +161,7 @@ TEST_F(UserMenu, AChainOpensTheNamedMenuFile) {
     }
   }
   std::remove(outside.c_str());
-  rmdir(tmpl);
+  rmdir(outside_dir.c_str());
 }
 
 }  // namespace

@@ -93,23 +93,19 @@ TEST_F(CommandsTest, HomeEndLeftAndClearResetTheScrollOffset) {
   }
 }
 
-TEST_F(CommandsTest, OvertypeTogglesAndEscOnAnEmptyLineSwitchesThePanels) {
+TEST_F(CommandsTest, OvertypeTogglesAndClearingEmptiesTheLine) {
   settings.options &= ~OPT_OVERTYPE;
   cmd_toggle_overtype();
   EXPECT_TRUE(settings.options & OPT_OVERTYPE);
   cmd_toggle_overtype();
   EXPECT_FALSE(settings.options & OPT_OVERTYPE);
 
-  static int toggles;
-  toggles = 0;
-  command_hooks.panels_on_off = [] { ++toggles; };
   set_line("dir", 3);
+  EXPECT_FALSE(cmd_is_empty());
   cmd_clear();
-  EXPECT_EQ(toggles, 0) << "a text is cleared first";
-  cmd_clear();
-  EXPECT_EQ(toggles, 1);
-  command_hooks.panels_on_off = nullptr;
-  cmd_clear();  // nobody to ask: nothing happens
+  EXPECT_TRUE(cmd_is_empty());
+  cmd_clear();  // an empty line stays empty
+  EXPECT_TRUE(cmd_is_empty());
 }
 
 TEST_F(CommandsTest, TypingWholeWordsAndWalkingBackOverThem) {

@@ -1,5 +1,4 @@
-// The Enter keys, programs run by name, names inserted with Ctrl-Enter as the host shell gets
-// them, and programs started directly.
+// Programs started directly, and batch files run through sh by their host paths.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,57 +13,20 @@
 #include "cp866.h"
 #include "dos.h"
 #include "host_command.h"
+#include "host_shell_run.h"
+#include "host_tree.h"
 #include "input.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-CmdEntry g_entry;
-bool g_has_entry;
-int g_entered;
-std::string g_assoc;  // "name|ext|separator" of the last association asked
-bool g_assoc_matches;
-
-int fake_entry(const Panel*, CmdEntry* out) {
-  if (!g_has_entry) return -1;
-  *out = g_entry;
-  return 0;
-}
-void fake_enter(Panel*, const CmdEntry*) { ++g_entered; }
-int fake_associate(Panel*, const char* name, const char* ext, char sep) {
-  g_assoc = std::string(name) + "|" + ext + "|" + sep;
-  if (!g_assoc_matches) return 0;
-  cmd_set_text("assoc");
-  settings.state |= ST_RUN_COMMAND;
-  return 1;
-}
-
-CmdEntry entry(const char* name, bool dir = false, bool exec = false) {
-  CmdEntry e{};
-  std::snprintf(e.name, sizeof e.name, "%s", name);
-  e.directory = dir;
-  e.executable = exec;
-  return e;
-}
-
 class RunTest : public CommandsTest {
  protected:
   void SetUp() override {
     CommandsTest::SetUp();
-    g_has_entry = false;
-    g_entered = 0;
-    g_assoc.clear();
-    g_assoc_matches = false;
-    command_hooks.current_entry = fake_entry;
-    command_hooks.enter_directory = fake_enter;
-    command_hooks.associate = fake_associate;
     settings.options |= OPT_PANELS_ON;
     set_line("", 0);
-  }
-  void current(const CmdEntry& e) {
-    g_entry = e;
-    g_has_entry = true;
   }
 };
 
@@ -72,8 +34,7 @@ class RunTest : public CommandsTest {
 class HostDir {
  public:
   HostDir() {
-    char tmpl[] = "/tmp/qxcmd-XXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = host_temp_dir("qxcmd");
     dos_init_drives("C=" + root_, "", root_);
   }
   ~HostDir() { fs::remove_all(root_); }
@@ -93,168 +54,14 @@ class HostDir {
     return out;
   }
   // What the host shell prints for a command line of the shell, run in the directory.
-  std::string run(const std::string& line) const {
-    std::string cmd = "cd '" + root_ + "' && /bin/sh -c " + shell_quote(host_command_line(line));
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      char buf[256];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-      pclose(p);
-    }
-    return out;
-  }
+  std::string run(const std::string& line) const { return run_in_host_shell(root_, line); }
   const std::string& root() const { return root_; }
 
  private:
   std::string root_;
 };
 
-const char* const kAwkwardNames[] = {
-    "a$b.sh", "`id`", "(x)", "it's", "-rf", "a;b", "my file.txt", "x&y", "plain.txt",
-    "README", "Привет.txt",
-};
-
 }  // namespace
-
-TEST_F(RunTest, TypedTextRunsWithPlainEnterOnly) {
-  current(entry("PROG.EXE"));
-  set_line("  make all", 10);
-  enter_key(active_panel(), EV_ENTER, true);
-  EXPECT_TRUE(settings.state & ST_RUN_COMMAND);
-  EXPECT_EQ(line(), "make all") << "leading blanks are removed";
-  EXPECT_EQ(cursor(), 8);
-  EXPECT_EQ(g_assoc, "") << "the file is not looked at";
-
-  // Shift-Enter, Alt-Enter and the double click act on the file even with typed text.
-  struct {
-    uint16_t code;
-    bool from_key;
-    const char* assoc;
-  } cases[] = {
-      {EV_ENTER | EV_SHIFT, true, "PROG|EXE|#"},
-      {EV_ENTER | EV_ALT, true, "PROG|EXE|@"},
-  };
-  for (auto& c : cases) {
-    settings.state = 0;
-    set_line("make", 4);
-    enter_key(active_panel(), c.code, c.from_key);
-    EXPECT_EQ(g_assoc, c.assoc);
-    EXPECT_FALSE(settings.state & ST_RUN_COMMAND) << "a program runs with plain Enter only";
-    EXPECT_EQ(line(), "make");
-  }
-  settings.state = 0;
-  set_line("make", 4);
-  enter_key(active_panel(), EV_ENTER, false);
-  EXPECT_EQ(g_assoc, "PROG|EXE|:");
-  EXPECT_TRUE(settings.state & ST_RUN_COMMAND);
-  EXPECT_EQ(line(), "PROG.EXE") << "the double click runs the file, not the text";
-}
-
-TEST_F(RunTest, BlanksOnlyActOnTheCurrentFile) {
-  current(entry("GO.BAT"));
-  set_line("   ", 3);
-  enter_key(active_panel(), EV_ENTER, true);
-  EXPECT_TRUE(settings.state & ST_RUN_COMMAND);
-  EXPECT_EQ(line(), "GO.BAT");
-}
-
-TEST_F(RunTest, DirectoriesAreEnteredAndOnlyProgramsRun) {
-  current(entry("..", true));
-  enter_key(active_panel(), EV_ENTER, true);
-  EXPECT_EQ(g_entered, 1);
-  EXPECT_EQ(g_assoc, "") << "a directory is entered, never looked up";
-  struct {
-    CmdEntry e;
-    bool runs;
-  } cases[] = {
-      {entry("TEST.BTM"), true}, {entry("x.Exe"), true},     {entry("A.COM"), true},
-      {entry("B.BAT"), true},    {entry("README.TXT"), false}, {entry("SCRIPT", false, true), true},
-      {entry("EXE"), false},     {entry("NOTES.EX"), false},
-  };
-  for (auto& c : cases) {
-    settings.state = 0;
-    set_line("", 0);
-    current(c.e);
-    enter_key(active_panel(), EV_ENTER, true);
-    EXPECT_EQ(bool(settings.state & ST_RUN_COMMAND), c.runs) << c.e.name;
-    EXPECT_EQ(line(), c.runs ? c.e.name : "") << c.e.name;
-  }
-  current(entry("MAKEFILE"));
-  enter_key(active_panel(), EV_ENTER, true);
-  EXPECT_EQ(g_assoc, "MAKEFILE||:") << "no extension";
-}
-
-TEST_F(RunTest, AnAssociationWinsAndNothingRunsWithoutEntriesOrPanels) {
-  g_assoc_matches = true;
-  current(entry("PROG.EXE"));
-  enter_key(active_panel(), EV_ENTER, true);
-  EXPECT_EQ(line(), "assoc");
-
-  g_assoc_matches = false;
-  g_assoc.clear();
-  settings.state = 0;
-  set_line("", 0);
-  settings.options &= ~OPT_PANELS_ON;
-  enter_key(active_panel(), EV_ENTER, true);
-  EXPECT_EQ(g_assoc, "");
-  EXPECT_FALSE(settings.state & ST_RUN_COMMAND) << "panels off";
-  settings.options |= OPT_PANELS_ON;
-  g_has_entry = false;
-  enter_key(active_panel(), EV_ENTER, true);
-  EXPECT_FALSE(settings.state & ST_RUN_COMMAND) << "no entries";
-  command_hooks = CommandHooks{};
-  enter_key(active_panel(), EV_ENTER, true);  // nothing wired: nothing happens
-  EXPECT_FALSE(settings.state & ST_RUN_COMMAND);
-}
-
-// Every name inserted by Ctrl-Enter reaches the command as its own host name, and every
-// program run by Enter runs, whatever the names hold.
-TEST_F(RunTest, AwkwardNamesReachTheHostShellUnharmed) {
-  HostDir d;
-  for (const char* n : kAwkwardNames) d.file(n, "", false);
-  d.file("RUN.SH", "#!/bin/sh\necho ran RUN\n", true);
-  d.file("tool", "#!/bin/sh\necho ran tool\n", true);
-  d.file("go $x.sh", "#!/bin/sh\necho ran go\n", true);
-  d.file("$(id)", "#!/bin/sh\necho ran id\n", true);
-  const auto names = d.short_names();
-  ASSERT_EQ(names.size(), std::size(kAwkwardNames) + 4);
-  for (auto& [host, dos] : names) {
-    set_line("printf '[%s]\\n' ", 16);
-    current(entry(dos.c_str()));
-    cmd_insert_name();
-    EXPECT_EQ(line().back(), ' ');
-    // A name that would read as an option is given as a path.
-    std::string want = (host[0] == '-' ? "[./" : "[") + host + "]\n";
-    EXPECT_EQ(d.run(line()), want) << host << " as " << line();
-  }
-  const std::map<std::string, std::string> programs = {
-      {"RUN.SH", "ran RUN\n"}, {"tool", "ran tool\n"}, {"go $x.sh", "ran go\n"}, {"$(id)", "ran id\n"}};
-  for (auto& [host, want] : programs) {
-    set_line("", 0);
-    settings.state = 0;
-    current(entry(names.at(host).c_str(), false, true));
-    enter_key(active_panel(), EV_ENTER, true);
-    ASSERT_TRUE(settings.state & ST_RUN_COMMAND) << host;
-    EXPECT_EQ(d.run(line()), want) << host << " as " << line();
-  }
-}
-
-TEST_F(RunTest, InsertNameInOvertypeAndWithoutAnEntry) {
-  current(entry("A.TXT"));
-  settings.options |= OPT_OVERTYPE;
-  set_line("cat ", 4);
-  cmd_insert_name();
-  EXPECT_EQ(line(), "cat A.TXT") << "no space in overtype mode";
-  settings.options &= ~OPT_OVERTYPE;
-  g_has_entry = false;
-  cmd_insert_name();
-  EXPECT_EQ(line(), "cat A.TXT");
-  set_line(std::string(120, 'x'), 120);
-  current(entry("LONGNAME.TXT"));
-  cmd_insert_name();
-  EXPECT_EQ(line(), std::string(120, 'x') + "LONGNAM") << "typed as characters, up to the limit";
-}
 
 TEST_F(RunTest, RunDirectShowsTheNoticeAndDropsWhatWasTyped) {
   static std::vector<std::string> seen_args;

@@ -9,15 +9,11 @@
 
 #include "dos.h"
 #include "editor.h"
+#include "host_tree.h"
 #include "widget_fixture.h"
 
 namespace fs = std::filesystem;
 
-// More key words of the PC keyboard.
-enum : uint16_t {
-  K_F2 = 0x3C00, K_F3 = 0x3D00, K_F4 = 0x3E00, K_F7 = 0x4100, K_F8 = 0x4200, K_F10 = 0x4400,
-  K_CTRL_Y = 0x1519, K_SHIFT_F7 = 0x5A00, K_CTRL_INS = 0x9200,
-};
 // Shift states.
 enum : uint16_t { SH_SHIFT = 0x02, SH_CTRL = 0x04, SH_ALT = 0x08 };
 
@@ -29,8 +25,7 @@ class EditorTest : public WidgetTest {
 
   void SetUp() override {
     WidgetTest::SetUp();
-    char tmpl[] = "/tmp/qxedit-XXXXXX";
-    root = mkdtemp(tmpl);
+    root = host_temp_dir("qxedit");
     dos_init_drives("C=" + root.string(), "", root.string());
     win = frame(2, 1, 24, 80);
     ctx = EditContext{};

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint16_t K_SPACE = 0x3920;
 
 class Attributes : public PanelTest {
  protected:

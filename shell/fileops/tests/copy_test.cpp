@@ -19,7 +19,6 @@
 namespace {
 
 enum : uint16_t {
-  K_F10 = 0x4400, K_ESC_KEY = 0x011B, K_END_KEY = 0x4FE0, K_BSP = 0x0E08, K_UP = 0x48E0,
   K_A = 0x1E61, K_S = 0x1F73, K_O = 0x186F, K_D = 0x2064,
 };
 
@@ -42,10 +41,8 @@ class Copy : public PanelTest {
 
   void SetUp() override {
     PanelTest::SetUp();
-    char t1[] = "/tmp/qxcopy-d-XXXXXX";
-    other = mkdtemp(t1);
-    char t2[] = "/tmp/qxcopy-cache-XXXXXX";
-    cache = mkdtemp(t2);
+    other = host_temp_dir("qxcopy-d");
+    cache = host_temp_dir("qxcopy-cache");
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     begin();
   }
@@ -113,7 +110,7 @@ TEST_F(Copy, ThePromptOffersTheShownPanelsAndF10PicksFromTheTree) {
   // Esc: nothing happens.
   answer({" Copy/Rename/Move ", "Copy 2 files and 2 Directories ( 35 bytes ) to", "D:\\", "C:\\",
           "<Copy>   <F10-Tree>   <Cancel>"},
-         K_ESC_KEY);
+         K_ESC);
   copy_or_move(CM_COPY);
   EXPECT_FALSE(exists(d("x.txt")));
 
@@ -429,7 +426,7 @@ TEST_F(Copy, EscStopsTheTreeBeingCopiedAndAMovedTreeKeepsItsSource) {
   mark("z.txt");
   then([] {
     hl_key(K_ENTER);
-    hl_key(K_ESC_KEY);  // typed ahead: seen while the first file is copied
+    hl_key(K_ESC);  // typed ahead: seen while the first file is copied
   });
   copy_or_move(CM_RENAME);
   int copied = 0;
@@ -488,7 +485,7 @@ TEST_F(Copy, CtrlF6RenamesWhereTheNameStands) {
   draw_all();
   then([] {
     EXPECT_EQ(hl_char(cursor_cell_row, cursor_cell_col), 'w');
-    hl_key(K_END_KEY);
+    hl_key(K_END);
     for (int i = 0; i < 5; ++i) hl_key(K_BSP);
     hl_type("u.txt");
     hl_key(K_ENTER);
@@ -504,14 +501,14 @@ TEST_F(Copy, CtrlF6RenamesWhereTheNameStands) {
   draw_all();
   auto retype = [this](const char* name) {
     then([name] {
-      hl_key(K_END_KEY);
+      hl_key(K_END);
       for (int i = 0; i < 5; ++i) hl_key(K_BSP);
       hl_type(name);
       hl_key(K_ENTER);
     });
   };
   retype("v.txt");
-  answer({" Rename the file ", " NEWNAME ", "v.txt", " already exist ", " Delete "}, K_ESC_KEY);
+  answer({" Rename the file ", " NEWNAME ", "v.txt", " already exist ", " Delete "}, K_ESC);
   rename_in_place();
   EXPECT_EQ(slurp(c("u.txt")), "w");
   EXPECT_EQ(slurp(c("v.txt")), "v");
@@ -526,7 +523,7 @@ TEST_F(Copy, CtrlF6RenamesWhereTheNameStands) {
   cursor_on("v.txt");
   draw_all();
   then([] {
-    hl_key(K_END_KEY);
+    hl_key(K_END);
     for (int i = 0; i < 5; ++i) hl_key(K_BSP);
     hl_type("dir1");
     hl_key(K_ENTER);
@@ -610,8 +607,7 @@ TEST_F(Copy, AMovedSourceStaysWhenItsTargetDirectoryVanishesMidCopy) {
 }
 
 TEST_F(Copy, AnOverwriteReplacesALinkAndEscLeavesItAsItWas) {
-  char t[] = "/tmp/qxcopy-out-XXXXXX";
-  const std::string out = mkdtemp(t);
+  const std::string out = host_temp_dir("qxcopy-out");
   write(out + "/victim", "outside, not ours");
   write(c("x.txt"), std::string(50000, 'n'));
   ASSERT_EQ(symlink((out + "/victim").c_str(), d("x.txt").c_str()), 0);
@@ -627,7 +623,7 @@ TEST_F(Copy, AnOverwriteReplacesALinkAndEscLeavesItAsItWas) {
     then([esc = k.esc] {
       EXPECT_TRUE(on_screen("already EXISTS"));
       hl_key(K_O);
-      if (esc) hl_key(K_ESC_KEY);  // typed ahead: seen after the first block
+      if (esc) hl_key(K_ESC);  // typed ahead: seen after the first block
     });
     copy_or_move(CM_COPY);
     EXPECT_EQ(slurp(out + "/victim"), "outside, not ours");
@@ -642,8 +638,7 @@ TEST_F(Copy, AnOverwriteReplacesALinkAndEscLeavesItAsItWas) {
 }
 
 TEST_F(Copy, ALinkToADirectoryMovesAsALink) {
-  char t[] = "/tmp/qxcopy-out-XXXXXX";
-  const std::string out = mkdtemp(t);
+  const std::string out = host_temp_dir("qxcopy-out");
   write(out + "/inside.txt", "stays outside");
   ASSERT_EQ(symlink(out.c_str(), c("OUTLNK").c_str()), 0);
   write(c("plain.txt"), "p");

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint16_t K_RIGHT = 0x4DE0, K_END = 0x4FE0;
 
 // The host paths `find DIR -mindepth 1 -iname MASK` prints.
 std::set<std::string> find_iname(const std::string& dir, const std::string& mask) {
@@ -233,8 +232,7 @@ TEST_F(Find, EscStopsALongSearchAndItsHitsCanBeChosen) {
 }
 
 TEST_F(Find, AllDrivesGoOnPastADriveThatIsNotReady) {
-  char d1[] = "/tmp/qxfind-d-XXXXXX", d2[] = "/tmp/qxfind-e-XXXXXX";
-  const std::string gone = mkdtemp(d1), other = mkdtemp(d2);
+  const std::string gone = host_temp_dir("qxfind-d"), other = host_temp_dir("qxfind-e");
   start(25, "D=" + gone + ";E=" + other);
   draw_all();
   file("ON_C.DAT");

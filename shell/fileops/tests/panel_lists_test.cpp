@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint16_t K_TAB = 0x0F09;
 
 class PanelLists : public PanelTest {
  protected:
@@ -199,7 +198,7 @@ TEST_F(PanelLists, TheFilterDialogChangesTheKindOnlyOnOkButAlwaysKeepsThePattern
   for (const char* f : {"a.c", "b.c", "readme.txt"}) file(f);
   draw_all();
   // Custom, then the pattern, Esc: the pattern stays, the kind does not.
-  for (uint16_t k : {uint16_t{K_DOWN}, uint16_t{K_DOWN}, K_TAB}) then_key(k);
+  for (uint16_t k : {K_DOWN, K_DOWN, K_TAB}) then_key(k);
   then([] { hl_type("*.c"); });
   then_key(K_ESC);
   filter_dialog(panel(1));

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host_tree.h"
 #include "input.h"
 #include "message_names.h"
 #include "settings.h"
@@ -126,9 +127,8 @@ class SettingsTest : public ::testing::Test {
   std::string dir;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/qx-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = host_temp_dir("qx-settings");
+    ASSERT_FALSE(dir.empty());
     settings_hooks = default_settings_hooks();
     settings_hooks.current_dir = work_dir;
     reset_memory();
@@ -820,9 +820,8 @@ TEST(HomeDir, FromTheEnvironmentTheProgramOrTheUsersOwn) {
   // On the host: a build tree (where this test program runs) is written by its user, yet holds
   // no settings; a copy whose QX.INI stands beside it keeps them there; a directory named
   // QX.INI is no setup file.
-  char tmpl[] = "/tmp/qx-home-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string tmp = tmpl;
+  const std::string tmp = host_temp_dir("qx-home");
+  ASSERT_FALSE(tmp.empty());
   const char* old_xdg = std::getenv("XDG_CONFIG_HOME");
   const std::string saved_xdg = old_xdg ? old_xdg : "";
   setenv("XDG_CONFIG_HOME", (tmp + "/config").c_str(), 1);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dos.h"
+#include "host_tree.h"
 #include "trace.h"
 
 namespace fs = std::filesystem;
@@ -23,9 +24,8 @@ class Trace : public ::testing::Test {
  protected:
   void SetUp() override {
     // A directory of its own: another run of the tests may be going on at the same time.
-    std::string pattern = (fs::temp_directory_path() / "qx_trace_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    root_ = host_temp_dir("qx_trace", fs::temp_directory_path().c_str());
+    ASSERT_FALSE(root_.empty());
     fs::create_directories(root_ / "A");
     fs::create_directories(root_ / "B");
     dos_init();

@@ -20,8 +20,6 @@ void record(const char* path) {
   record_directory(p);
 }
 
-std::string typed;
-
 }  // namespace
 
 TEST_F(PanelTest, HistoryKeepsSixPathsNewestLast) {
@@ -65,27 +63,23 @@ TEST_F(PanelTest, HistoryPickerGoesToTheChosenDirectory) {
     hl_key(K_DOWN);
   });
   then_key(K_ENTER);
-  EXPECT_EQ(dir_history_pick(), 0);
+  std::string typed;
+  EXPECT_EQ(dir_history_pick(typed), 0);
   EXPECT_STREQ(active_panel()->path, "C:\\SECOND");
   EXPECT_TRUE(active_panel()->flags & PF_REREAD);
   qx_drawall();
   EXPECT_EQ(names(*active_panel()), ".. inside");
 }
 
-TEST_F(PanelTest, HistoryPickerTypesThePathWithCtrlEnter) {
+TEST_F(PanelTest, HistoryPickerLeavesThePathToTypeWithCtrlEnter) {
   record("C:\\FIRST");
   draw_all();
-  typed.clear();
-  panel_hooks.command_insert = [](uint8_t c) { typed += static_cast<char>(c); };
+  std::string typed = "stale";
   then_key(K_CTRL_ENTER, KB_CTRL);
-  EXPECT_EQ(dir_history_pick(), -1);
-  EXPECT_EQ(typed, "C:\\FIRST ");
-  EXPECT_STREQ(active_panel()->path, "C:\\");
-  settings.options |= OPT_OVERTYPE;
-  typed.clear();
-  then_key(K_CTRL_ENTER, KB_CTRL);
-  dir_history_pick();
+  EXPECT_EQ(dir_history_pick(typed), -1);
   EXPECT_EQ(typed, "C:\\FIRST");
+  EXPECT_STREQ(active_panel()->path, "C:\\");
   then_key(K_ESC);
-  EXPECT_EQ(dir_history_pick(), -1);
+  EXPECT_EQ(dir_history_pick(typed), -1);
+  EXPECT_EQ(typed, "");
 }

@@ -321,9 +321,8 @@ TEST_F(PanelTest, AHugeDirectoryListsAThousandInBoundedMemory) {
   std::string big = "/dev/shm";
   struct statfs fs;
   if (statfs(big.c_str(), &fs) != 0 || fs.f_type != TMPFS_MAGIC) GTEST_SKIP() << "no tmpfs at /dev/shm";
-  char tmpl[] = "/dev/shm/qxhuge-XXXXXX";
-  if (!mkdtemp(tmpl)) GTEST_SKIP() << "cannot make a directory on /dev/shm";
-  big = tmpl;
+  big = host_temp_dir("qxhuge", "/dev/shm");
+  if (big.empty()) GTEST_SKIP() << "cannot make a directory on /dev/shm";
   struct Cleanup {
     std::string dir;
     ~Cleanup() {

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint16_t K_GREY_PLUS = 0x4E2B;
 
 std::string current_name(const Panel& p) {
   const int i = panel_current(p);

@@ -104,14 +104,11 @@ TEST_F(PanelTest, PanelsOffShowTheUserScreenWithTheBars) {
 TEST_F(PanelTest, MenuBarMovesThePanelsUnlessTheFirstWasMoved) {
   draw_all();
   settings.options |= OPT_MENU_BAR;
-  static int menu_draws;
-  menu_draws = 0;
-  panel_hooks.draw_menu_bar = [] { ++menu_draws; };
   draw_all();
   EXPECT_EQ(panel(1).window.top, 2);
   EXPECT_EQ(panel(2).window.top, 2);
   EXPECT_EQ(panel(3).window.top, 12);
-  EXPECT_EQ(menu_draws, 1);
+  EXPECT_NE(hl_row(1).find("Left"), std::string::npos) << "the menu bar is on the first row";
   settings.options &= ~OPT_MENU_BAR;
   draw_all();
   EXPECT_EQ(panel(1).window.top, 1);

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <vector>
 
-std::string host_temp_dir(const char* prefix) {
-  std::string tmpl = std::string("/tmp/") + prefix + "-XXXXXX";
+std::string host_temp_dir(const char* prefix, const char* under) {
+  std::string tmpl = std::string(under) + "/" + prefix + "-XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();

@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-// A new empty directory under /tmp whose name starts with `prefix`; "" when none can be made.
-std::string host_temp_dir(const char* prefix);
+// A new empty directory under `under` whose name starts with `prefix`; "" when none can be
+// made.
+std::string host_temp_dir(const char* prefix, const char* under = "/tmp");
 // Removes a tree without following links, making its directories writable first.
 void host_remove_tree(const std::string& root);
 // Writes a file (created or emptied) with the contents and mode. true when it was written.

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host_tree.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -56,9 +58,8 @@ TEST(HostDirs, ConfigDirectoryFromXdgOrHome) {
 }
 
 TEST(HostDirs, RegularFilesAndMadeDirectories) {
-  char tmpl[] = "/tmp/qx-hostdirs-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl;
+  std::string dir = host_temp_dir("qx-hostdirs");
+  ASSERT_FALSE(dir.empty());
   std::ofstream(dir + "/file") << "x";
   EXPECT_TRUE(host_regular_file(dir + "/file"));
   EXPECT_FALSE(host_regular_file(dir));

@@ -10,18 +10,16 @@
 #include "panel_commands.h"
 #include "panel_fixture.h"
 #include "quick.h"
+#include "tree.h"
 
 namespace {
 
-constexpr uint16_t K_TAB = 0x0F09, K_PGDN = 0x51E0, K_END = 0x4FE0, K_HOME = 0x47E0,
-                   K_RIGHT = 0x4DE0;
 
 class QuickView : public PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
-    panel_hooks.quick_view = quick_view;
-    panel_hooks.quick_view_follow = quick_view_follow;
+    tree_register_views();
   }
   void put(const std::string& rel, const std::string& bytes) {
     std::ofstream(host(rel), std::ios::binary) << bytes;

@@ -21,10 +21,10 @@ class TreePanel : public DriveTest {
     tree.flags = PF_ON;
     tree.view_mode = VIEW_TREE;
     panel_geometry();
-    panel_hooks.tree_panel = tree_panel_view;
+    tree_register_views();
   }
   void TearDown() override {
-    panel_hooks.tree_panel = nullptr;
+    panels_clear_views();
     settings.options &= ~(OPT_MINI_STATUS | OPT_AUTO_CHANGE_DIR);
     EXPECT_EQ(steps_left(), 0) << "every step ran";
     DriveTest::TearDown();

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint16_t K_GREY_PLUS = 0x4E2B, K_GREY_MINUS = 0x4A2D, K_F10 = 0x4400;
 
 // On a 25-row screen the window spans rows 3-22; the list fills rows 4-18 from column 7, the
 // path shows on row 20 and the search on row 21.

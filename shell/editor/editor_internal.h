@@ -158,5 +158,13 @@ void editor_beep();
 void run_search(Editor& e, int index);
 // Forgets the strings and options kept between searches (a new run of the program has none).
 void search_forget();
+// The search box alone, for a view without a text store: false when cancelled or empty.
+bool search_ask(const uint8_t dialog_colours[4]);
+// What the search box last asked for, kept for every view and edit.
+struct SearchWhat {
+  std::string_view text;
+  bool whole_word, match_case;
+};
+SearchWhat search_what();
 // Matching, for tests too: the first position p >= from of `s` in `line`, or -1.
 int find_in_line(std::string_view line, int from, std::string_view s, bool whole_word, bool match_case);

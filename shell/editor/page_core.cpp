@@ -59,16 +59,16 @@ int Pager::byte_at(int64_t at) {
 
 int64_t Pager::next_row(int64_t start) {
   const int64_t n = size();
-  if (f_.binary) return start + 64 <= n ? start + 64 : -1;
   if (start >= n) return -1;
+  if (f_.binary) return std::min(start + 64, n);
   for (int64_t p = start; p < n && p < start + f_.max_line; ++p) {
     const int c = byte_at(p);
-    if (c < 0) return -1;
+    if (c < 0) return n;
     if (c == '\n') return p + 1;
   }
   // A line cut at max_line goes on in the next row; one that ends right there ends there.
   const int64_t cut = start + f_.max_line;
-  if (cut >= n) return -1;
+  if (cut >= n) return n;
   return byte_at(cut) == '\n' ? cut + 1 : cut;
 }
 
@@ -90,14 +90,6 @@ int64_t Pager::prev_row(int64_t start) {
   // Its rows are max_line apart; the one before `start` is the last that begins before it.
   const int64_t k = last >= line ? (last - line) / f_.max_line : 0;
   return line + k * f_.max_line;
-}
-
-int64_t Pager::last_row() {
-  const int64_t n = size();
-  if (n == 0) return 0;
-  if (f_.binary) return n % 64 == 0 ? n : n / 64 * 64;
-  if (byte_at(n - 1) == '\n') return n;
-  return prev_row(n);
 }
 
 std::string Pager::row_text(int64_t start) {

@@ -17,7 +17,8 @@ class PageReader {
 };
 
 // A row is a line up to its LF (a CR before it dropped), or `max_line` bytes of a longer one;
-// in a binary file every 64 bytes. After a final line end comes one empty row.
+// in a binary file every 64 bytes. After the last comes one empty row at the file's end, as
+// the editor ends every text with an empty line.
 struct PageFormat {
   bool binary = false;
   int max_line = 2047;
@@ -37,7 +38,7 @@ class Pager {
   int64_t next_row(int64_t start);
   // The start of the row before the one at `start` (0 < start <= size).
   int64_t prev_row(int64_t start);
-  int64_t last_row();
+  int64_t last_row() { return size(); }
   // The row's text as shown: no line end, tabs as spaces to the next stop.
   std::string row_text(int64_t start);
   // The first match at or after `from`: its offset, -1 when none, -2 on a read error.

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "editor.h"
+#include "dos.h"
 #include "file_dialog.h"
+#include "file_pager.h"
 #include "messages.h"
 #include "msg_box.h"
 #include "ui_hooks.h"
@@ -61,6 +63,14 @@ class FrontEnd {
     plain_spec.title_fg = k.find_fg;
     set_up_context(k);
     draw_bars(k);
+    if (large_view()) {
+      draw_name(k);
+      if (!page_file(name_.c_str(), win_, ctx_)) error(MSG_NO_HANDLE_OR_PROTECT_FILE);
+      win_close();
+      alert_spec = alert;
+      plain_spec = plain;
+      return;
+    }
     int command = EC_NO_SAVE_SCREEN | (name_.empty() ? EC_CLEAR : EC_LOAD);
     for (;;) {
       draw_name(k);
@@ -126,6 +136,13 @@ class FrontEnd {
   void draw_name(const UiColours& k) {
     const char* shown = name_.empty() ? message_text(MSG_NONE) : name_.c_str();
     scr_text(1, 9, shown, k.message_bg, k.message_fg, TX_PAD | 50);
+  }
+
+  // A file too large to load whole is viewed a window at a time.
+  bool large_view() const {
+    if (!ro_ || description_ || name_.empty()) return false;
+    DosFileStamp st{};
+    return dos_file_stamp(name_, st) == 0 && st.size >= kPagerFrom;
   }
 
   bool read_only_text() const { return ro_ || ctx_.saved_state.read_only; }

@@ -28,16 +28,16 @@ TEST(PageCore, RowsForwardBackwardAndLast) {
   const std::vector<Case> cases = {
       {"empty", "", text, {""}},
       {"final line end", "ab\ncd\n", text, {"ab", "cd", ""}},
-      {"no final line end", "ab\ncd", text, {"ab", "cd"}},
+      {"no final line end", "ab\ncd", text, {"ab", "cd", ""}},
       {"CR LF and LF mixed", "ab\r\ncd\nef\r\n", text, {"ab", "cd", "ef", ""}},
       {"empty lines", "\n\n", text, {"", "", ""}},
-      {"a long line cut in rows", "abcdefghij\nk", text, {"abcd", "efgh", "ij", "k"}},
-      {"a line just max long", "abcd\nef", text, {"abcd", "ef"}},
-      {"a cut line at the end", "abcdefgh", text, {"abcd", "efgh"}},
+      {"a long line cut in rows", "abcdefghij\nk", text, {"abcd", "efgh", "ij", "k", ""}},
+      {"a line just max long", "abcd\nef", text, {"abcd", "ef", ""}},
+      {"a cut line at the end", "abcdefgh", text, {"abcd", "efgh", ""}},
       {"tabs to the next stop", "a\tb\n", text, {"a   b", ""}},
-      {"NUL and Ctrl-Z kept", std::string("a\0\x1a", 3), text, {std::string("a\0\x1a", 3)}},
+      {"NUL and Ctrl-Z kept", std::string("a\0\x1a", 3), text, {std::string("a\0\x1a", 3), ""}},
       {"binary rows of 64", std::string(130, 'x'), binary,
-       {std::string(64, 'x'), std::string(64, 'x'), "xx"}},
+       {std::string(64, 'x'), std::string(64, 'x'), "xx", ""}},
       {"binary, a whole last row", std::string(128, 'y'), binary,
        {std::string(64, 'y'), std::string(64, 'y'), ""}},
   };
@@ -64,9 +64,11 @@ TEST(PageCore, BackwardStepsStopAtTheLookLimit) {
   MemoryReader m(text);
   Pager p(m, PageFormat{false, 2047, 8});
   const int64_t last = p.last_row();
-  EXPECT_EQ(p.row_text(last), "end");
-  const int64_t before = p.prev_row(last);
-  EXPECT_GE(before, last - 1 - kPageBackLimit);
+  EXPECT_EQ(p.row_text(last), "");
+  const int64_t end = p.prev_row(last);
+  EXPECT_EQ(p.row_text(end), "end");
+  const int64_t before = p.prev_row(end);
+  EXPECT_GE(before, end - 1 - kPageBackLimit);
   EXPECT_EQ(p.row_text(before).find_first_not_of('z'), std::string::npos);
 }
 

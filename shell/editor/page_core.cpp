@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 namespace {
 
@@ -14,13 +13,50 @@ bool word_char(int c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-struct FoldHash {
-  size_t operator()(char c) const { return upper(static_cast<uint8_t>(c)); }
-};
-struct FoldEqual {
-  bool operator()(char a, char b) const {
-    return upper(static_cast<uint8_t>(a)) == upper(static_cast<uint8_t>(b));
+// Horspool's search stepping by pairs of bytes, so that letters common in the text still
+// give long steps; with `fold`, ASCII letters match either case.
+class PairSearch {
+ public:
+  PairSearch(std::string_view needle, bool fold) : n_(needle), fold_(fold), skip_(1 << 16) {
+    const size_t m = n_.size();
+    std::fill(skip_.begin(), skip_.end(), static_cast<uint8_t>(m > 1 ? m - 1 : 1));
+    for (size_t i = 0; i + 1 < m; ++i) skip_[pair(&n_[i])] = static_cast<uint8_t>(m - 2 - i);
   }
+  const char* find(const char* b, const char* e) const {
+    const size_t m = n_.size();
+    if (m == 1) {
+      for (const char* at = b; at < e; ++at)
+        if (same(static_cast<uint8_t>(*at), static_cast<uint8_t>(n_[0]))) return at;
+      return e;
+    }
+    for (const char* at = b; static_cast<size_t>(e - at) >= m;) {
+      const uint8_t step = skip_[pair(at + m - 2)];
+      if (step == 0) {
+        if (equal(at)) return at;
+        ++at;
+      } else {
+        at += step;
+      }
+    }
+    return e;
+  }
+
+ private:
+  unsigned fold(char c) const {
+    const uint8_t u = static_cast<uint8_t>(c);
+    return fold_ ? upper(u) : u;
+  }
+  unsigned pair(const char* p) const { return fold(p[0]) << 8 | fold(p[1]); }
+  bool same(uint8_t a, uint8_t b) const { return fold_ ? upper(a) == upper(b) : a == b; }
+  bool equal(const char* at) const {
+    if (!fold_) return std::memcmp(at, n_.data(), n_.size()) == 0;
+    for (size_t i = 0; i < n_.size(); ++i)
+      if (!same(static_cast<uint8_t>(at[i]), static_cast<uint8_t>(n_[i]))) return false;
+    return true;
+  }
+  std::string_view n_;
+  bool fold_;
+  std::vector<uint8_t> skip_;
 };
 
 }  // namespace
@@ -122,10 +158,9 @@ int Pager::column_of(int64_t start, int64_t at) {
 int64_t Pager::find(int64_t from, std::string_view needle, bool whole_word, bool match_case) {
   const int64_t n = size();
   const int m = static_cast<int>(needle.size());
-  if (m == 0 || m > kSearchChunk / 2) return -1;
+  if (m == 0 || m > 255) return -1;  // the steps are bytes
   std::vector<char> buf(kSearchChunk);
-  const std::boyer_moore_horspool_searcher exact(needle.begin(), needle.end());
-  const std::boyer_moore_horspool_searcher folded(needle.begin(), needle.end(), FoldHash{}, FoldEqual{});
+  const PairSearch searcher(needle, !match_case);
   for (int64_t base = std::max<int64_t>(0, from); base + m <= n;) {
     const int got = r_.read(base, buf.data(), kSearchChunk);
     if (got < 0) {
@@ -136,7 +171,7 @@ int64_t Pager::find(int64_t from, std::string_view needle, bool whole_word, bool
     const char* b = buf.data();
     const char* e = b + got;
     for (const char* at = b;;) {
-      const char* hit = match_case ? std::search(at, e, exact) : std::search(at, e, folded);
+      const char* hit = searcher.find(at, e);
       if (hit == e) break;
       const int64_t off = base + (hit - b);
       if (!whole_word || (!word_char(byte_at(off - 1)) && !word_char(byte_at(off + m)))) return off;

@@ -94,6 +94,8 @@ TEST(PageCore, FindMatchesAPlainSearch) {
       {"lorem", 0, true, true, 0},
       {"orem", 0, true, true, -1},
       {"absent", 0, false, false, -1},
+      {"N", 0, false, true, static_cast<int64_t>(at[0])},
+      {"EE", 0, false, false, static_cast<int64_t>(at[0]) + 1},
   };
   for (const Find& f : finds) {
     SCOPED_TRACE(f.needle);

@@ -6,7 +6,7 @@
 //   search       the last line found by a search from the top, beside grep -c on the file.
 //   viewer_bench QX_BINARY [ROUNDS]      (default 5 rounds; median and spread of each)
 // The programs take turns, round by round; a missing peer is skipped with one line. qx's
-// search is its default, letters in either case; grep -c matches them as typed.
+// search is its default, letters in either case, as grep -ci; grep -c matches them as typed.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -152,10 +152,10 @@ void peer_round(const std::vector<std::string>& argv, const std::vector<std::str
   }
 }
 
-double grep_count(const std::string& file) {
+double grep_count(const std::string& file, const char* options) {
   const double t = now_ms();
-  if (std::system(("grep -c -a " + std::string(kNeedle) + " '" + file + "' >/dev/null").c_str()) < 0)
-    return -1;
+  const std::string line = std::string("grep ") + options + " " + kNeedle + " '" + file + "' >/dev/null";
+  if (std::system(line.c_str()) < 0) return -1;
   return now_ms() - t;
 }
 
@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
                                           "XDG_CACHE_HOME=" + home + "/.cache",
                                           "XDG_DATA_HOME=" + home + "/.local"};
     std::map<std::string, Times> times;
-    std::vector<double> grep;
+    std::vector<double> grep, grep_i;
     Session q;
     q.start({qx}, env, dir);
     q.wait(nullptr, 0, 1500);
@@ -245,12 +245,14 @@ int main(int argc, char** argv) {
       qx_round(q, times["qx"], f.binary);
       if (!less.empty()) peer_round({less, "-f", f.path}, env, dir, false, times["less"]);
       if (!mcview.empty()) peer_round({mcview, "-u", "-d", f.path}, env, dir, true, times["mcview"]);
-      grep.push_back(grep_count(f.path));
+      grep.push_back(grep_count(f.path, "-c -a"));
+      grep_i.push_back(grep_count(f.path, "-c -a -i"));
     }
     for (auto& [name, t] : times)
       std::printf("%-12s %-8s %s %s %s\n", f.name, name.c_str(), figure(t.paint).c_str(),
                   figure(t.end).c_str(), figure(t.search).c_str());
     std::printf("%-12s %-8s %15s %15s %s\n", f.name, "grep -c", "", "", figure(grep).c_str());
+    std::printf("%-12s %-8s %15s %15s %s\n", f.name, "grep -ci", "", "", figure(grep_i).c_str());
   }
   remove_bench_dir(root);
 }

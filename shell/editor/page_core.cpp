@@ -1,6 +1,7 @@
 #include "page_core.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -14,13 +15,18 @@ bool word_char(int c) {
 }
 
 // Horspool's search stepping by pairs of bytes, so that letters common in the text still
-// give long steps; with `fold`, ASCII letters match either case.
+// give long steps; with `fold`, ASCII letters match either case. The table is indexed by the
+// raw pair, each case of the word's pairs entered, so a step folds nothing.
 class PairSearch {
  public:
   PairSearch(std::string_view needle, bool fold) : n_(needle), fold_(fold), skip_(1 << 16) {
     const size_t m = n_.size();
     std::fill(skip_.begin(), skip_.end(), static_cast<uint8_t>(m > 1 ? m - 1 : 1));
-    for (size_t i = 0; i + 1 < m; ++i) skip_[pair(&n_[i])] = static_cast<uint8_t>(m - 2 - i);
+    for (size_t i = 0; i + 1 < m; ++i) {
+      for (uint8_t a : cases(static_cast<uint8_t>(n_[i])))
+        for (uint8_t b : cases(static_cast<uint8_t>(n_[i + 1])))
+          skip_[static_cast<unsigned>(a) | static_cast<unsigned>(b) << 8] = static_cast<uint8_t>(m - 2 - i);
+    }
   }
   const char* find(const char* b, const char* e) const {
     const size_t m = n_.size();
@@ -30,7 +36,8 @@ class PairSearch {
       return e;
     }
     for (const char* at = b; static_cast<size_t>(e - at) >= m;) {
-      const uint8_t step = skip_[pair(at + m - 2)];
+      const uint8_t* p = reinterpret_cast<const uint8_t*>(at + m - 2);
+      const uint8_t step = skip_[static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8];
       if (step == 0) {
         if (equal(at)) return at;
         ++at;
@@ -42,11 +49,10 @@ class PairSearch {
   }
 
  private:
-  unsigned fold(char c) const {
-    const uint8_t u = static_cast<uint8_t>(c);
-    return fold_ ? upper(u) : u;
+  std::array<uint8_t, 2> cases(uint8_t c) const {
+    if (!fold_) return {c, c};
+    return {upper(c), static_cast<uint8_t>(upper(c) >= 'A' && upper(c) <= 'Z' ? upper(c) + 32 : c)};
   }
-  unsigned pair(const char* p) const { return fold(p[0]) << 8 | fold(p[1]); }
   bool same(uint8_t a, uint8_t b) const { return fold_ ? upper(a) == upper(b) : a == b; }
   bool equal(const char* at) const {
     if (!fold_) return std::memcmp(at, n_.data(), n_.size()) == 0;

@@ -19,21 +19,15 @@ struct PtyRun {
   double last_byte_ms = 0;  // after the start
 };
 
-// `argv` runs in `cwd` with `env` (NAME=value) added. The first paint ends when nothing came for
-// `quiet_ms`. A cursor-position query is answered as a terminal would answer it, so no program
-// waits for a reply that never comes. `keys` are sent after the paint (a way out); the child is
-// then ended with SIGTERM.
-inline PtyRun run_on_pty(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                         const std::string& cwd, int rows, int cols, int quiet_ms = 1000,
-                         const std::string& keys = "") {
-  PtyRun run;
-  int master = -1;
+// Starts `argv` in `cwd` with `env` (NAME=value) added on a new pseudo-terminal of rows x cols:
+// the child's pid (-1 when none could be made), its terminal's master side in `master`.
+inline pid_t start_on_pty(const std::vector<std::string>& argv,
+                          const std::vector<std::string>& env, const std::string& cwd, int rows,
+                          int cols, int& master) {
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(cols);
-  const double start = now_ms();
-  pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-  if (pid < 0) return run;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
   if (pid == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(126);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
@@ -43,6 +37,21 @@ inline PtyRun run_on_pty(const std::vector<std::string>& argv, const std::vector
     execvp(args[0], args.data());
     _exit(127);
   }
+  return pid;
+}
+
+// `argv` runs in `cwd` with `env` (NAME=value) added. The first paint ends when nothing came for
+// `quiet_ms`. A cursor-position query is answered as a terminal would answer it, so no program
+// waits for a reply that never comes. `keys` are sent after the paint (a way out); the child is
+// then ended with SIGTERM.
+inline PtyRun run_on_pty(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         const std::string& cwd, int rows, int cols, int quiet_ms = 1000,
+                         const std::string& keys = "") {
+  PtyRun run;
+  int master = -1;
+  const double start = now_ms();
+  pid_t pid = start_on_pty(argv, env, cwd, rows, cols, master);
+  if (pid < 0) return run;
   run.started = true;
   char buf[65536];
   for (;;) {

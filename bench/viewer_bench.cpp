@@ -42,21 +42,8 @@ struct Session {
 
   bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
              const std::string& cwd) {
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    pid = forkpty(&master, nullptr, nullptr, &ws);
-    if (pid < 0) return false;
-    if (pid == 0) {
-      if (chdir(cwd.c_str()) != 0) _exit(126);
-      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execvp(args[0], args.data());
-      _exit(127);
-    }
-    return true;
+    pid = start_on_pty(argv, env, cwd, 25, 80, master);
+    return pid > 0;
   }
   // Reads until `text` came (ms since `from`, -1 on a timeout) or, with no text, until quiet.
   double wait(const char* text, double from, int quiet_ms = 0) {

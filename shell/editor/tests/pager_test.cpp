@@ -7,11 +7,6 @@ namespace {
 
 class PagerTest : public EditorTest {
  protected:
-  static std::string screen() {
-    std::string s;
-    for (int r = 1; r <= 25; ++r) s += hl_text(r) + "\n";
-    return s;
-  }
   void view(const std::string& name) {
     const std::string path = dos(name);
     run_text_editor(path.c_str(), TE_READ_ONLY, nullptr);

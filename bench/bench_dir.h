@@ -1,13 +1,16 @@
 // What the directory benchmarks share: a clock, and a temporary directory full of host names
 // like a user's.
 #pragma once
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,4 +45,31 @@ inline void fill_bench_dir(const std::string& dir, int count) {
     int fd = open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT, 0644);
     if (fd >= 0) close(fd);
   }
+}
+
+// A file of `size` bytes of a fixed pattern that no file system compresses away.
+inline bool write_bench_file(const std::string& path, uint64_t size) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  static const std::vector<char> block = [] {
+    std::vector<char> b(1 << 20);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 2654435761u >> 13);
+    return b;
+  }();
+  for (uint64_t left = size; left > 0;) {
+    const size_t n = static_cast<size_t>(left < block.size() ? left : block.size());
+    if (write(fd, block.data(), n) != static_cast<ssize_t>(n)) return close(fd), false;
+    left -= n;
+  }
+  return close(fd) == 0;
+}
+
+// Entries in a host directory, "." and ".." not counted (-1 when it cannot be read).
+inline int count_entries(const std::string& dir) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return -1;
+  int n = 0;
+  while (const dirent* e = readdir(d)) n += std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..");
+  closedir(d);
+  return n;
 }

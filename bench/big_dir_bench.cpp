@@ -1,8 +1,14 @@
-// Big directories: the time until qx has painted a directory of 100,000 and of 300,000 empty
-// files (a thousand of them listed, with the message about the rest), beside `ls -f | head`
-// and another terminal file manager (mc) in the same directory.
+// Big directories: the time until qx has painted a directory of 100,000, 300,000 and 1,000,000
+// empty files in both panels (a thousand of them listed, with the message about the rest),
+// beside `ls -f | head` and another terminal file manager (mc) in the same directory, each
+// started as a process on its own pseudo-terminal and timed to its last byte of the paint;
+// with the peak memory of each and qx's bytes an entry beyond the thousand it keeps.
 //   big_dir_bench QX_BINARY [COUNT...]
-// The directory is made under $TMPDIR (a tmpfs is best); each figure is the best of five runs.
+// The directory is made under $TMPDIR (a tmpfs is best); five rounds, the programs turn
+// about; the median counts, the spread is shown.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -10,29 +16,28 @@
 #include <vector>
 
 #include "pty_run.h"
+#include "rounds.h"
 
 namespace {
 
-double best_paint_ms(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                     const std::string& cwd) {
-  double best = 1e12;
-  for (int i = 0; i < 5; ++i) {
-    const PtyRun run = run_on_pty(argv, env, cwd, 25, 80, 1500);
-    if (run.output.empty()) return -1;
-    best = std::min(best, run.last_byte_ms);
-  }
-  return best;
+struct Paint {
+  std::vector<double> ms;
+  long peak_kib = -1;
+};
+
+bool paint(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+           const std::string& cwd, Paint& p) {
+  const PtyRun run = run_on_pty(argv, env, cwd, 25, 80, 3000);
+  if (run.output.empty()) return false;
+  p.ms.push_back(run.last_byte_ms);
+  p.peak_kib = std::max(p.peak_kib, run.peak_kib);
+  return true;
 }
 
-double best_ls_ms(const std::string& dir) {
-  double best = 1e12;
-  const std::string cmd = "ls -f '" + dir + "' | head -n 1000 > /dev/null";
-  for (int i = 0; i < 5; ++i) {
-    const double t0 = now_ms();
-    if (std::system(cmd.c_str()) != 0) return -1;
-    best = std::min(best, now_ms() - t0);
-  }
-  return best;
+double ls_ms(const std::string& dir) {
+  return time_child([&] {
+    return std::system(("ls -f '" + dir + "' | head -n 1000 > /dev/null").c_str()) == 0;
+  });
 }
 
 }  // namespace
@@ -51,8 +56,11 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
   if (counts.empty()) counts = {100000, 300000};
   const std::string mc = find_peer("mc");
-  std::printf("first paint, ms      entries   ls -f|head       qx       mc   qx/mc\n");
+  std::printf("%s\n", machine_load().c_str());
+  std::printf("%8s  %-24s %-26s %-26s %6s %s\n", "entries", "ls -f|head", "qx", "mc", "qx/mc",
+              "qx peak MB (mc)");
   std::vector<double> qx_ms, mc_ms;
+  std::vector<long> qx_kib;
   for (int count : counts) {
     const std::string root = make_bench_dir("qx-bigdir");
     if (root.empty()) return 1;
@@ -60,26 +68,36 @@ int main(int argc, char** argv) {
     mkdir(files.c_str(), 0755);
     mkdir(home.c_str(), 0755);
     fill_bench_dir(files, count);
-    const std::vector<std::string> env = {"HOME=" + home, "QX=" + home, "QXDRIVES=C=" + files,
-                                          "TERM=xterm-256color", "SHELL=/bin/sh",
-                                          "XDG_CONFIG_HOME=" + home + "/.config",
-                                          "XDG_CACHE_HOME=" + home + "/.cache",
-                                          "XDG_DATA_HOME=" + home + "/.local"};
+    const std::vector<std::string> env = bench_env(home, files);
     run_on_pty({qx}, env, files, 25, 80, 1500, "\r\x1b[21~\r");  // first start: settings made
-    const double ls = best_ls_ms(files);
-    const double q = best_paint_ms({qx}, env, files);
-    const double m = mc.empty() ? -1 : best_paint_ms({mc, "-u", "-d"}, env, files);
-    qx_ms.push_back(q);
-    mc_ms.push_back(m);
-    std::printf("                   %8d   %10.1f %8.1f", count, ls, q);
-    if (m < 0) std::printf("  peer not installed\n");
-    else std::printf(" %8.1f   %5.2f\n", m, q / m);
+    std::vector<double> ls;
+    Paint q, m;
+    bool ok = true;
+    for (int round = 0; round < 5 && ok; ++round) {
+      ls.push_back(ls_ms(files));
+      const bool qx_first = round % 2 == 0;
+      for (int side = 0; side < 2; ++side)
+        if ((side == 0) == qx_first) ok &= paint({qx}, env, files, q);
+        else if (!mc.empty()) paint({mc, "-u", "-d"}, env, files, m);
+    }
+    if (!ok) return 1;
+    const Spread sq = spread_of(q.ms), sm = spread_of(m.ms);
+    qx_ms.push_back(sq.median);
+    mc_ms.push_back(m.ms.empty() ? -1 : sm.median);
+    qx_kib.push_back(q.peak_kib);
+    std::printf("%8d  %-24s %-26s %-26s", count, spread_text(spread_of(ls)).c_str(),
+                spread_text(sq).c_str(), m.ms.empty() ? "not installed" : spread_text(sm).c_str());
+    if (m.ms.empty()) std::printf(" %6s", "");
+    else std::printf(" %6.2f", sq.median / sm.median);
+    std::printf(" %.1f  (mc %.1f)\n", q.peak_kib / 1024.0, m.peak_kib / 1024.0);
     remove_bench_dir(root);
   }
-  if (qx_ms.size() >= 2 && qx_ms[0] > 0)
-    std::printf("qx: %d entries take %.2f times as long as %d\n", counts.back(), qx_ms.back() / qx_ms[0],
-                counts[0]);
-  if (mc_ms.size() >= 2 && mc_ms[0] > 0)
-    std::printf("mc: %d entries take %.2f times as long as %d\n", counts.back(), mc_ms.back() / mc_ms[0],
-                counts[0]);
+  for (size_t i = 1; i < counts.size(); ++i) {
+    if (qx_ms[0] > 0)
+      std::printf("qx: time an entry at %d is %.2f times that at %d; ", counts[i],
+                  qx_ms[i] / counts[i] / (qx_ms[0] / counts[0]), counts[0]);
+    std::printf("%.0f bytes more for each entry more\n",
+                (qx_kib[i] - qx_kib[0]) * 1024.0 / std::max(1, counts[i] - counts[0]));
+  }
+  std::printf("%s\n", machine_load().c_str());
 }

@@ -1,9 +1,12 @@
-// F5 beside cp in one run, on the same file system: one large file, then many small ones.
+// F5 beside cp in one run, on the same file system: one large file, many small ones, and a
+// tree of 1,001 directories.
 //
 //   build/bench/copy_bench [MIB [FILES]]      (default 1024 MiB and 10000 files of 4 KiB)
 //
-// The data is made under $TMPDIR (else /tmp) and removed afterwards. Each side runs eleven
-// times, turn about, after a warm-up; the best time counts (writeback makes single runs noisy).
+// The data is made under $TMPDIR (else /tmp) and removed afterwards. Both sides are processes
+// timed from fork to exit: qx's F5 in a child of the bench (the panel already read, the prompt
+// answered with Enter), cp started without a shell. Each side runs eleven times, turn about,
+// after a warm-up; the median counts, the spread is shown.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "bench_dir.h"
+#include "rounds.h"
 #include "dos.h"
 #include "fileops.h"
 #include "headless.h"
@@ -28,66 +32,24 @@
 
 namespace {
 
-bool write_file(const std::string& path, uint64_t size) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  static const std::vector<char> block = [] {
-    std::vector<char> b(1 << 20);
-    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 2654435761u >> 13);
-    return b;
-  }();
-  for (uint64_t left = size; left > 0;) {
-    size_t n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
-    if (write(fd, block.data(), n) != static_cast<ssize_t>(n)) return close(fd), false;
-    left -= n;
-  }
-  return close(fd) == 0;
-}
-
-double run_cp(const std::string& args) {
-  double t = now_ms();
-  if (std::system(("cp " + args).c_str()) != 0) return -1;
-  return now_ms() - t;
-}
-
 void clear_dir(const std::string& dir) {
   if (std::system(("rm -rf '" + dir + "'/*").c_str()) != 0) std::fprintf(stderr, "rm failed\n");
 }
 
-// Entries in a host directory, "." and ".." not counted (-1 when it cannot be read).
-int count_entries(const std::string& dir) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return -1;
-  int n = 0;
-  while (const dirent* e = readdir(d)) n += std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..");
-  closedir(d);
-  return n;
-}
-
 constexpr int kRuns = 11;
-double g_user_ms = 0, g_sys_ms = 0;
 
-// F5 of the entry `name` of C:\ to D:\, Enter on the prompt.
+// F5 of the entry `name` of C:\ to D:\, Enter on the prompt, in a child process.
 double run_qx(const char* name) {
   settings.state |= ST_REDRAW_ALL | ST_REREAD;
   qx_drawall();
   Panel& p = *panel_n(1);
   for (int i = 0; i < panel_file_count(p); ++i)
     if (std::string(panel_files(p)[i].name) == name) panel_set_current(p, i);
-  hl_on_idle([] { hl_key(0x1C0D); });
-  struct rusage before, after;
-  getrusage(RUSAGE_SELF, &before);
-  double t = now_ms();
-  copy_or_move(CM_COPY);
-  double ms = now_ms() - t;
-  getrusage(RUSAGE_SELF, &after);
-  auto cpu = [](const timeval& a, const timeval& b) {
-    return (b.tv_sec - a.tv_sec) * 1000.0 + (b.tv_usec - a.tv_usec) / 1000.0;
-  };
-  g_user_ms = cpu(before.ru_utime, after.ru_utime);
-  g_sys_ms = cpu(before.ru_stime, after.ru_stime);
-  hl_on_idle(nullptr);
-  return ms;
+  return time_child([] {
+    hl_on_idle([] { hl_key(0x1C0D); });
+    copy_or_move(CM_COPY);
+    return true;
+  });
 }
 
 }  // namespace
@@ -99,13 +61,16 @@ int main(int argc, char** argv) {
   if (src.empty() || dst.empty()) return 1;
   std::printf("making %llu MiB and %d files of 4 KiB in %s ...\n", static_cast<unsigned long long>(mib),
               files, src.c_str());
-  if (!write_file(src + "/big.dat", mib << 20)) return 1;
+  if (!write_bench_file(src + "/big.dat", mib << 20)) return 1;
   mkdir((src + "/MANY").c_str(), 0755);
   for (int i = 0; i < files; ++i) {
     char name[64];
     std::snprintf(name, sizeof name, i % 4 ? "/MANY/Document number %05d.text" : "/MANY/F%06d.TXT", i);
-    if (!write_file(src + name, 4096)) return 1;
+    if (!write_bench_file(src + name, 4096)) return 1;
   }
+
+  mkdir((src + "/TREE").c_str(), 0755);
+  for (int i = 0; i < 1000; ++i) mkdir((src + "/TREE/Folder " + std::to_string(i)).c_str(), 0755);
 
   headless_start(25, 50);
   ui_init(0, 0, -2);
@@ -123,36 +88,41 @@ int main(int argc, char** argv) {
   struct Case {
     const char* what;
     const char* entry;
-    std::string cp_args;
+    std::vector<std::string> cp;
   } cases[] = {
-      {"one large file", "big.dat", "'" + src + "/big.dat' '" + dst + "/'"},
-      {"many small files", "MANY", "-r '" + src + "/MANY' '" + dst + "/'"},
+      {"one large file", "big.dat", {"cp", src + "/big.dat", dst + "/"}},
+      {"many small files", "MANY", {"cp", "-r", src + "/MANY", dst + "/"}},
+      {"1,001 directories", "TREE", {"cp", "-r", src + "/TREE", dst + "/"}},
   };
-  std::printf("%-18s %10s %10s %7s %s\n", "", "cp ms", "qx ms", "ratio", "target");
-  const double targets[] = {1.3, 1.5};
+  std::printf("%s\n%-18s %-26s %-26s %7s %s\n", machine_load().c_str(), "", "cp", "qx", "ratio",
+              "target");
+  const double targets[] = {1.3, 1.2, 1.5};
   int k = 0, failures = 0;
   for (const Case& c : cases) {
-    double cp = 1e18, qx = 1e18;
-    run_cp(c.cp_args);  // warm-up: both read from the page cache
+    std::vector<double> cp, qx;
+    time_program(c.cp);  // warm-up: both read from the page cache
     clear_dir(dst);
-    for (int run = 0; run < kRuns; ++run) {
-      cp = std::min(cp, run_cp(c.cp_args));
-      clear_dir(dst);
+    for (int run = 0; run < kRuns * 2; ++run) {
+      const bool qx_turn = run % 2 == (run / 2) % 2;
       sync();
-      qx = std::min(qx, run_qx(c.entry));
-      if (k == 1 && count_entries(dst + "/MANY") != files) {
-        std::fprintf(stderr, "qx copied %d of %d files\n", count_entries(dst + "/MANY"), files);
+      const double ms = qx_turn ? run_qx(c.entry) : time_program(c.cp);
+      if (ms < 0 || (k == 1 && count_entries(dst + "/MANY") != files)) {
+        std::fprintf(stderr, "%s copied %d of %d files\n", qx_turn ? "qx" : "cp",
+                     count_entries(dst + "/MANY"), files);
         ++failures;
+      } else {
+        (qx_turn ? qx : cp).push_back(ms);
       }
       clear_dir(dst);
-      sync();
     }
-    const double ratio = qx / cp;
+    const Spread a = spread_of(cp), b = spread_of(qx);
+    const double ratio = b.median / a.median;
     failures += ratio > targets[k];
-    std::printf("%-18s %10.1f %10.1f %7.2f %.1f   (last qx run: user %.0f ms, system %.0f ms)\n",
-                c.what, cp, qx, ratio, targets[k], g_user_ms, g_sys_ms);
+    std::printf("%-18s %-26s %-26s %7.2f %.1f\n", c.what, spread_text(a).c_str(),
+                spread_text(b).c_str(), ratio, targets[k]);
     ++k;
   }
+  std::printf("%s\n", machine_load().c_str());
   ui_done(-2);
   headless_stop();
   remove_bench_dir(src);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,13 +18,25 @@ struct PtyRun {
   bool started = false;
   std::string output;
   double last_byte_ms = 0;  // after the start
+  long peak_kib = -1;       // the program's peak resident memory at the end of its paint
 };
 
-// Starts `argv` in `cwd` with `env` (NAME=value) added on a new pseudo-terminal of rows x cols:
-// the child's pid (-1 when none could be made), its terminal's master side in `master`.
-inline pid_t start_on_pty(const std::vector<std::string>& argv,
-                          const std::vector<std::string>& env, const std::string& cwd, int rows,
-                          int cols, int& master) {
+// The peak resident memory of a process (VmHWM), -1 when it cannot be read.
+inline long peak_memory_kib(pid_t pid) {
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (!f) return -1;
+  char line[256];
+  long kib = -1;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  std::fclose(f);
+  return kib;
+}
+
+// Starts `argv` in `cwd` with `env` (NAME=value) added on a new pseudo-terminal of the given
+// size: its process id (-1 when it could not start), the terminal's side in `master`.
+inline pid_t spawn_on_pty(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                          const std::string& cwd, int rows, int cols, int& master) {
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(cols);
@@ -40,6 +53,13 @@ inline pid_t start_on_pty(const std::vector<std::string>& argv,
   return pid;
 }
 
+// What qx (and a peer) needs to run as a user would in a temporary home, drive C: on `files`.
+inline std::vector<std::string> bench_env(const std::string& home, const std::string& files) {
+  return {"HOME=" + home, "QX=" + home, "QXDRIVES=C=" + files, "TERM=xterm-256color",
+          "SHELL=/bin/sh", "XDG_CONFIG_HOME=" + home + "/.config",
+          "XDG_CACHE_HOME=" + home + "/.cache", "XDG_DATA_HOME=" + home + "/.local"};
+}
+
 // `argv` runs in `cwd` with `env` (NAME=value) added. The first paint ends when nothing came for
 // `quiet_ms`. A cursor-position query is answered as a terminal would answer it, so no program
 // waits for a reply that never comes. `keys` are sent after the paint (a way out); the child is
@@ -50,7 +70,7 @@ inline PtyRun run_on_pty(const std::vector<std::string>& argv, const std::vector
   PtyRun run;
   int master = -1;
   const double start = now_ms();
-  pid_t pid = start_on_pty(argv, env, cwd, rows, cols, master);
+  pid_t pid = spawn_on_pty(argv, env, cwd, rows, cols, master);
   if (pid < 0) return run;
   run.started = true;
   char buf[65536];
@@ -68,6 +88,7 @@ inline PtyRun run_on_pty(const std::vector<std::string>& argv, const std::vector
       (void)!write(master, kReply, sizeof kReply - 1);
     }
   }
+  run.peak_kib = peak_memory_kib(pid);
   if (!keys.empty()) {
     (void)!write(master, keys.data(), keys.size());
     for (int i = 0; i < 30; ++i) {

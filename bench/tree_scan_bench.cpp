@@ -1,6 +1,8 @@
 // The tree scan that builds TREEINFO.QXD over a large host tree, next to `find -xdev -type d`
-// on the same tree (the best of three runs each); the tree read back is checked against find's
-// list.
+// on the same tree; the tree read back is checked against find's list. Both sides are
+// processes timed from fork to exit: the scan in a child of the bench that has read no
+// directory yet (no name table: cold for qx, the page cache warm for both), find started
+// without a shell, its output to /dev/null. Seven rounds, turn about; the median counts.
 //
 //   build/bench/tree_scan_bench [COUNT...]      (default 10000)
 //
@@ -9,7 +11,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -17,17 +18,13 @@
 #include <vector>
 
 #include "dos.h"
+#include "rounds.h"
 #include "headless.h"
 #include "screen.h"
 #include "settings.h"
 #include "tree.h"
 
 namespace {
-
-double now_ms() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 // `count` directories, twelve to a parent, breadth first; a third of the names are long.
 void make_tree(const std::string& root, int count) {
@@ -41,13 +38,6 @@ void make_tree(const std::string& root, int count) {
       mkdir(dir.c_str(), 0755);
       parents.push_back(dir);
     }
-}
-
-double find_ms(const std::string& root) {
-  std::string cmd = "find '" + root + "' -xdev -type d > /dev/null";
-  double t = now_ms();
-  if (std::system(cmd.c_str()) != 0) return -1;
-  return now_ms() - t;
 }
 
 // find's directories as DOS paths.
@@ -95,38 +85,45 @@ int main(int argc, char** argv) {
   ui_init(0, 0, -2);
   setup_defaults();
   apply_colour_scheme();
-  std::printf("%9s %12s %12s %8s %s\n", "dirs", "find ms", "scan ms", "ratio", "tree");
+  std::printf("%s\n%9s %-24s %-24s %8s %s\n", machine_load().c_str(), "dirs", "find", "scan", "ratio",
+              "tree");
   int failures = 0;
   for (int count : counts) {
     std::string dir = base + "/qxtree-XXXXXX", cache = base + "/qxcache-XXXXXX";
     if (!mkdtemp(dir.data()) || !mkdtemp(cache.data())) return 1;
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     make_tree(dir, count);
-    find_ms(dir);  // both find the tree in the page cache
-    double find = 1e18;
-    for (int run = 0; run < 3; ++run) find = std::min(find, find_ms(dir));
-    double best = 1e18;
-    for (int run = 0; run < 3; ++run) {
-      dos_init_drives("C=" + dir, "", dir);  // no name table yet
-      relink_panels();
-      Panel& p = panel_records[0];
-      std::snprintf(p.path, sizeof p.path, "C:\\");
-      p.flags = PF_ON | PF_FILE_LIST;
-      tree_cache_drop("C:\\");
-      double t = now_ms();
-      tree_load(true, &p);
-      best = std::min(best, now_ms() - t);
+    const std::vector<std::string> find = {"find", dir, "-xdev", "-type", "d"};
+    time_program(find, true);  // both find the tree in the page cache
+    dos_init_drives("C=" + dir, "", dir);  // no name table yet, in this process or its children
+    relink_panels();
+    Panel& p = panel_records[0];
+    std::snprintf(p.path, sizeof p.path, "C:\\");
+    p.flags = PF_ON | PF_FILE_LIST;
+    std::vector<double> peer, qx;
+    for (int run = 0; run < 14; ++run) {
+      const bool qx_turn = run % 2 == (run / 2) % 2;
+      const double ms = qx_turn ? time_child([&] {
+        tree_cache_drop("C:\\");
+        tree_load(true, &p);
+        return true;
+      })
+                                : time_program(find, true);
+      if (ms >= 0) (qx_turn ? qx : peer).push_back(ms);
+      else ++failures;
     }
+    const Spread a = spread_of(peer), b = spread_of(qx);
     tree_forget();
     tree_load(false, &panel_records[0]);  // read back from the file
     bool same = tree_dirs() == find_dirs(dir);
     failures += !same;
-    std::printf("%9d %12.1f %12.1f %8.2f %s\n", count, find, best, best / find,
-                same ? "matches find" : "DIFFERS from find");
+    std::printf("%9d %-24s %-24s %8.2f %s\n", count, spread_text(a).c_str(), spread_text(b).c_str(),
+                b.median / a.median, same ? "matches find" : "DIFFERS from find");
     tree_forget();
     remove_tree(dir);
     remove_tree(cache);
   }
+  std::printf("%s\n", machine_load().c_str());
   ui_done(-2);
   headless_stop();
   return failures ? 1 : 0;

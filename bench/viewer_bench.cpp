@@ -42,7 +42,7 @@ struct Session {
 
   bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
              const std::string& cwd) {
-    pid = start_on_pty(argv, env, cwd, 25, 80, master);
+    pid = spawn_on_pty(argv, env, cwd, 25, 80, master);
     return pid > 0;
   }
   // Reads until `text` came (ms since `from`, -1 on a timeout) or, with no text, until quiet.

@@ -55,7 +55,7 @@ double ours(const std::string& archive, const std::string& out) {
   ZipWalker w;
   for (int r = zip_open(archive, w); r == ZIP_WALK_OK; r = zip_next(w)) {
     if (zip_extract(archive, out + "/" + w.member.name, w.member.header_offset, nullptr, &w.member) != ZIP_OK) {
-      std::fprintf(stderr, "extraction of %s failed\n", w.member.name);
+      std::fprintf(stderr, "extraction of %s failed\n", w.member.name.c_str());
       std::exit(1);
     }
   }

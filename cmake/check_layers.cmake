@@ -73,7 +73,7 @@ foreach(file IN LISTS sources)
     set(is_test ON)
   endif()
   set(may_use_host ${is_test})
-  if(file MATCHES "^shell/platform/|^install/win/|^install/setup/setup_file\\.cpp$|^install/fuzz/")
+  if(file MATCHES "^shell/platform/|^install/win/|^install/setup/setup_file\\.cpp$")
     set(may_use_host ON)
   endif()
 

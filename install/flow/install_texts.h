@@ -41,9 +41,11 @@ inline constexpr std::string_view group_none = "none";
 
 // format with its "%s" replaced by arg.
 inline std::string fill(std::string_view format, std::string_view arg) {
-  std::string out(format);
-  size_t at = out.find("%s");
-  if (at != std::string::npos) out.replace(at, 2, arg);
+  const size_t at = format.find("%s");
+  if (at == std::string_view::npos) return std::string(format);
+  std::string out(format.substr(0, at));
+  out += arg;
+  out += format.substr(at + 2);
   return out;
 }
 }  // namespace text

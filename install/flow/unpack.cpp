@@ -6,6 +6,9 @@
 
 namespace {
 
+// The longest path the target's file services take (the Windows limit less its terminator).
+constexpr size_t kPathLimit = 259;
+
 // The extraction's progress goes to the dialog as its command 120.
 class DialogProgress : public ZipProgress {
  public:
@@ -45,6 +48,12 @@ int unpack_archive(Installer& inst, std::string_view source, std::string_view de
   while (walk == ZIP_WALK_OK) {
     MemberPlace place = place_of(inst, walker.member.name, dest);
     h.progress_text(PROGRESS_FILE_TEXT, std::string(1, '\r').append(place.dest));
+    // A member that cannot be made where it is to go is refused alone; the others still come.
+    if (!zip_name_is_safe(walker.member.name) || place.dest.size() > kPathLimit) {
+      h.message_box(text::fill(text::write_error, place.dest), inst.caption, MB_WARN);
+      walk = zip_next(walker);
+      continue;
+    }
     FileStamp existing;
     if (!place.system || !h.file_stamp(place.dest, existing)) {
       int r = zip_extract(source, place.dest, walker.member.header_offset, &progress, &walker.member);

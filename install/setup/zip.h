@@ -10,7 +10,7 @@
 
 // One central directory entry.
 struct ZipMember {
-  char name[80];           // every "/" made "\"
+  std::string name;        // as long as the archive has it, every "/" made "\"
   uint32_t compressed_size;
   uint32_t size;
   uint32_t crc;

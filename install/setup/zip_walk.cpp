@@ -41,7 +41,9 @@ bool fill(ZipWalker& w, size_t n, bool& read_error) {
   w.buffer.erase(w.buffer.begin(), w.buffer.begin() + static_cast<std::ptrdiff_t>(w.pos));
   w.pos = 0;
   size_t have = w.buffer.size();
-  size_t more = static_cast<size_t>(std::min<uint64_t>(zip_dir_window - have, w.dir_end - w.next_read));
+  // An entry larger than the window (names, extras and comments of up to 64 KiB each) widens it.
+  const size_t window = std::max(zip_dir_window, n);
+  size_t more = static_cast<size_t>(std::min<uint64_t>(window - have, w.dir_end - w.next_read));
   w.buffer.resize(have + more);
   if (!read_at(w.file, w.next_read, w.buffer.data() + have, more)) {
     read_error = true;
@@ -62,13 +64,12 @@ int load_entry(ZipWalker& w) {
   const uint8_t* p = &w.buffer[w.pos];
   size_t name_len = le16(p + central::name_len);
   size_t entry = central::size + name_len + le16(p + central::extra_len) + le16(p + central::comment_len);
-  if (name_len >= sizeof w.member.name) return ZIP_WALK_MALFORMED;
   if (!avail(entry)) return read_error ? ZIP_WALK_INPUT : ZIP_WALK_MALFORMED;
   p = &w.buffer[w.pos];
   ZipMember& m = w.member;
   m = ZipMember{};
-  std::memcpy(m.name, p + central::size, name_len);
-  std::replace(m.name, m.name + name_len, '/', '\\');
+  m.name.assign(reinterpret_cast<const char*>(p + central::size), name_len);
+  std::replace(m.name.begin(), m.name.end(), '/', '\\');
   m.flags = le16(p + central::flags);
   m.method = le16(p + central::method);
   m.date_time = le32(p + central::date_time);

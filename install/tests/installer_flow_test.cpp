@@ -369,6 +369,23 @@ TEST_F(Unpack, MembersGoToTheTargetOrTheWindowsAndSystemDirectories) {
   EXPECT_EQ(host.texts(), (Texts{std::string(text::dir_exists), "Installation successful!"}));
 }
 
+// Long names are unpacked; a member whose path is too long for the target or whose name would
+// leave it is refused alone, with its message, and the members after it still arrive.
+TEST_F(Unpack, AMemberThatCannotBeMadeIsRefusedAlone) {
+  const std::string long_name = std::string(100, 'l') + ".txt", too_long = std::string(300, 't') + ".txt";
+  archive({{.name = long_name, .data = "long"},
+           {.name = too_long, .data = "never"},
+           {.name = "../evil.txt", .data = "never"},
+           {.name = "z.txt", .data = "last"}});
+  EXPECT_EQ(run("C:\\HD"), INST_OK);
+  EXPECT_EQ(got("HD/" + long_name), "long");
+  EXPECT_EQ(got("HD/z.txt"), "last");
+  EXPECT_FALSE(has("evil.txt"));
+  EXPECT_EQ(got("HD/README.TXT"), "read me");
+  EXPECT_EQ(host.texts(), (Texts{"Error writing C:\\HD\\" + too_long + "!", "Error writing C:\\HD\\..\\evil.txt!",
+                                 "Installation successful!"}));
+}
+
 TEST_F(Unpack, SystemMemberWriteFailureWarnsOthersEndTheList) {
   archive({{.name = "system/hdx.drv", .data = "drv"}, {.name = "hd.hlp", .data = "help"}});
   std::filesystem::create_directories(at("HD/hd.hlp/x"));
@@ -406,9 +423,10 @@ TEST_F(Unpack, DamagedOrMissingArchivesAreReadErrors) {
   EXPECT_FALSE(has("HD/b.txt"));
   EXPECT_FALSE(has("HD/README.TXT"));
 
+  // A name that would leave the target is refused by itself.
   archive({{.name = "a.txt", .data = "a"}, {.name = "../escape.txt", .data = "x"}});
   host.boxes.clear();
-  EXPECT_EQ(run("C:\\HD"), INST_WRITE);
+  EXPECT_EQ(run("C:\\HD"), INST_OK);
   EXPECT_FALSE(has("escape.txt"));
 }
 

@@ -269,11 +269,11 @@ TEST(FixtureDetails, OemNameBytesAndSlashesComeThroughAsStored) {
   SKIP_WITHOUT_FIXTURES();
   ZipWalker w;
   ASSERT_EQ(zip_open(fixture("implode_mixed_dirs_Zip.implode.zip"), w), ZIP_WALK_OK);
-  EXPECT_STREQ(w.member.name, "EXE\\TEST.EXE");
+  EXPECT_EQ(w.member.name, "EXE\\TEST.EXE");
   ASSERT_EQ(zip_next(w), ZIP_WALK_OK);
-  EXPECT_STREQ(w.member.name, "JPG\\TEST.JPG");
+  EXPECT_EQ(w.member.name, "JPG\\TEST.JPG");
   ASSERT_EQ(zip_next(w), ZIP_WALK_OK);
-  EXPECT_STREQ(w.member.name, "\xE2\xA5\xE1\xE2.txt");
+  EXPECT_EQ(w.member.name, "\xE2\xA5\xE1\xE2.txt");
 }
 
 // The date comes from the member's header whoever made the archive.

@@ -190,7 +190,7 @@ TEST(ZipNames, MemberLeavingItsDirectoryIsRefused) {
   write_file(dir / "evil.zip", z.bytes);
   ZipWalker w;
   ASSERT_EQ(zip_open(dir / "evil.zip", w), ZIP_WALK_OK);
-  EXPECT_STREQ(w.member.name, "..\\x");
+  EXPECT_EQ(w.member.name, "..\\x");
   EXPECT_EQ(zip_extract(dir / "evil.zip", dir.path() + "/target\\" + w.member.name, w.member.header_offset, nullptr),
             ZIP_WRITE);
   ASSERT_EQ(zip_next(w), ZIP_WALK_OK);
@@ -210,7 +210,7 @@ TEST(ZipNames, CentralNameIsCheckedToo) {
   write_file(dir / "evil.zip", z.bytes);
   ZipWalker w;
   ASSERT_EQ(zip_open(dir / "evil.zip", w), ZIP_WALK_OK);
-  ASSERT_STREQ(w.member.name, "..\\x");
+  ASSERT_EQ(w.member.name, "..\\x");
   EXPECT_EQ(zip_extract(dir / "evil.zip", dir.path() + "/target\\" + w.member.name, w.member.header_offset, nullptr,
                         &w.member),
             ZIP_WRITE);

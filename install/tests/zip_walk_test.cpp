@@ -50,7 +50,7 @@ TEST(ZipWalk, MemberFields) {
   write_file(dir / "a.zip", z.bytes);
   ZipWalker w;
   ASSERT_EQ(zip_open(dir / "a.zip", w), ZIP_WALK_OK);
-  EXPECT_STREQ(w.member.name, "dos\\file.txt");
+  EXPECT_EQ(w.member.name, "dos\\file.txt");
   EXPECT_EQ(w.member.size, 5u);
   EXPECT_EQ(w.member.compressed_size, 5u);
   EXPECT_EQ(w.member.date_time, 0x12345678u);
@@ -155,13 +155,22 @@ TEST(ZipWalk, DamagedDirectories) {
   EXPECT_EQ(zip_open(dir / "missing.zip", w), ZIP_WALK_INPUT);
 }
 
-TEST(ZipWalk, NameLongerThanItsBufferIsAnError) {
+// Names of any length the format allows are read whole, and the walk goes on after them.
+TEST(ZipWalk, NamesOfAnyLengthAreRead) {
   TempDir dir;
-  write_file(dir / "n.zip", make_zip({{.name = std::string(79, 'n')}, {.name = std::string(80, 'n')}}).bytes);
+  const std::vector<std::string> names{std::string(79, 'n'), std::string(80, 'n'), std::string(300, 'l'),
+                                       std::string(65535, 'm'), "after.txt"};
+  std::vector<TestMember> members;
+  for (const std::string& n : names) members.push_back({.name = n});
+  write_file(dir / "n.zip", make_zip(members).bytes);
   ZipWalker w;
-  ASSERT_EQ(zip_open(dir / "n.zip", w), ZIP_WALK_OK);
-  EXPECT_EQ(std::string(w.member.name), std::string(79, 'n'));
-  EXPECT_EQ(zip_next(w), ZIP_WALK_MALFORMED);
+  int r = zip_open(dir / "n.zip", w);
+  for (const std::string& n : names) {
+    ASSERT_EQ(r, ZIP_WALK_OK) << n.size();
+    EXPECT_EQ(w.member.name, n);
+    r = zip_next(w);
+  }
+  EXPECT_EQ(r, ZIP_WALK_END);
 }
 
 }  // namespace

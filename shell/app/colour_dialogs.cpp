@@ -33,7 +33,7 @@ constexpr Check kChecks[] = {
     {0, 0, OPT_SHOW_HIDDEN},  {0, 1, OPT_INS_MOVES_DOWN}, {1, 0, OPT_AUTO_CHANGE_DIR},
     {2, 0, OPT_MENU_BAR},     {2, 1, OPT_AUTO_SAVE},      {2, 2, OPT_LEFT_MOUSE},
     {2, 3, OPT_SUBDIR_SIZES}, {2, 4, OPT_RUSSIAN},        {2, 5, OPT_WINDOW_ITEMS},
-    {2, 6, OPT_NO_EXPLODE},   {2, 7, OPT_NO_CTRLALTDEL},
+    {2, 6, OPT_NO_EXPLODE},   {2, 7, OPT_NO_CTRLALTDEL},  {2, 8, OPT_HOST_NAMES},
 };
 
 void set_idle_from_settings() { blanker_set(settings.blank_delay, blanker_message()); }
@@ -73,8 +73,9 @@ int configure() {
                                message_text(MSG_DRAW_WINDOW_ITEMS),
                                message_text(MSG_DISABLE_EXPLODING_WINDOWS),
                                message_text(MSG_DISABLE_CTRLALTDEL),
+                               message_text(MSG_HOST_NAMES_IN_PANELS),
                                nullptr};
-  uint8_t scheme_marks[3] = {}, delay_marks[6] = {}, check_marks[3][8] = {};
+  uint8_t scheme_marks[3] = {}, delay_marks[6] = {}, check_marks[3][9] = {};
   for (int i = 0; i < 3; ++i) scheme_marks[i] = kSchemeOfItem[i] == settings.colour_scheme;
   int delay = 5;
   for (int i = 0; i < 5; ++i)
@@ -121,6 +122,7 @@ int configure() {
   if (settings.colour_scheme != old_scheme) apply_colour_scheme();
   set_left_handed(settings.options & OPT_LEFT_MOUSE);
   if ((settings.options ^ old_options) & OPT_MENU_BAR) panel_geometry();
+  if ((settings.options ^ old_options) & OPT_HOST_NAMES) panels_resort();
   setup_auto_save();
   set_idle_from_settings();
   settings.state |= ST_REDRAW_ALL | ST_REDRAW_KEYBAR;

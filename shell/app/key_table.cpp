@@ -9,6 +9,7 @@
 #include "panel_commands.h"
 #include "panel_wiring.h"
 #include "panels.h"
+#include "pc.h"
 #include "colour_dialogs.h"
 #include "fileops.h"
 #include "move_panel.h"
@@ -271,6 +272,11 @@ bool key_dispatch() {
   // Alt with a letter or '.' looks for a name in the active panel.
   if (starts_quick_search(code)) {
     quick_search(code);
+    return true;
+  }
+  // So does Alt with a letter the code page lacks, which the terminal sends as itself.
+  if (settings.event.kind == KIND_UNKNOWN && (pc_shift_flags() & KB_ALT) && pc_key_char()) {
+    quick_search(0, pc_key_char());
     return true;
   }
   // A plain character with no command of its own is typed into the command line.

@@ -49,7 +49,7 @@ const MenuDef& def(int menu) {
   static const MenuDef options{
       {MSG_MENU_CONFIGURATION, MSG_MENU_EDITOR, kSep, MSG_MENU_AUTO_MENUS, MSG_MENU_PATH_PROMPT,
        MSG_MENU_KEY_BAR, MSG_MENU_FULL_SCREEN, MSG_MENU_MINI_STATUS, MSG_MENU_CLOCK,
-       MSG_MENU_SILENCE, kSep, MSG_MENU_SAVE_SETUP},
+       MSG_MENU_SILENCE, MSG_MENU_HOST_NAMES, kSep, MSG_MENU_SAVE_SETUP},
       25};
   static const MenuDef panels{
       {MSG_MENU_1_ST_PANEL, MSG_MENU_2_ND_PANEL, MSG_MENU_3_RD_PANEL, MSG_MENU_4_TH_PANEL}, 15};
@@ -123,8 +123,8 @@ std::vector<Item> items_of(int menu) {
     out[3].text.replace(1, 3, screen_info.adapter == 2 ? "VGA" : "EGA");
   if (menu == M_OPTIONS) {
     const uint32_t bits[] = {OPT_AUTO_MENUS, OPT_PATH_PROMPT, OPT_KEY_BAR, OPT_FULL_SCREEN,
-                             OPT_MINI_STATUS, OPT_CLOCK, OPT_SILENCE};
-    for (int i = 0; i < 7; ++i) set_check(out[3 + i].text, o & bits[i]);
+                             OPT_MINI_STATUS, OPT_CLOCK, OPT_SILENCE, OPT_HOST_NAMES};
+    for (int i = 0; i < 8; ++i) set_check(out[3 + i].text, o & bits[i]);
   }
   if (menu < M_TYPE) {
     if (const Panel* p = panel_n(menu + 1)) {

@@ -109,8 +109,9 @@ bool options_item(int item) {
     case 8: panels_mini_status(); return true;
     case 9: toggle(OPT_CLOCK); settings.state |= ST_REDRAW_ALL; break;
     case 10: toggle(OPT_SILENCE); break;
-    case 12: setup_save_request(1); return true;
-    case 14: global_colours(); return true;
+    case 11: panels_host_names(); return true;
+    case 13: setup_save_request(1); return true;
+    case 15: global_colours(); return true;
     default: return false;
   }
   setup_auto_save();

@@ -1,6 +1,7 @@
 // Start-up, the outer passes and the inner loop of the shell.
 #include "shell_main.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "fileops.h"
 #include "event_wait.h"
 #include "handover.h"
+#include "viewers.h"
 #include "host_command.h"
 #include "input.h"
 #include "messages.h"
@@ -113,6 +115,7 @@ int qx_run(int argc, char** argv) {
   HandoverAddress address;
   if (handover && handover_parse(argv[1], address) != 0) handover = false;
   install_hooks();
+  remove_left_viewer_block(handover, address);
   uint8_t* user_screen = nullptr;
 
   for (;;) {
@@ -182,8 +185,10 @@ int qx_run(int argc, char** argv) {
     if (Panel* p = active_panel()) panel_take_current_dir(*p);
     // 17.
     DosMemory mem = dos_memory();
-    settings.total_memory = mem.total_bytes;
-    if (!handover) settings.free_memory = mem.free_bytes;
+    auto field = [](uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v, 0xFFFFFFFF)); };
+    settings.total_memory = field(mem.total_bytes);
+    if (!handover) settings.free_memory = field(mem.free_bytes);
+    memory_facts = {mem.total_bytes, handover ? settings.free_memory : mem.free_bytes};
     // 18. The inner loop.
     while (!(settings.state & (ST_RUN_COMMAND | ST_QUIT | ST_RUN_QUEUE))) {
       qx_drawall();

@@ -17,13 +17,13 @@ int row() { return screen_info.rows - 1; }
 uint8_t bg() { return settings.bar_colours[BAR_COMMAND_BG]; }
 uint8_t fg() { return settings.bar_colours[BAR_COMMAND_FG]; }
 
-int draw_prompt() {
+int draw_prompt(bool console) {
   const Panel* p = active_panel();
   const char* path = p ? p->path : "";
   if (settings.options & OPT_PATH_PROMPT) {
     scr_fill(row(), 1, ' ', bg(), fg(), 79, 0);
     cur_move(row(), 1);
-    return build_prompt(path);
+    return build_prompt(path, console);
   }
   std::string prompt(path, strnlen(path, PANEL_PATH_BYTES));
   prompt += '>';
@@ -32,10 +32,14 @@ int draw_prompt() {
   return static_cast<int>(prompt.size());
 }
 
+// True while the command line is drawn for the command about to run: the prompt then goes to
+// the console whole.
+bool g_for_run = false;
+
 }  // namespace
 
 void draw_command_line(bool full) {
-  if (full && !(settings.state & ST_REDRAW_CMDLINE)) g_prompt_cols = draw_prompt();
+  if (full && !(settings.state & ST_REDRAW_CMDLINE)) g_prompt_cols = draw_prompt(g_for_run);
   const int start = g_prompt_cols + 1;  // the text's first column
   const int width = 81 - start;         // the text's cells
   const int len = cmd_length(), cursor = cmd_cursor();
@@ -56,5 +60,7 @@ void draw_command_line(bool full) {
 
 void cmd_show_for_run() {
   settings.state &= ~ST_REDRAW_CMDLINE;
+  g_for_run = true;
   draw_command_line(true);
+  g_for_run = false;
 }

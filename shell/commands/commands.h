@@ -57,10 +57,11 @@ void cmd_set_text(std::string_view text);
 void draw_command_line(bool full);
 // The command about to run, with its prompt, on the screen the command's output will follow.
 void cmd_show_for_run();
-// Expands the PROMPT setting ("$P$G" when unset) for the panel path and writes it at the
-// cursor as the console would, moving the cursor past it: the lines before a line feed stand
-// on the rows above, the last one on the cursor's row. Returns the columns the last line took.
-int build_prompt(const char* path);
+// Expands the PROMPT setting ("$P$G" when unset) for the panel path and writes its last line
+// at the cursor, moving the cursor past it. Printed to the `console` (a command is about to
+// run), the screen first scrolls up for the line feeds and the lines before the last stand
+// on the rows above. Returns the columns the last line took.
+int build_prompt(const char* path, bool console = false);
 
 // What the $ codes of a prompt read besides the path.
 struct PromptFacts {

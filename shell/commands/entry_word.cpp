@@ -38,7 +38,8 @@ std::string entry_word(const char* dir, const char* name, bool command) {
   std::string host;
   bool found = path_append(full, name) == 0 && dos_get_attr(full) >= 0 &&
                dos_host_path(full, host) == 0;
-  if (!found) return plain_name(n) ? std::string(n) : shell_quote(n);
+  // A word beginning with '-' would be read as an option: "./" keeps it a name.
+  if (!found) return plain_name(n) ? std::string(n) : (n.starts_with('-') ? "./" : "") + shell_quote(n);
   std::string host_name = host.substr(host.rfind('/') + 1);
   bool bare_is_host = cp866_to_utf8(n) == host_name;
   // The translation gives a bare name its quoted host name, and "./" in front for a program.

@@ -4,6 +4,7 @@
 
 #include "ask.h"
 #include "blanker.h"
+#include "screen.h"
 #include "host_files.h"
 #include "messages.h"
 #include "secrets.h"
@@ -116,13 +117,21 @@ void lock_computer(bool unlock_only) {
   }
   const int previous = blanker_message();
   blanker_set(settings.blank_delay, MSG_YOUR_PC_IS_NOW_LOCKED);
+  // While locked nothing of the screen behind shows: the question stands on a cleared screen,
+  // and the panels come back only once the lock opens.
+  uint8_t* shown = scr_save(nullptr);
   for (;;) {
     screen_blanker(MSG_YOUR_PC_IS_NOW_LOCKED);
+    scr_clear(0, 7);
     Secret answer;
     if (ask_secret(message_text(MSG_UNLOCK_YOUR_COMPUTER), message_text(MSG_ENTER_PASSWORD),
                    answer.text, sizeof answer.text) <= 0)
       continue;
     if (lock_field_opens(opens, answer.view()) || is_master(answer.view())) break;
+  }
+  if (shown) {
+    scr_restore(shown);
+    scr_free(shown);
   }
   secret_wipe(opens, sizeof opens);
   std::memset(settings.lock_password, 0, sizeof settings.lock_password);

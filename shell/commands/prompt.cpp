@@ -114,25 +114,47 @@ std::vector<std::string> prompt_lines(std::string_view s) {
 
 std::string prompt_cells(std::string_view s) { return prompt_lines(s).back(); }
 
-int build_prompt(const char* path) {
+namespace {
+
+// The rows from the top down to `bottom` move up by `lines`, as a console scrolls for its line
+// feeds; the rows freed above `bottom` are blank.
+void scroll_up(int bottom, int lines) {
+  const int columns = screen_info.columns;
+  for (int row = 1; row + lines <= bottom; ++row)
+    std::copy(scr_cell(row + lines, 1), scr_cell(row + lines, 1) + 2 * columns, scr_cell(row, 1));
+  for (int row = std::max(1, bottom - lines); row < bottom; ++row)
+    for (int col = 1; col <= columns; ++col) {
+      uint8_t* cell = scr_cell(row, col);
+      cell[0] = ' ';
+      cell[1] = 0x07;
+    }
+}
+
+}  // namespace
+
+int build_prompt(const char* path, bool console) {
   std::string setting;
   if (dos_getenv("PROMPT", setting) < 0) setting = "$P$G";
   const std::vector<std::string> lines =
       prompt_lines(expand_prompt(setting, path ? path : "", prompt_facts_now()));
   int r, c;
   cur_get(nullptr, &r, &c);
-  // The last line stays on the cursor's row; the lines before it stand above, as a console
-  // that scrolled up for each line feed shows them. Characters only: the cells keep the
+  // The last line stays on the cursor's row. Printed to the console, the lines before it stand
+  // above, the screen scrolled up for each line feed; drawn over the panels, they would stand
+  // on the panels' frames, so only the last is drawn. Characters only: the cells keep the
   // colours they have, as console output does.
-  const int n = static_cast<int>(lines.size());
+  const int n = console ? static_cast<int>(lines.size()) : 1;
+  if (n > 1) scroll_up(r, n - 1);
   for (int k = 0; k < n; ++k) {
+    const size_t index = lines.size() - static_cast<size_t>(n - k);
+    const std::string& line = lines[index];
     const int row = r - (n - 1 - k);
-    const int col = k == 0 ? c : 1;
-    if (row < 1 || lines[k].empty()) continue;
+    const int col = index == 0 ? c : 1;  // a line after a line feed starts in column 1
+    if (row < 1 || line.empty()) continue;
     const int room = screen_info.columns - col + 1;
-    scr_text(row, col, lines[k].c_str(), 0, 0, std::min(room, static_cast<int>(lines[k].size())));
+    scr_text(row, col, line.c_str(), 0, 0, std::min(room, static_cast<int>(line.size())));
   }
   const int len = static_cast<int>(lines.back().size());
-  cur_move(r, (n == 1 ? c : 1) + len);
+  cur_move(r, (lines.size() == 1 ? c : 1) + len);
   return len;
 }

@@ -4,6 +4,10 @@
 #include <cstdio>
 
 #include "editor_internal.h"
+#include "pc.h"
+#include "cp866.h"
+#include "host_text.h"
+#include "text_codes.h"
 
 namespace {
 
@@ -19,6 +23,31 @@ std::string_view line_text(const Editor& e, LineRef r, int index) {
   return {node_text(e, r), static_cast<size_t>(node_length(e, r))};
 }
 
+// A row of a UTF-8 text: each code shows its character, a wide one in two cells.
+void draw_text_row(Editor& e, int abs_row, int index, std::string_view text, bool has_line) {
+  const WindowSpec& w = *e.s.window;
+  const uint8_t body = make_attr(w.body_bg, w.body_fg), mark = make_attr(w.title_bg, w.title_fg);
+  int column = e.s.scroll_column + 1;
+  for (int c = 1; c <= e.s.columns; ++column) {
+    const uint8_t code = column <= static_cast<int>(text.size()) ? static_cast<uint8_t>(text[column - 1]) : ' ';
+    const uint8_t attr = has_line && marked(e, index, column) ? mark : body;
+    const TextGlyph g = text_glyph(e, code);
+    auto put = [&](uint8_t byte, char32_t ch) {
+      if (uint8_t* cell = scr_cell(abs_row, w.left + c)) {
+        pc_put_char(cell, byte, ch);
+        cell[1] = attr;
+      }
+      ++c;
+    };
+    if (g.cells == 2 && c == e.s.columns) {
+      put(' ', 0);  // no room for both halves
+    } else {
+      put(g.byte, g.ch);
+      if (g.cells == 2) put(g.byte, PC_WIDE_RIGHT);
+    }
+  }
+}
+
 // One row: characters written by length, so that 0 bytes are drawn too (as 250 in a binary
 // text).
 void draw_row(Editor& e, int row, LineRef r, bool has_line) {
@@ -27,13 +56,15 @@ void draw_row(Editor& e, int row, LineRef r, bool has_line) {
   const int index = e.s.top_line + row - 1;
   std::string_view text = has_line ? line_text(e, r, index) : std::string_view{};
   const uint8_t body = make_attr(w.body_bg, w.body_fg), mark = make_attr(w.title_bg, w.title_fg);
+  if (e.s.codes) return draw_text_row(e, abs_row, index, text, has_line);
   for (int c = 1; c <= e.s.columns; ++c) {
     uint8_t* cell = scr_cell(abs_row, w.left + c);
     if (!cell) continue;
     const int column = e.s.scroll_column + c;
     uint8_t ch = column <= static_cast<int>(text.size()) ? static_cast<uint8_t>(text[column - 1]) : ' ';
     if (ch == 0 && e.s.binary) ch = 250;
-    cell[0] = ch;
+    // The byte alone: no host character of what was drawn here before shows through it.
+    pc_put_char(cell, ch, 0);
     cell[1] = has_line && marked(e, index, column) ? mark : body;
   }
 }
@@ -71,6 +102,8 @@ void repaint_block(Editor& e, int16_t old_first, int16_t old_last, int16_t, int1
   if (old_mode) lo = std::min<int>(lo, old_first), hi = std::max<int>(hi, old_last);
   if (s.block_mode) lo = std::min<int>(lo, s.block_first_line), hi = std::max<int>(hi, s.block_last_line);
   if (hi < lo) return;
+  // Wide characters put columns and cells apart: those rows are drawn again whole.
+  if (s.codes) return draw_rows(e, lo - s.top_line + 1, hi - s.top_line + 1);
   // Only the colours of the rows concerned are written again; their characters are the same.
   const WindowSpec& w = *s.window;
   const uint8_t body = make_attr(w.body_bg, w.body_fg), mark = make_attr(w.title_bg, w.title_fg);
@@ -80,6 +113,25 @@ void repaint_block(Editor& e, int16_t old_first, int16_t old_last, int16_t, int1
       if (uint8_t* cell = scr_cell(w.top + line - s.top_line + 1, w.left + c))
         cell[1] = marked(e, line, s.scroll_column + c) ? mark : body;
   }
+}
+
+TextGlyph text_glyph(const Editor& e, uint8_t code) {
+  if (code < 0x80 || !e.s.codes) return {code, 0, 1};
+  HostGlyph g;
+  std::string utf8;
+  utf8_append(utf8, e.s.codes->chars[code]);
+  host_glyph(utf8, g);
+  return {g.byte, g.ch, std::max<uint8_t>(g.cells, 1)};
+}
+
+int cursor_cell(const Editor& e) {
+  const EditorState& s = e.s;
+  if (!s.codes) return s.window_column;
+  int cells = 0;
+  const std::string_view text(buf_text(e), static_cast<size_t>(buf_length(e)));
+  for (int column = s.scroll_column + 1; column < s.cursor_column; ++column)
+    cells += column <= static_cast<int>(text.size()) ? text_glyph(e, static_cast<uint8_t>(text[column - 1])).cells : 1;
+  return cells + 1;
 }
 
 void draw_status(Editor& e) {

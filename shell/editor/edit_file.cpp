@@ -4,9 +4,11 @@
 #include <new>
 #include <string>
 
+#include "cp866.h"
 #include "dos.h"
 #include "editor_internal.h"
 #include "msg_box.h"
+#include "text_codes.h"
 
 namespace {
 
@@ -59,7 +61,18 @@ class Loader {
           continue;
         }
         pending = true;
-        if (c == '\t') {
+        if (c >= 0x80 && e_.s.codes) {
+          // A UTF-8 text: the bytes of one character make one code.
+          cut_[cut_length_++] = static_cast<char>(c);
+          char32_t ch = 0;
+          const int n = utf8_decode({cut_, static_cast<size_t>(cut_length_)}, ch);
+          // The file was found valid before: anything else is a character it cannot have.
+          if (n != 0 || cut_length_ == 4) {
+            const int code = n > 0 ? e_.s.codes->code_of(ch, false) : -1;
+            line_[k_++] = code >= 0 ? static_cast<char>(code) : '?';
+            cut_length_ = 0;
+          }
+        } else if (c == '\t') {
           const int to = e_.s.tab_size * (k_ / e_.s.tab_size + 1);
           while (k_ < to && k_ < max_) line_[k_++] = ' ';
         } else {
@@ -121,7 +134,32 @@ class Loader {
   int size_;
   int max_;
   int k_ = 0;
+  char cut_[4] = {};  // the bytes of a character read so far
+  int cut_length_ = 0;
 };
+
+// Reads the file once to tell a UTF-8 text; the file is back at its start after it. Files
+// beyond what the store can hold are left as bytes: their load fails anyway.
+TextCodes* sniff(int handle, char* buffer, int size) {
+  Utf8Sniffer sniffer;
+  int64_t total = 0;
+  for (;;) {
+    const int n = dos_read(handle, buffer, size);
+    if (n <= 0) break;
+    total += n;
+    if (total > int64_t{kMaxBlocks} * kBlockSize * 2) {
+      sniffer.feed("\xff");
+      break;
+    }
+    sniffer.feed({buffer, static_cast<size_t>(n)});
+  }
+  TextCodes* codes = sniffer.finish();
+  if (dos_seek(handle, 0, DOS_SEEK_SET) != 0) {
+    delete codes;
+    return nullptr;
+  }
+  return codes;
+}
 
 // Writes through a buffer; false on a write error or a short write (a full disk).
 class Writer {
@@ -187,19 +225,28 @@ int text_load(Editor& e, const char* path) {
   e.s.binary = 0;
   e.s.open_end = 0;
   e.s.line_end = LINE_END_CRLF;
+  codes_drop(e);
+  e.s.codes = sniff(h, buffer.get(), size);
   Loader text(e, h, line.get(), buffer.get(), size);
   const char* binary_message = nullptr;
   int r = text.text(binary_message);
   if (r == 0 && binary_message) {
     msg_box(&alert_spec, binary_message, "  Ok  ", 0);
     text_start(e);
+    codes_drop(e);
     e.s.binary = 1;
     if (dos_seek(h, 0, DOS_SEEK_SET) != 0) r = ED_IO_ERROR;
     else r = Loader(e, h, line.get(), buffer.get(), size).binary();
   }
   dos_close(h);
   if (r == 0) e.set_current(first_line(e));
+  else codes_drop(e);
   return r;
+}
+
+void codes_drop(Editor& e) {
+  delete e.s.codes;
+  e.s.codes = nullptr;
 }
 
 int text_save(Editor& e, const char* path, uint16_t save_mode) {
@@ -233,6 +280,7 @@ int text_save(Editor& e, const char* path, uint16_t save_mode) {
   static constexpr char kCrLf[] = "\r\n";
   const int text_end = e.s.line_end == LINE_END_LF ? LE_LF : LE_CRLF;
   LineRef r = first_line(e);
+  std::string utf8;
   for (int i = 0; i + 1 < e.s.line_count; ++i, r = node_next(e, r)) {
     const char* text = node_text(e, r);
     const int length = node_length(e, r);
@@ -241,7 +289,14 @@ int text_save(Editor& e, const char* path, uint16_t save_mode) {
     // A last line the file had without a line end stays so while the user leaves it alone.
     if (i + 2 == e.s.line_count && e.s.open_end && line_hash(text, length) == e.s.open_end_hash)
       end_length = 0;
-    if (!out.put(text, length) || !out.put(kind == LE_LF ? kCrLf + 1 : kCrLf, end_length))
+    std::string_view line(text, static_cast<size_t>(length));
+    if (e.s.codes) {
+      utf8.clear();
+      e.s.codes->append_utf8(utf8, line);
+      line = utf8;
+    }
+    if (!out.put(line.data(), static_cast<int>(line.size())) ||
+        !out.put(kind == LE_LF ? kCrLf + 1 : kCrLf, end_length))
       return fail(ED_IO_ERROR);
   }
   if (!out.flush() || dos_commit(h) != 0) return fail(ED_IO_ERROR);

@@ -2,11 +2,14 @@
 // marked block with cut, copy and paste.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "editor_internal.h"
 #include "msg_box.h"
+#include "cp866.h"
 #include "pc.h"
+#include "text_codes.h"
 #include "ui_hooks.h"
 
 namespace {
@@ -155,6 +158,35 @@ void type_char(Editor& e, uint8_t c) {
   const uint16_t scroll = s.scroll_column;
   cursor_right(e);
   if (scroll == s.scroll_column) draw_current(e);
+}
+
+bool text_is_ascii(const Editor& e) {
+  auto ascii = [](std::string_view t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+  };
+  if (!ascii({buf_text(e), static_cast<size_t>(buf_length(e))})) return false;
+  LineRef r = first_line(e);
+  for (int i = 0; i < e.s.line_count; ++i, r = node_next(e, r))
+    if (i != e.s.current_line && !ascii({node_text(e, r), static_cast<size_t>(node_length(e, r))})) return false;
+  return true;
+}
+
+// A typed character: the byte of a code page 866 text, or the code of a UTF-8 text's
+// character. A character the text cannot hold is refused with the error tune.
+void type_typed(Editor& e, uint8_t byte, char32_t typed) {
+  if (!e.s.codes) {
+    if (!typed || cp866_from_unicode(typed) >= 0) return type_char(e, byte);
+    // A text of ASCII alone is UTF-8 as well: it becomes one for a character the code page
+    // lacks. One with other bytes keeps them, and the character is refused.
+    if (!text_is_ascii(e)) return editor_beep();
+    e.s.codes = new (std::nothrow) TextCodes;
+    if (!e.s.codes) return editor_beep();
+  }
+  // The terminal says which character it was; a key of the keypad types its byte's.
+  const char32_t c = typed ? typed : cp866_char(byte);
+  const int code = e.s.codes->code_of(c, true);
+  if (code < 0) return editor_beep();
+  type_char(e, static_cast<uint8_t>(code));
 }
 
 void join_next(Editor& e) {
@@ -546,7 +578,7 @@ int key(Editor& e, const EventRecord& ev) {
         code == EV_CTRL + 'y' || code == EV_ALT + EV_BSP || code == EV_SHIFT + EV_DEL ||
         code == EV_CTRL + EV_INS || code == EV_SHIFT + EV_INS || code == EV_CTRL + EV_SHIFT + EV_INS ||
         code == EV_PLUS || code == EV_MINUS || code == EV_SLASH || code == EV_STAR || code == EV_FIVE ||
-        (code < 256 && ev.kind == KIND_CHAR))
+        (code < 256 && ev.kind == KIND_CHAR) || (ev.kind == KIND_UNKNOWN && pc_key_char()))
       return -1;
   }
   switch (code) {
@@ -554,7 +586,7 @@ int key(Editor& e, const EventRecord& ev) {
     case EV_MINUS: type_char(e, '-'); return -1;
     case EV_SLASH: type_char(e, '/'); return -1;
     case EV_STAR: type_char(e, '*'); return -1;
-    case EV_FIVE: type_char(e, 250); return -1;
+    case EV_FIVE: type_typed(e, 250, 0); return -1;
     case EV_DEL: delete_char(e); return -1;
     case EV_BSP: {
       if (s.cursor_column == 1) return -1;
@@ -581,7 +613,14 @@ int key(Editor& e, const EventRecord& ev) {
     default: break;
   }
   if (code > 0 && code < 256 && ev.kind == KIND_CHAR) {
-    type_char(e, static_cast<uint8_t>(code));
+    const char32_t typed = pc_key_char();
+    // The character the terminal typed, when this key is the one it came with.
+    const bool same = typed && (typed == code || cp866_from_unicode(typed) == code);
+    type_typed(e, static_cast<uint8_t>(code), same && code >= 0x80 ? typed : 0);
+    return -1;
+  }
+  if (ev.kind == KIND_UNKNOWN && pc_key_char()) {
+    type_typed(e, '?', pc_key_char());
     return -1;
   }
   if (!store(e)) return -1;

@@ -37,6 +37,7 @@ void release(Editor& e) {
   clipboard_free(e);
   delete[] e.s.line_buffer;
   e.s.line_buffer = nullptr;
+  codes_drop(e);
   store_release(e);
   k.saved_state = EditorState{};
   k.command = k.save_mode = k.changed = k.active = 0;
@@ -72,6 +73,7 @@ int load(Editor& e) {
   }
   if (r != 0) {
     text_start(e);
+    codes_drop(e);
     e.s.binary = 0;
     return r;
   }
@@ -97,7 +99,7 @@ int key_loop(Editor& e) {
   for (;;) {
     draw_status(e);
     const uint16_t top = s.top_line, scroll = s.scroll_column;
-    win_cur_move(s.window, s.window_row, s.window_column);
+    win_cur_move(s.window, s.window_row, cursor_cell(e));
     cur_shape(s.insert_mode == 1 ? CUR_UNDERLINE : CUR_BLOCK);
     EventRecord ev{};
     const int kind = get_event(&ev, EM_KEEP_HELD | EM_DRAG);
@@ -152,6 +154,7 @@ int editor_run(EditContext* context, EventRecord* event_out) {
   bool show = !was_active || (k.command & EC_REOPEN) || !e.s.window_shown;
   if (k.command & EC_CLEAR) {
     text_start(e);
+    codes_drop(e);
     e.s.read_only = 0;
     e.s.binary = 0;
     e.s.line_end = LINE_END_CRLF;

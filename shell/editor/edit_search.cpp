@@ -8,6 +8,7 @@
 #include "edit_line.h"
 #include "editor_internal.h"
 #include "msg_box.h"
+#include "text_codes.h"
 #include "text_util.h"
 
 namespace {
@@ -20,9 +21,19 @@ enum { OPT_WHOLE = 1, OPT_CASE = 2 };
 
 constexpr const char* kNotFound = " Search string not found ";
 
-bool word_char(uint8_t c) {
+// In a UTF-8 text the letters beyond ASCII count too.
+bool word_char(uint8_t c, const TextCodes* codes) {
+  if (codes && c >= 0x80) {
+    const char32_t u = codes->chars[c];
+    return (u >= 0xC0 && u <= 0x24F && u != 0xD7 && u != 0xF7) || (u >= 0x386 && u <= 0x52F);
+  }
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
+
+// The search and replace strings as the codes of the text; a search for a character the text
+// does not hold finds nothing.
+std::string g_search_codes, g_replace_codes;
+bool g_unmatchable = false;
 
 std::string_view current_text(const Editor& e) {
   return {buf_text(e), static_cast<size_t>(buf_length(e))};
@@ -181,7 +192,21 @@ bool ask(Editor& e, bool change, bool& all) {
   return true;
 }
 
-std::string_view search_text(const Editor& e) { return {g_search, e.s.search_length}; }
+std::string_view search_text(const Editor& e) {
+  const std::string_view typed(g_search, e.s.search_length);
+  g_unmatchable = false;
+  if (!e.s.codes) return typed;
+  g_unmatchable = !e.s.codes->from_cp866(typed, g_search_codes, false);
+  return g_search_codes;
+}
+
+std::string_view replace_text(const Editor& e) {
+  const std::string_view typed(g_replace, e.s.replace_length);
+  if (!e.s.codes) return typed;
+  // A character no code is left for stays out.
+  if (!e.s.codes->from_cp866(typed, g_replace_codes, true)) return typed.substr(0, 0);
+  return g_replace_codes;
+}
 
 struct Match {
   int line = -1, pos = -1;
@@ -196,7 +221,8 @@ Match find_next(Editor& e) {
   for (int pass = 0; pass <= e.s.line_count; ++pass) {
     const std::string_view text = index == e.s.current_line ? current_text(e)
                                                             : std::string_view(node_text(e, r), node_length(e, r));
-    const int p = find_in_line(text, pass == 0 ? e.s.cursor_column : 0, s, whole, match_case);
+    if (g_unmatchable) return {};
+    const int p = find_in_line(text, pass == 0 ? e.s.cursor_column : 0, s, whole, match_case, e.s.codes);
     if (p >= 0) return {index, p};
     if (++index == e.s.line_count) {
       index = 0;
@@ -234,11 +260,12 @@ void show_match(Editor& e, const Match& m, bool asking) {
 
 // Replaces the match at `pos` of the line buffer; false when the line would grow too long.
 bool replace_at(Editor& e, int pos) {
-  const int len = buf_length(e), sl = e.s.search_length, rl = e.s.replace_length;
+  const std::string_view with = replace_text(e);
+  const int len = buf_length(e), sl = e.s.search_length, rl = static_cast<int>(with.size());
   if (len + rl - sl >= e.s.max_line_length) return false;
   char* t = buf_text(e);
   std::memmove(t + pos + rl, t + pos + sl, len - pos - sl);
-  std::memcpy(t + pos, g_replace, rl);
+  std::memcpy(t + pos, with.data(), rl);
   buf_set_length(e, len + rl - sl);
   e.s.modified |= 3;
   return true;
@@ -258,7 +285,8 @@ int replace_all(Editor& e) {
     int p = 0;
     bool changed = false;
     for (;;) {
-      p = find_in_line(current_text(e), p, str, whole, match_case);
+      if (g_unmatchable) break;
+      p = find_in_line(current_text(e), p, str, whole, match_case, e.s.codes);
       if (p < 0) break;
       if (!replace_at(e, p)) break;
       ++count;
@@ -280,18 +308,20 @@ int replace_all(Editor& e) {
 
 }  // namespace
 
-int find_in_line(std::string_view line, int from, std::string_view s, bool whole_word, bool match_case) {
+int find_in_line(std::string_view line, int from, std::string_view s, bool whole_word, bool match_case,
+                 const TextCodes* codes) {
   const int n = static_cast<int>(line.size()), m = static_cast<int>(s.size());
   if (m == 0) return -1;
   for (int p = std::max(0, from); p + m <= n; ++p) {
     bool ok = true;
     for (int i = 0; i < m && ok; ++i) {
       uint8_t a = static_cast<uint8_t>(line[p + i]), b = static_cast<uint8_t>(s[i]);
-      if (!match_case) a = ascii_upper(a), b = ascii_upper(b);
+      if (!match_case && codes) a = codes->upper(a), b = codes->upper(b);
+      else if (!match_case) a = ascii_upper(a), b = ascii_upper(b);
       ok = a == b;
     }
     if (!ok) continue;
-    if (whole_word && ((p > 0 && word_char(line[p - 1])) || (p + m < n && word_char(line[p + m]))))
+    if (whole_word && ((p > 0 && word_char(line[p - 1], codes)) || (p + m < n && word_char(line[p + m], codes))))
       continue;
     return p;
   }

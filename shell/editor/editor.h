@@ -9,6 +9,7 @@
 
 struct StoreBlock;
 struct EditClipboard;
+struct TextCodes;
 
 // A key of the search commands and where on the caller's screen it can be clicked; a negative
 // code answers the right mouse button. Entry 0 finds, 1 finds again, 2 changes.
@@ -56,6 +57,7 @@ struct EditorState {
   uint8_t open_end;      // the file's last line had no line end: open_end_hash is its text's
   uint64_t open_end_hash;
   DosFileStamp file_stamp;
+  TextCodes* codes;      // a UTF-8 text: the character of each stored code; null for bytes
 };
 
 // The caller's record of one edit: zeroed before the first call.

@@ -131,6 +131,10 @@ void clipboard_free(Editor& e);
 EditClipboard* clipboard_new(int rows, int width, uint32_t bytes);
 ClipRow clipboard_row(const EditClipboard& c, int i);
 
+// --- the characters of a UTF-8 text (edit_file.cpp) ---
+// Forgets them: the text is bytes of code page 866 again.
+void codes_drop(Editor& e);
+
 // --- loading and saving (edit_file.cpp) ---
 // What tells the file's open last line from one the user changed.
 uint64_t line_hash(const char* text, int length);
@@ -138,6 +142,15 @@ int text_load(Editor& e, const char* path);
 int text_save(Editor& e, const char* path, uint16_t save_mode);
 
 // --- drawing (edit_draw.cpp) ---
+// How a stored code shows: the cell byte, the host character beside it (0: none) and the cells.
+struct TextGlyph {
+  uint8_t byte;
+  char32_t ch;
+  uint8_t cells;
+};
+TextGlyph text_glyph(const Editor& e, uint8_t code);
+// The window column of the cursor's cell: past wide characters it lies right of its column.
+int cursor_cell(const Editor& e);
 void draw_rows(Editor& e, int from_row, int to_row);
 void draw_all(Editor& e);
 void draw_current(Editor& e);
@@ -167,4 +180,6 @@ struct SearchWhat {
 };
 SearchWhat search_what();
 // Matching, for tests too: the first position p >= from of `s` in `line`, or -1.
-int find_in_line(std::string_view line, int from, std::string_view s, bool whole_word, bool match_case);
+// In a UTF-8 text (codes) the strings are codes and case goes by their characters.
+int find_in_line(std::string_view line, int from, std::string_view s, bool whole_word, bool match_case,
+                 const TextCodes* codes = nullptr);

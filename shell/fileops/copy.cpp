@@ -90,7 +90,39 @@ bool allocate_buffer() {
   return false;
 }
 
-// A moved source goes once its copy is complete; it was chosen, so nothing more is asked.
+// Moved sources wait for one sync of their copies' file systems, rather than one a file; so
+// many stay that a move within a file system (across drives) keeps that much twice at most.
+constexpr size_t kBatchItems = 16384;
+constexpr uint64_t kBatchBytes = 256ull << 20;
+
+// A copied item whose source is still there: the copy's path, seen again after the sync.
+bool copy_still_there(const CopyOp::Pending& item) {
+  const int attr = dos_get_attr(item.copy);
+  return attr >= 0 && static_cast<bool>(attr & DOS_A_DIR) == item.dir;
+}
+
+// The sync, then the sources of the batch. One whose copy cannot be kept or is gone stays,
+// marked, so the user sees what stayed.
+void delete_synced(Panel& p) {
+  copy_op.synced_bytes = copy_op.done_bytes;
+  if (copy_op.pending.empty()) return;
+  disk_error_clear();
+  const bool synced = dos_commit_noted() == 0;
+  if (!synced && !disk_error_happened()) copy_error(MSG_UNABLE_TO_COPY);
+  for (const CopyOp::Pending& item : copy_op.pending) {
+    FileEntry& e = *item.entry;
+    if (!synced || !copy_still_there(item)) {
+      e.flags |= FE_MARKED;
+      if (synced) copy_error_named(MSG_UNABLE_TO_COPY, e.name);
+      continue;
+    }
+    if (!delete_quietly(p.path, e.name, e.attr)) copy_error(MSG_UNABLE_TO_COPY);
+  }
+  copy_op.pending.clear();
+}
+
+// A moved source goes once its copy is complete and on the disk; it was chosen, so nothing
+// more is asked.
 void delete_source(Panel& p, FileEntry& e) {
   if (done_with_item() || copy_op.renamed) return;
   if (copy_op.incomplete) {
@@ -98,20 +130,19 @@ void delete_source(Panel& p, FileEntry& e) {
     copy_error_named(MSG_UNABLE_TO_COPY, e.name);
     return;
   }
-  // Each file was seen in place as it was closed; the tree they went into must still be there.
-  if (!copy_op.top_dir.empty()) {
-    const int attr = dos_get_attr(copy_op.top_dir);
-    if (attr < 0 || !(attr & DOS_A_DIR)) {
-      copy_error_named(MSG_UNABLE_TO_COPY, e.name);
-      return;
-    }
-  }
-  if (!delete_quietly(p.path, e.name, e.attr)) copy_error(MSG_UNABLE_TO_COPY);
+  const bool dir = e.attr & DOS_A_DIR;
+  std::string& copy = dir ? copy_op.top_dir : copy_op.made;
+  // No copy to wait for is no copy: the source stays.
+  if (copy.empty()) return copy_error_named(MSG_UNABLE_TO_COPY, e.name);
+  copy_op.pending.push_back({&e, std::move(copy), dir});
+  if (copy_op.pending.size() >= kBatchItems || copy_op.done_bytes - copy_op.synced_bytes >= kBatchBytes)
+    delete_synced(p);
 }
 
 void copy_item(Panel& p, FileEntry& e, const char* target) {
   copy_op.copied = copy_op.incomplete = copy_op.renamed = false;
   copy_op.top_dir.clear();
+  copy_op.made.clear();
   qx_copmov(p.path, e, target, true);
   const bool dir = e.attr & DOS_A_DIR;
   if (copy_mode == CM_MOVE || (copy_mode == CM_RENAME && (dir || copy_op.copied)))
@@ -152,6 +183,9 @@ void copy_or_move(int mode) {
   delete_flags = 0;
   copy_op.total_bytes = copy_op.done_bytes = 0;
   copy_op.dest_stack.clear();
+  copy_op.pending.clear();
+  copy_op.synced_bytes = 0;
+  dos_commit_noted();  // nothing left of an earlier operation
   copy_op.question = alert_spec;
   copy_mode = static_cast<uint8_t>(mode);
 
@@ -183,6 +217,7 @@ void copy_or_move(int mode) {
     if (copy_mode == CM_RENAME && !rename_single(p, single, target)) copy_mode = CM_MOVE;
     if (copy_mode != CM_RENAME) copy_item(p, single, target);
   }
+  delete_synced(p);
   progress_close();
   copy_op.buffer.clear();
   copy_op.buffer.shrink_to_fit();

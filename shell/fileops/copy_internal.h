@@ -23,6 +23,15 @@ struct CopyOp {
   bool incomplete = false;  // something of the top-level item was passed over
   bool renamed = false;     // the top-level item was renamed whole (a link)
   std::string top_dir;      // the directory the top-level item was copied into, if one
+  std::string made;         // the file the top-level file was copied to, if one
+  // Moved items whose sources go at the next sync of their copies: the entry and its copy.
+  struct Pending {
+    FileEntry* entry;
+    std::string copy;
+    bool dir;
+  };
+  std::vector<Pending> pending;
+  uint64_t synced_bytes = 0;  // done_bytes at the last sync
 };
 extern CopyOp copy_op;
 

@@ -2,6 +2,7 @@
 // itself with its progress, the directory's contents.
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "copy_internal.h"
+#include "cp866.h"
 #include "dos.h"
 #include "messages.h"
 #include "msg_box.h"
@@ -55,10 +57,10 @@ int create_target(const FileEntry& entry, uint64_t size, int in, const char* sou
   }
   if (onto_itself(source, dest)) return kPassedOver;
   if (copy_flags & CF_OVERWRITE_ALL) return dos_create(dest, attr);
-  std::string text =
-      std::string(message_text(MSG_THE_FILE)) + entry.name + message_text(MSG_ALREADY_EXISTS);
+  const std::string text = cp866_to_utf8(message_text(MSG_THE_FILE)) + dos_shown_name(dest, entry.name) +
+                           cp866_to_utf8(message_text(MSG_ALREADY_EXISTS));
   WindowSpec style = copy_op.question;
-  int a = msg_box(&style, text.c_str(), message_text(MSG_OVERWRITE_ALL_SKIP), MB_EXPLODE);
+  int a = msg_box(&style, text.c_str(), message_text(MSG_OVERWRITE_ALL_SKIP), MB_EXPLODE | MB_HOST_TEXT);
   if (a == 1) copy_flags |= CF_OVERWRITE_ALL;
   if (a == 0 || a == 1) return dos_create(dest, attr);
   copy_flags |= CF_SKIP;
@@ -74,9 +76,11 @@ void drop_both(int in, int out) {
 
 // Copies the data; false (the target removed, the flags set) when it did not all arrive.
 bool copy_data(int in, int out, uint64_t length) {
-  int block = copy_op.block;
-  if (length / 2 <= static_cast<uint64_t>(block)) block = static_cast<int>(length / 2);
-  if (block < 1) block = 1;
+  // A file that fits takes one block and the look that finds its end; the block stays large
+  // enough for a file that grows meanwhile.
+  constexpr uint64_t kSmallest = 64 * 1024;
+  const int block = static_cast<int>(
+      std::min<uint64_t>(static_cast<uint64_t>(copy_op.block), std::max(length, kSmallest)));
   uint64_t file_done = 0;
   for (;;) {
     disk_error_clear();
@@ -149,18 +153,16 @@ void copy_file(const char* source, DosFoundRef found, FileEntry& entry, const ch
   disk_error_clear();
   dos_close(in);
   // A moved source goes only once its copy is on the disk and still under its name (its
-  // directory may have been removed meanwhile): the close looks.
-  if (copy_mode != CM_COPY && dos_commit(out) < 0) {
-    dos_discard(out);
-    fail(disk_error_happened() ? 0 : MSG_UNABLE_TO_COPY);
-    return;
-  }
+  // directory may have been removed meanwhile): the close looks, and the sync of the batch
+  // comes before any source of it goes.
+  if (copy_mode != CM_COPY) dos_commit_later(out);
   if (dos_close(out) < 0) {
     // What the file system could not keep, or what is no longer there, is not a copy.
     fail(disk_error_happened() ? 0 : MSG_UNABLE_TO_COPY);
     return;
   }
   copy_op.copied = true;
+  if (top) copy_op.made = dest;
   if (copy_escape_pressed()) copy_flags |= CF_SKIP;
 }
 
@@ -174,8 +176,10 @@ void copy_entry(const char* source_dir, FileEntry& entry, const char* destinatio
   if (len && entry.name[0] && source[len - 1] != '\\') std::strncat(source, "\\", sizeof source - len - 1);
   std::strncat(source, entry.name, sizeof source - std::strlen(source) - 1);
   std::snprintf(dest, sizeof dest, "%s", destination);
-  // A destination that already names the entry is used as it is.
-  if (strcasecmp(last_name(dest), entry.name) != 0 && path_append(dest, entry.name) != 0) {
+  // A destination typed with the entry's name is used as it is; inside a tree the destination
+  // is the directory the entry goes into, whatever its name (A\X\X stays two levels).
+  const bool named = top && strcasecmp(last_name(dest), entry.name) == 0;
+  if (!named && path_append(dest, entry.name) != 0) {
     fail(MSG_UNABLE_TO_COPY);
     return;
   }

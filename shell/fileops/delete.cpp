@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ask.h"
+#include "cp866.h"
 #include "dos.h"
 #include "fileops.h"
 #include "walk.h"
@@ -37,9 +38,10 @@ int delete_file(const std::string& path, const char* name, uint8_t& attr) {
   status(text);
   if ((attr & kProtected) && !(delete_flags & DF_ALL)) {
     const char* kind = (attr & DOS_A_HIDDEN) ? "HIDDEN" : (attr & DOS_A_SYSTEM) ? "SYSTEM" : "READ ONLY";
-    std::string line1 = std::string(message_text(MSG_THE_FOLLOWING_FILE_IS_MARKED)) + kind;
-    int a = ask_delete(message_text(MSG_DELETE), line1.c_str(), name,
-                       message_text(MSG_DO_YOU_STILL_WISH_TO_DELETE));
+    const std::string line1 = cp866_to_utf8(std::string(message_text(MSG_THE_FOLLOWING_FILE_IS_MARKED)) + kind);
+    const std::string shown = dos_shown_name(path, name);
+    const std::string line3 = cp866_to_utf8(message_text(MSG_DO_YOU_STILL_WISH_TO_DELETE));
+    int a = ask_delete(message_text(MSG_DELETE), line1.c_str(), shown.c_str(), line3.c_str(), MB_HOST_TEXT);
     if (a == 0) return 0;  // only this file is spared
     if (a == 2) delete_flags |= DF_ALL;
   }
@@ -101,8 +103,10 @@ int delete_directory(const std::string& path, const char* name) {
     }
     if (emptied) return -1;
     if (!(delete_flags & DF_ALL)) {
-      int a = ask_delete(message_text(MSG_DELETE), message_text(MSG_SUBDIRECTORY_IS_NOT_EMPTY),
-                         name, message_text(MSG_DO_YOU_STILL_WISH_TO_DELETE));
+      const std::string line1 = cp866_to_utf8(message_text(MSG_SUBDIRECTORY_IS_NOT_EMPTY));
+      const std::string line3 = cp866_to_utf8(message_text(MSG_DO_YOU_STILL_WISH_TO_DELETE));
+      const std::string shown = dos_shown_name(path, name);
+      int a = ask_delete(message_text(MSG_DELETE), line1.c_str(), shown.c_str(), line3.c_str(), MB_HOST_TEXT);
       if (a == 0) {
         delete_flags |= DF_CANCELLED;
         return 0;
@@ -137,8 +141,10 @@ int delete_entry(const char* dir, const char* name, uint8_t& attr, bool confirm)
   if (path.empty() || is_root(path)) return -1;
   const char* shown = name[0] ? name : dir;
   if (confirm) {
-    std::string text = std::string(message_text(MSG_DO_YOU_WISH_TO_DELETE)) + shown + "' ?";
-    int a = ask_confirm(message_text(MSG_DELETE), text.c_str(), message_text(MSG_DELETE_CANCEL));
+    // The name as the user knows it: its host name, when the short one is not just its case.
+    const std::string named = name[0] ? dos_shown_name(path, name) : cp866_to_utf8(dir);
+    const std::string text = cp866_to_utf8(message_text(MSG_DO_YOU_WISH_TO_DELETE)) + named + "' ?";
+    int a = ask_confirm(message_text(MSG_DELETE), text.c_str(), message_text(MSG_DELETE_CANCEL), MB_HOST_TEXT);
     if (a != 1) return a;
   }
   if (attr & DOS_A_DIR) return delete_directory(path, shown);

@@ -139,6 +139,7 @@ struct FindHit {
   std::string line;
   size_t path_len;  // the line begins with the path "X:\DIR\NAME"
   bool dir;
+  std::string shown;  // the line as the list shows it (UTF-8): a name by its host name
 };
 constexpr int FIND_HITS_KEPT = 1999;
 // One search: a name matches the pattern by the program's wildcard rules, or, for a pattern

@@ -52,7 +52,7 @@ void status(const Window& w, const std::string& text, int width) {
 // Takes in the hits found since the last call.
 void take_new_hits(Window& w) {
   for (size_t i = w.items.size(); i < w.search.hits.size(); ++i) {
-    w.items.push_back(w.search.hits[i].line.c_str());
+    w.items.push_back(w.search.hits[i].shown.c_str());
     w.undrawn = true;
   }
 }
@@ -65,7 +65,7 @@ void draw_list_end(Window& w) {
   l.count = static_cast<uint16_t>(w.items.size());
   const int rows = w.list_rows();
   l.top = l.current = static_cast<uint16_t>(l.count > rows ? l.count - rows : 0);
-  l.flags = PL_ON_SCREEN | PL_REDRAW | PL_SCROLL_BAR | PL_FIRST_EVENT | PL_KEEP_OPEN | PL_KEEP_BAR;
+  l.flags = PL_ON_SCREEN | PL_REDRAW | PL_SCROLL_BAR | PL_FIRST_EVENT | PL_KEEP_OPEN | PL_KEEP_BAR | PL_HOST_TEXT;
   l.bar_bg = w.bar_bg;
   l.bar_fg = w.bar_fg;
   EventRecord ev{};
@@ -159,7 +159,7 @@ int choose(Window& w) {
   l.box = &w.list;
   l.items = w.items.data();
   l.count = static_cast<uint16_t>(w.items.size());
-  l.flags = PL_ON_SCREEN | PL_REDRAW | PL_SCROLL_BAR | PL_IGNORE | PL_KEEP_OPEN;
+  l.flags = PL_ON_SCREEN | PL_REDRAW | PL_SCROLL_BAR | PL_IGNORE | PL_KEEP_OPEN | PL_HOST_TEXT;
   l.bar_bg = w.bar_bg;
   l.bar_fg = w.bar_fg;
   return pick_list(&l, nullptr) == PL_CHOSEN ? l.current : -1;

@@ -1,8 +1,11 @@
 // The search behind Alt-F7: the walk, the name match and the hit lines.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
+#include "cp866.h"
 #include "fileops.h"
+#include "host_text.h"
 #include "match_wild.h"
 #include "panels.h"
 #include "walk.h"
@@ -46,6 +49,13 @@ FindHit hit_line(const char* dir, const DosFind& listed) {
   h.line += size;
   h.line += "     ";
   h.line += date;
+  // The list names the entry as the user knows it, its host name where the short one is more
+  // than another case of it.
+  h.shown = cp866_to_utf8(h.line.substr(0, h.path_len - std::strlen(listed.name)));
+  h.shown += dos_shown_name(h.line.substr(0, h.path_len), listed.name);
+  const int cells = host_text_cells(h.shown);
+  if (cells < static_cast<int>(kPathColumn)) h.shown.append(kPathColumn - static_cast<size_t>(cells), ' ');
+  h.shown += cp866_to_utf8(h.line.substr(std::max(h.path_len, kPathColumn)));
   return h;
 }
 

@@ -37,7 +37,7 @@ struct Table {
 struct MenuRange {
   int first, last;
 };
-constexpr std::array<MenuRange, 7> kMenuItems = {{
+constexpr std::array<MenuRange, 8> kMenuItems = {{
     {MSG_MENU_LEFT, MSG_MENU_HELP},
     {MSG_MENU_PANEL_TYPE, MSG_MENU_MOVE},
     {MSG_MENU_BRIEF, MSG_MENU_QUICK_VIEW},
@@ -45,6 +45,7 @@ constexpr std::array<MenuRange, 7> kMenuItems = {{
     {MSG_MENU_SELECT_NON_EQUAL_FILES, MSG_MENU_SELECT_EQUAL_FILES},
     {MSG_MENU_QXD_TREE, MSG_MENU_ALARM_FILE_EDIT},
     {MSG_MENU_CONFIGURATION, MSG_MENU_4_TH_PANEL},
+    {MSG_MENU_HOST_NAMES, MSG_MENU_HOST_NAMES},
 }};
 
 }  // namespace

@@ -312,9 +312,11 @@ const MessageSource kEnglish[] = {
     {304, 0, "Path too long: what lies deeper@could not be reached and stays in"},
     {305, 0, "The command does not fit@in a command line: nothing was run"},
     {306, 0, "A line of the file is too long:@nothing was run"},
-    {307, 0, "The file was changed by another program@since it was read. Overwrite it ?"},
-    {308, 0, "The file is a link to a file that is@not there: the text was not saved"},
-    {309, 0, "The file is a link into a directory@that takes no new file: not saved"},
+    {307, 3, "  Host names             "},
+    {308, 0, "Host names in panels"},
+    {309, 0, "The file was changed by another program@since it was read. Overwrite it ?"},
+    {310, 0, "The file is a link to a file that is@not there: the text was not saved"},
+    {311, 0, "The file is a link into a directory@that takes no new file: not saved"},
     {-1, 0, ""},
 };
 

@@ -29,6 +29,7 @@ enum : uint32_t {
   OPT_AUTO_MENUS = 0x8000,
   OPT_DISK_ERROR = 0x10000,  // transient
   OPT_LOADED = 0x20000,
+  OPT_HOST_NAMES = 0x40000,  // every full and brief panel lists host names (off: 8.3 at 40 columns)
   OPT_RUN_MENU_NOW = 0x80000,  // transient
   OPT_SUBDIR_SIZES = 0x100000,
   OPT_ERROR_BOX = 0x200000,  // transient

@@ -17,7 +17,8 @@ bool g_restart = true;               // the next entry starts a new log
 // Opens the log: a new one in the active panel's directory, or the one being written.
 int open_log(const char* active) {
   if (!g_restart) {
-    const int h = dos_open(g_log, DOS_OPEN_RW);
+    // Whoever can write the directory could put a link in the log's place between entries.
+    const int h = dos_open(g_log, DOS_OPEN_RW | DOS_OPEN_NO_LINK);
     if (h >= 0) dos_seek(h, 0, DOS_SEEK_END);
     return h;
   }

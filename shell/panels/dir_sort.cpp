@@ -1,7 +1,14 @@
 // The order of a file table.
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "cp866.h"
+#include "host_text.h"
 #include "panels.h"
+#include "panels_internal.h"
 #include "settings.h"
 
 namespace {
@@ -31,6 +38,49 @@ int compare_ext(const FileEntry& a, const FileEntry& b) {
 template <typename T>
 int later_first(T a, T b) {
   return a == b ? 0 : a > b ? -1 : 1;
+}
+
+// Character by character, letters of either case alike (their simple upper case), then by
+// code point: the same order in every locale.
+int compare_folded(std::string_view a, std::string_view b) {
+  while (!a.empty() && !b.empty()) {
+    char32_t x = 0, y = 0;
+    const int n = utf8_decode(a, x), m = utf8_decode(b, y);
+    if (n <= 0) x = static_cast<uint8_t>(a[0]);
+    if (m <= 0) y = static_cast<uint8_t>(b[0]);
+    x = host_upper(x);
+    y = host_upper(y);
+    if (x != y) return x < y ? -1 : 1;
+    a.remove_prefix(static_cast<size_t>(n > 0 ? n : 1));
+    b.remove_prefix(static_cast<size_t>(m > 0 ? m : 1));
+  }
+  return a.empty() == b.empty() ? 0 : a.empty() ? -1 : 1;
+}
+
+// Ties of case go by the bytes.
+int compare_host_names(std::string_view a, std::string_view b) {
+  const int folded = compare_folded(a, b);
+  return folded ? folded : a.compare(b) < 0 ? -1 : a.compare(b) > 0;
+}
+
+// The order by name when panels show host names: the groups of the order by 8.3 names, and
+// inside them the host names.
+void sort_by_host_names(Panel& p, bool sizes) {
+  FileEntry* files = panel_files(p);
+  const int n = panel_file_count(p);
+  std::vector<std::pair<std::string, FileEntry>> rows;
+  rows.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    std::string host = entry_host_name(p, files[i]);
+    rows.emplace_back(host.empty() ? cp866_to_utf8(files[i].name) : std::move(host), files[i]);
+  }
+  std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+    // The groups (directories, "..", hidden) as the 8.3 order has them: that order says
+    // "equal" within a group for an order that knows no names.
+    if (const int g = compare_entries(a.second, b.second, SORT_UNSORTED, sizes)) return g < 0;
+    return compare_host_names(a.first, b.first) < 0;
+  });
+  for (int i = 0; i < n; ++i) files[i] = rows[static_cast<size_t>(i)].second;
 }
 
 }  // namespace
@@ -72,6 +122,7 @@ void panel_sort(Panel& p) {
   if (!files) return;
   const int mode = p.sort_mode;
   const bool sizes = settings.options & OPT_SUBDIR_SIZES;
+  if (mode == SORT_NAME && (settings.options & OPT_HOST_NAMES)) return sort_by_host_names(p, sizes);
   // Stable, so that entries the order calls equal keep the directory's order.
   std::stable_sort(files, files + panel_file_count(p), [&](const FileEntry& a, const FileEntry& b) {
     return compare_entries(a, b, mode, sizes) < 0;

@@ -2,9 +2,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "cp866.h"
 #include "entry_fields.h"
+#include "host_text.h"
 #include "messages.h"
 #include "panels.h"
 #include "panels_internal.h"
@@ -14,8 +17,13 @@
 namespace {
 
 constexpr char kBar = '\xB3';
-// The full view's separators, inside the frame.
+// The full view's separators, inside the frame, at 40 columns; a wider panel moves them right.
 constexpr int kFullSeparators[] = {13, 23, 32};
+// The inner width of a 40-column full view.
+constexpr int kFullWidth = 38;
+
+// The columns a wide full view adds to the name field.
+int extra_width(const Panel& p) { return std::max(0, inner_width(p) - kFullWidth); }
 
 bool colour_scheme() { return settings.colour_scheme == SCHEME_COLOR; }
 
@@ -38,6 +46,20 @@ void full_line(const Panel& p, const FileEntry* e, char (&out)[40]) {
     time_field(e->time, panel_country, time);
   }
   std::snprintf(out, sizeof out, "%-12s%c%9s%c%8s%c%-6s", name, kBar, size, kBar, date, kBar, time);
+}
+
+// The name field of a wide full view: the host name, case kept, cut with an arrow; a mark
+// shown by a character takes the field's last cell.
+std::string wide_name(const Panel& p, const FileEntry& e, int cells) {
+  std::string name = entry_host_name(p, e);
+  if (name.empty()) name = e.name;
+  const bool mark = !colour_scheme() && (e.flags & FE_MARKED);
+  std::string text = host_text_fit(name, mark ? cells - 1 : cells, true);
+  if (mark) {
+    text.append(static_cast<size_t>(std::max(0, cells - 1 - host_text_cells(text))), ' ');
+    text += "\u258C";  // the half block of the 8.3 field
+  }
+  return text;
 }
 
 void remember_cursor(const WindowSpec& w, int row, int col) {
@@ -78,10 +100,17 @@ void draw_full_row(Panel& p, int row, int index) {
   const WindowSpec& w = p.window;
   const bool cursor = e && is_cursor(p, index);
   const EntryColours c = e ? entry_colours(p, *e, cursor) : EntryColours{w.body_bg, w.body_fg};
-  win_text(&w, row, 1, line, c.bg, c.fg, 0);
+  const int extra = extra_width(p);
+  if (panel_shows_host_names(p)) {
+    // The name field takes the extra width; the fields after it keep their widths.
+    win_host_text(&w, row, 1, e ? wide_name(p, *e, 12 + extra) : std::string(), c.bg, c.fg, 12 + extra);
+    win_text(&w, row, 13 + extra, line + 12, c.bg, c.fg, 0);
+  } else {
+    win_text(&w, row, 1, line, c.bg, c.fg, 0);
+  }
   if (cursor) remember_cursor(w, row, 1);
   if (!cursor)
-    for (int col : kFullSeparators) recolour_separator(p, row, col);
+    for (int col : kFullSeparators) recolour_separator(p, row, col + extra);
 }
 
 void draw_brief_cell(Panel& p, int row, int col, int index) {
@@ -94,7 +123,8 @@ void draw_brief_cell(Panel& p, int row, int col, int index) {
   const WindowSpec& w = p.window;
   const bool cursor = e && is_cursor(p, index);
   const EntryColours c = e ? entry_colours(p, *e, cursor) : EntryColours{w.body_bg, w.body_fg};
-  win_text(&w, row, col, name, c.bg, c.fg, 0);
+  if (e && panel_shows_host_names(p)) win_host_text(&w, row, col, wide_name(p, *e, 12), c.bg, c.fg, 12);
+  else win_text(&w, row, col, name, c.bg, c.fg, 0);
   if (cursor) remember_cursor(w, row, col);
   if (col + 12 < 13 * brief_columns(p)) recolour_separator(p, row, col + 12);
 }
@@ -131,7 +161,7 @@ std::vector<InnerLine> list_lines(const Panel& p) {
   const int end = sep ? sep : 0;
   std::vector<InnerLine> lines;
   if (p.view_mode == VIEW_FULL) {
-    for (int col : kFullSeparators) lines.push_back({LINE_SINGLE, true, col, end});
+    for (int col : kFullSeparators) lines.push_back({LINE_SINGLE, true, col + extra_width(p), end});
   } else {
     for (int k = 1; k < brief_columns(p); ++k) lines.push_back({LINE_SINGLE, true, 13 * k, end});
   }
@@ -142,10 +172,11 @@ std::vector<InnerLine> list_lines(const Panel& p) {
 void draw_list_headers(const Panel& p) {
   const WindowSpec& w = p.window;
   if (p.view_mode == VIEW_FULL) {
-    win_text(&w, 1, 5, message_text(MSG_NAME), w.body_bg, p.marked_fg, 0);
-    win_text(&w, 1, 17, message_text(MSG_SIZE), w.body_bg, p.marked_fg, 0);
-    win_text(&w, 1, 26, message_text(MSG_DATE), w.body_bg, p.marked_fg, 0);
-    win_text(&w, 1, 34, message_text(MSG_TIME), w.body_bg, p.marked_fg, 0);
+    const int extra = extra_width(p);
+    win_text(&w, 1, 5 + extra / 2, message_text(MSG_NAME), w.body_bg, p.marked_fg, 0);
+    win_text(&w, 1, 17 + extra, message_text(MSG_SIZE), w.body_bg, p.marked_fg, 0);
+    win_text(&w, 1, 26 + extra, message_text(MSG_DATE), w.body_bg, p.marked_fg, 0);
+    win_text(&w, 1, 34 + extra, message_text(MSG_TIME), w.body_bg, p.marked_fg, 0);
   } else {
     for (int k = 0; k < brief_columns(p); ++k)
       win_text(&w, 1, 13 * k + 5, message_text(MSG_NAME), w.body_bg, p.marked_fg, 0);
@@ -166,6 +197,18 @@ void qx_drawbrif_file(Panel& p) {
     for (int j = 0; j < rows; ++j) draw_brief_cell(p, j + 2, 13 * k + 1, first + k * rows + j);
   qx_drawmini(p);
   trace("qx_drawbrif_fileS _ EXIT");
+}
+
+bool panel_shows_host_names(const Panel& p) {
+  if (settings.options & OPT_HOST_NAMES) return p.view_mode == VIEW_FULL || p.view_mode == VIEW_BRIEF;
+  return p.view_mode == VIEW_FULL && extra_width(p) > 0;
+}
+
+std::string panel_shown_name(const Panel& p, int index) {
+  if (index < 0 || index >= panel_file_count(p)) return {};
+  const FileEntry& e = panel_files(p)[index];
+  std::string host = panel_shows_host_names(p) ? entry_host_name(p, e) : std::string();
+  return host.empty() ? cp866_to_utf8(e.name) : host;
 }
 
 bool panel_entry_place(const Panel& p, int index, int& row, int& col) {

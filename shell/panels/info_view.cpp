@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cp866.h"
+#include "host_text.h"
 #include "dos.h"
 #include "entry_fields.h"
 #include "messages.h"
@@ -21,6 +22,18 @@ uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8)
 uint32_t le32(const uint8_t* p) { return le16(p) | static_cast<uint32_t>(le16(p + 2)) << 16; }
 
 std::string number(uint64_t v) { return number_text(v, panel_country.thousands); }
+
+// A figure and its text in `room` characters: in K, M or G (units of 1024) when the bytes do
+// not fit.
+std::string fitted_figure(uint64_t v, const char* text, int room) {
+  static constexpr char kUnits[] = "KMGTPE";
+  std::string s = number(v) + text;
+  for (int u = 0; static_cast<int>(s.size()) > room && kUnits[u]; ++u) {
+    v /= 1024;
+    s = number(v) + kUnits[u] + text;
+  }
+  return s;
+}
 
 // A drive row: the number, the text and the drive letter in the marked-files colour.
 void draw_drive_row(const Panel& p, int row, uint64_t bytes, int message, char letter) {
@@ -66,11 +79,11 @@ void draw_description(const Panel& p, const Panel& d) {
 void draw_host_path(const Panel& p, const Panel& d) {
   std::string host;
   if (dos_host_path(d.path, host) != 0) return;
-  std::string text = utf8_to_cp866(host);
   const int room = inner_width(p) - 2;
   if (room < 8) return;
-  if (static_cast<int>(text.size()) > room) text = "..." + text.substr(text.size() - (room - 3));
-  draw_centred(p, 10, " " + text + " ");
+  const std::string text = " " + host_text_tail(host, room) + " ";
+  const int col = std::max(1, (inner_width(p) - host_text_cells(text)) / 2 + 1);
+  win_host_text(&p.window, 10, col, text, p.window.body_bg, p.window.body_fg, 0);
 }
 
 }  // namespace
@@ -92,8 +105,10 @@ void draw_info(Panel& p) {
   const WindowSpec& w = p.window;
   win_text(&w, 1, 1, message_text(MSG_VERSION_TITLE), w.body_bg, w.body_fg, 0);
   win_text(&w, 2, 1, message_text(MSG_COPYRIGHT), w.body_bg, w.body_fg, 0);
-  draw_centred(p, 4, number(settings.total_memory) + message_text(MSG_BYTES_MEMORY));
-  draw_centred(p, 5, number(settings.free_memory) + message_text(MSG_BYTES_FREE));
+  const uint64_t total = memory_facts.total_bytes ? memory_facts.total_bytes : settings.total_memory;
+  const uint64_t free = memory_facts.free_bytes ? memory_facts.free_bytes : settings.free_memory;
+  draw_centred(p, 4, fitted_figure(total, message_text(MSG_BYTES_MEMORY), inner_width(p)));
+  draw_centred(p, 5, fitted_figure(free, message_text(MSG_BYTES_FREE), inner_width(p)));
   const uint64_t cluster = static_cast<uint64_t>(d.disk.sectors_per_cluster) * d.disk.bytes_per_sector;
   const char letter = static_cast<char>('A' + d.drive - 1);
   draw_drive_row(p, 6, cluster * d.disk.total_clusters, MSG_TOTAL_BYTES_ON_DRIVE, letter);

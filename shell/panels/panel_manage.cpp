@@ -157,6 +157,21 @@ void panels_full_screen() {
   setup_auto_save();
 }
 
+void panels_host_names() {
+  settings.options ^= OPT_HOST_NAMES;
+  panels_resort();
+  setup_auto_save();
+}
+
+void panels_resort() {
+  settings.state |= ST_REDRAW_ALL;
+  for (Panel* p : ring_order())
+    if (p->flags & PF_FILE_LIST) {
+      panel_sort(*p);
+      p->flags |= PF_REDRAW;
+    }
+}
+
 void panels_mini_status() {
   settings.options ^= OPT_MINI_STATUS;
   settings.state |= ST_REDRAW_ALL;

@@ -2,6 +2,7 @@
 // and of their mini status lines, and the info view. Commands never draw the panels
 // themselves: they set the Panel flags and the state bits, and the screen's pass honours them.
 #pragma once
+#include <string>
 #include <cstdint>
 
 #include "dos.h"
@@ -65,6 +66,16 @@ void qx_drawbrif_file(Panel& p);
 void panel_draw_entry(Panel& p, int index);
 // Where an entry is drawn: row (1-based inside the frame) and column; false when not in view.
 bool panel_entry_place(const Panel& p, int index, int& row, int& col);
+// A full view wider than 40 columns shows the entries by their host names, and with
+// OPT_HOST_NAMES every full and brief view does.
+bool panel_shows_host_names(const Panel& p);
+// The Options menu's host names: switches OPT_HOST_NAMES, sorts and redraws the panels.
+void panels_host_names();
+// Sorts every file panel again (the order by name follows OPT_HOST_NAMES) and redraws it.
+void panels_resort();
+// The name entry `index` shows, as quick search matches it, in UTF-8: its 8.3 name, or in a
+// panel that shows host names its host name.
+std::string panel_shown_name(const Panel& p, int index);
 void qx_drawmini(Panel& p);
 
 // The screen cell (row, column) where the active panel's cursor bar was last drawn, for the
@@ -87,6 +98,13 @@ extern char volume_labels[PANEL_COUNT][13];
 extern BootFacts boot_facts[PANEL_COUNT];
 // Reads the boot record of the panel's drive into its position's facts.
 void read_boot_facts(const Panel& p);
+
+// The memory figures of the info view in full: the settings block's 32-bit fields hold them
+// only up to 4 GiB. Zero: the fields are shown.
+struct MemoryFacts {
+  uint64_t total_bytes, free_bytes;
+};
+extern MemoryFacts memory_facts;
 
 // The active panel's path, for the trace log.
 const char* panels_active_path();

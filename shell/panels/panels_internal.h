@@ -54,5 +54,7 @@ void draw_info(Panel& p);
 // The mini status line of an entry known by a host name other than its short name: the name
 // over the name field and on as far as it needs (cut with a closing guillemet at the width),
 // then the size, date and time fields while they fit.
+// The host name (UTF-8) of an entry of the panel; empty for ".." or when it has none.
+std::string entry_host_name(const Panel& p, const FileEntry& e);
 std::string host_status_line(std::string_view host, int width, const char* size, const char* date,
                              const char* time);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cp866.h"
+#include "host_text.h"
 #include "dos.h"
 
 #include "entry_fields.h"
@@ -17,33 +18,37 @@
 
 namespace {
 
-// The host name an entry stands for, in code page 866, when it is not its short name.
+// The host name an entry stands for (UTF-8), when it is not its short name.
 std::string host_name_of(const Panel& p, const FileEntry& e) {
+  std::string name = entry_host_name(p, e);
+  return equal_nocase(utf8_to_cp866(name), e.name) ? std::string() : name;
+}
+
+}  // namespace
+
+std::string entry_host_name(const Panel& p, const FileEntry& e) {
   if (e.name[0] == '.' && e.name[1] == '.') return {};
   char path[DOS_PATH_BUF + 14];
   std::snprintf(path, sizeof path, "%s", p.path);
   std::string host;
   if (path_append(path, e.name) != 0 || dos_host_path(path, host) != 0) return {};
   const size_t cut = host.rfind('/');
-  std::string name = utf8_to_cp866(cut == std::string::npos ? host : host.substr(cut + 1));
-  return equal_nocase(name, e.name) ? std::string() : name;
+  return cut == std::string::npos ? host : host.substr(cut + 1);
 }
-
-}  // namespace
 
 std::string host_status_line(std::string_view host, int width, const char* size, const char* date,
                              const char* time) {
+  // A name longer than the line ends in an arrow: the code page has no guillemet.
+  if (host_text_cells(host) > width) return host_text_fit(host, width, true);
   std::string line(host);
-  if (static_cast<int>(line.size()) > width) {
-    line.resize(static_cast<size_t>(std::max(0, width - 1)));
-    line += '\x1A';  // an arrow: the code page has no guillemet
-    return line;
-  }
-  if (line.size() < 12) line.resize(12, ' ');
+  int cells = host_text_cells(host);
+  if (cells < 12) line.append(static_cast<size_t>(12 - cells), ' '), cells = 12;
   for (const char* field : {size, date, time}) {
-    if (static_cast<int>(line.size() + 1 + std::strlen(field)) > width) break;
+    const int len = static_cast<int>(std::strlen(field));
+    if (cells + 1 + len > width) break;
     line += ' ';
     line += field;
+    cells += 1 + len;
   }
   return line;
 }
@@ -80,7 +85,7 @@ void qx_drawmini(Panel& p) {
     // A long host name is what the user knows the entry by.
     if (const std::string host = host_name_of(p, e); !host.empty()) {
       const std::string line = host_status_line(host, inner_width(p), size, date, time);
-      win_text(&w, row, 1, line.c_str(), w.body_bg, w.body_fg, 0);
+      win_host_text(&w, row, 1, line, w.body_bg, w.body_fg, 0);
       return;
     }
     win_text(&w, row, 1, name, w.body_bg, w.body_fg, 0);

@@ -54,6 +54,7 @@ class PanelTest : public ::testing::Test {
     panel_country = {0, ',', '.', '/', ':', true};
     for (auto& l : volume_labels) l[0] = 0;
     for (auto& b : boot_facts) b = BootFacts{};
+    memory_facts = MemoryFacts{};
     settings = SettingsBlock{};
     setup_defaults();
     settings.options &= ~OPT_SHOW_ABOUT;

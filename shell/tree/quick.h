@@ -14,11 +14,13 @@ constexpr int QUICK_SEARCH_MAX = 12;
 bool starts_quick_search(uint16_t code);
 // The search on the active panel, starting with the character of `code`; runs until a key
 // that is not part of a name (put back for the main loop unless it is Esc) or a click.
-void quick_search(uint16_t code);
+// `first`, when given, is the first character (one the code page lacks, typed with Alt).
+void quick_search(uint16_t code, char32_t first = 0);
 // One step: the first entry whose name begins with the text and `c` (0: the text alone),
 // looked for from the current entry (after it with `next`) round to where the search began.
 // 1 when one matched: the cursor is on it and the text extended; 0 leaves both as they were.
-int quick_search_step(std::string& text, uint8_t c, Panel& panel, bool next);
+// The text is UTF-8, matched against the names as the panel shows them.
+int quick_search_step(std::string& text, char32_t c, Panel& panel, bool next);
 
 // --- quick view ---
 // A row shows at most this many bytes of a line; a longer line goes on in the next row.

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "ask.h"
+#include "cp866.h"
+#include "host_text.h"
 #include "input.h"
 #include "messages.h"
 #include "panel_text.h"
@@ -30,12 +32,39 @@ uint8_t typed_char(uint16_t code) {
   return code < 256 && name_char(static_cast<uint8_t>(code)) ? static_cast<uint8_t>(code) : 0;
 }
 
-bool begins_with(const char* name, const std::string& text) {
-  for (size_t i = 0; i < text.size(); ++i)
-    if (!name[i] || cp866_to_upper(static_cast<uint8_t>(name[i])) !=
-                        cp866_to_upper(static_cast<uint8_t>(text[i])))
-      return false;
+// The next character of UTF-8 text, or 0 at its end.
+char32_t next_char(std::string_view& s) {
+  if (s.empty()) return 0;
+  HostGlyph g;
+  char32_t c = 0;
+  const int n = utf8_decode(s, c);
+  s.remove_prefix(static_cast<size_t>(n > 0 ? n : host_glyph(s, g)));
+  return n > 0 ? c : U'?';
+}
+
+// Both UTF-8; letters match in either case.
+bool begins_with(std::string_view name, std::string_view text) {
+  while (!text.empty()) {
+    const char32_t want = next_char(text), have = next_char(name);
+    if (!have || host_upper(have) != host_upper(want)) return false;
+  }
   return true;
+}
+
+int chars_of(std::string_view s) {
+  int n = 0;
+  while (next_char(s)) ++n;
+  return n;
+}
+
+// The character a key typed into the search, or 0 for a key that ends it: the terminal's own
+// character where it sent one.
+char32_t search_char(const EventRecord& ev) {
+  const char32_t typed = pc_key_char();
+  if (ev.kind == KIND_UNKNOWN) return typed && host_char_cells(typed) > 0 ? typed : 0;
+  const uint8_t c = typed_char(ev.code);
+  if (!c) return 0;
+  return typed && cp866_from_unicode(typed) == c ? typed : cp866_char(c);
 }
 
 struct SearchBox {
@@ -63,10 +92,15 @@ void show_box(const Panel& p, const std::string& text) {
     b.wanted = false;
   }
   const UiColours k = ui_colours();
-  std::string shown = text;
-  for (char& c : shown) c = static_cast<char>(cp866_to_lower(static_cast<uint8_t>(c)));
+  // Letters of the code page show in small letters, the others as typed.
+  std::string shown;
+  for (std::string_view rest = text; !rest.empty();) {
+    const char32_t c = next_char(rest);
+    const int b = cp866_from_unicode(c);
+    utf8_append(shown, b >= 0x20 ? cp866_char(cp866_to_lower(static_cast<uint8_t>(b))) : c);
+  }
   const int bg = k.color_scheme ? k.edit_bg : 0, fg = k.color_scheme ? k.message_fg : 7;
-  win_text(&b.spec, 1, 10, shown.c_str(), bg, fg, TX_PAD | QUICK_SEARCH_MAX);
+  win_host_text(&b.spec, 1, 10, shown, bg, fg, QUICK_SEARCH_MAX);
 }
 
 // The cursor goes to entry i: the view moves when i is out of sight.
@@ -98,17 +132,18 @@ bool starts_quick_search(uint16_t code) {
   return c == '.' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-int quick_search_step(std::string& text, uint8_t c, Panel& p, bool next) {
+int quick_search_step(std::string& text, char32_t c, Panel& p, bool next) {
   std::string candidate = text;
-  if (c) candidate += static_cast<char>(c);
-  if (candidate.size() > QUICK_SEARCH_MAX) return 0;
+  if (c) utf8_append(candidate, c);
+  if (chars_of(candidate) > QUICK_SEARCH_MAX) return 0;
   const FileEntry* files = panel_files(p);
   const int n = panel_file_count(p);
   if (!files || n <= 0) return 0;
   const int start = std::max(0, panel_current(p)), from = next ? start + 1 : start;
   for (int k = 0; k < n; ++k) {
     const int i = (from + k) % n;
-    if (!begins_with(files[i].name, candidate)) continue;
+    // The name the panel shows: a wide full view shows host names.
+    if (!begins_with(panel_shown_name(p, i), candidate)) continue;
     move_to(p, i);
     text = candidate;
     return 1;
@@ -116,7 +151,7 @@ int quick_search_step(std::string& text, uint8_t c, Panel& p, bool next) {
   return 0;
 }
 
-void quick_search(uint16_t code) {
+void quick_search(uint16_t code, char32_t first) {
   Panel* active = active_panel();
   if (!active || !(active->flags & PF_FILE_LIST) || panel_file_count(*active) <= 0) return;
   Panel& p = *active;
@@ -124,7 +159,7 @@ void quick_search(uint16_t code) {
   SearchBox* outer = g_box;
   g_box = &box;
   std::string text;
-  uint8_t c = typed_char(code);
+  char32_t c = first ? first : cp866_char(typed_char(code));
   bool next = false;
   for (;;) {
     quick_search_step(text, c, p, next);
@@ -141,8 +176,10 @@ void quick_search(uint16_t code) {
     if (ev.code == EV_CTRL + EV_ENTER) {
       next = true;
     } else if (ev.code == EV_BSP || ev.code == EV_ALT + EV_BSP) {
+      // The last character goes, all its bytes.
+      while (!text.empty() && (static_cast<uint8_t>(text.back()) & 0xC0) == 0x80) text.pop_back();
       if (!text.empty()) text.pop_back();
-    } else if ((c = typed_char(ev.code)) == 0) {
+    } else if ((c = search_char(ev)) == 0) {
       if (ev.code != EV_ESC) push_event(&ev);
       break;
     }

@@ -4,8 +4,12 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
+#include "cp866.h"
 #include "dos.h"
+#include "host_text.h"
 #include "input.h"
 #include "messages.h"
 #include "panels.h"
@@ -24,7 +28,31 @@ struct ViewPlace {
   char path[DOS_PATH_BUF + 14] = "";
   int64_t top = 0;
   int shift = 0;
+  int utf8 = -1;  // the file is UTF-8 text (1) or bytes (0); -1 not looked at yet
 };
+
+// A file whose first 64 KB are valid UTF-8 with characters beyond ASCII is shown by its
+// characters; a character cut by the 64 KB counts as valid.
+bool starts_as_utf8(const char* path) {
+  const int h = dos_open(path, DOS_OPEN_READ);
+  if (h < 0) return false;
+  std::string buf(65536, '\0');
+  int got = 0;
+  for (int n; got < static_cast<int>(buf.size()) &&
+              (n = dos_read(h, buf.data() + got, static_cast<int>(buf.size()) - got)) > 0;)
+    got += n;
+  dos_close(h);
+  buf.resize(static_cast<size_t>(std::max(got, 0)));
+  const bool wide = std::any_of(buf.begin(), buf.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+  return wide && utf8_valid(buf, true);
+}
+
+// The rest of a UTF-8 row after its first `shift` characters.
+std::string_view after_chars(std::string_view row, int shift) {
+  HostGlyph g;
+  for (int i = 0; i < shift && !row.empty(); ++i) row.remove_prefix(static_cast<size_t>(host_glyph(row, g)));
+  return row;
+}
 std::array<ViewPlace, PANEL_COUNT> g_places;
 
 // The box the text goes into: the panel's own, or with the mini status line inside its frame
@@ -74,12 +102,20 @@ class View {
     }
     length_ = v.length;
     widest_ = 0;
+    if (place_.utf8 < 0) place_.utf8 = starts_as_utf8(place_.path);
     for (int i = 0; i < rows(); ++i) {
       std::string_view row = i < static_cast<int>(v.rows.size()) ? std::string_view(v.rows[i]) : "";
+      if (place_.utf8) {
+        widest_ = std::max(widest_, host_text_cells(row));
+        win_host_text(&box_, i + 1, 1, after_chars(row, place_.shift), box_.body_bg, box_.body_fg, width);
+        continue;
+      }
       widest_ = std::max(widest_, static_cast<int>(row.size()));
       row.remove_prefix(std::min<size_t>(row.size(), static_cast<size_t>(place_.shift)));
-      std::string cells(row.substr(0, static_cast<size_t>(width)));
-      win_text_own(&box_, i + 1, 1, cells.c_str(), TX_PAD | std::min(width, 255));
+      // The bytes as code page text: the same cells, and no host character of what was shown
+      // here before stays behind a '?'.
+      const std::string cells = cp866_to_utf8(row.substr(0, static_cast<size_t>(width)));
+      win_host_text(&box_, i + 1, 1, cells, box_.body_bg, box_.body_fg, width);
     }
     mini_line(v.length ? static_cast<int>(place_.top * 100 / v.length) : 0);
     return true;
@@ -261,6 +297,7 @@ void quick_view_follow(Panel& files) {
         tree_steered_panel(p) == &files)
       q = p;
   if (!q || !(settings.options & OPT_PANELS_ON)) return;
-  // Only once the cursor rests: a quick run through a directory reads no file on the way.
-  if (input_rests(300)) quick_view(*q, true);
+  // Only when no key waits: a run of keys through a directory reads no file the cursor has
+  // already left, and the file it stops on shows at once.
+  if (!input_waiting()) quick_view(*q, true);
 }

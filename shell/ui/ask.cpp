@@ -56,22 +56,22 @@ int ask_secret(const char* title, const char* prompt, char* text, size_t size) {
   return ask_with(title, prompt, text, size, EL_STAY | EL_MASK);
 }
 
-int ask_confirm(const char* title, const char* text, const char* buttons) {
+int ask_confirm(const char* title, const char* text, const char* buttons, int flags) {
   WindowSpec style = alert_spec;
   spec_set_title(style, title);
-  return msg_box(&style, text, buttons, MB_EXPLODE) == 0 ? 1 : 0;
+  return msg_box(&style, text, buttons, MB_EXPLODE | flags) == 0 ? 1 : 0;
 }
 
 // The catalogue's number of the three buttons; the catalogue lies above this layer, so its
 // names do not reach here.
 constexpr int kDeleteAllCancel = 99;
 
-int ask_delete(const char* title, const char* line1, const char* line2, const char* line3) {
+int ask_delete(const char* title, const char* line1, const char* line2, const char* line3, int flags) {
   std::string text = std::string(line1 ? line1 : "") + "@" + (line2 ? line2 : "") + "@" +
                      (line3 ? line3 : "");
   WindowSpec style = alert_spec;
   spec_set_title(style, title);
   int r = msg_box(&style, text.c_str(), ui_message(kDeleteAllCancel, " Delete @ All @ Cancel "),
-                  MB_EXPLODE);
+                  MB_EXPLODE | flags);
   return r == 0 ? 1 : r == 1 ? 2 : 0;
 }

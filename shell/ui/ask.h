@@ -17,9 +17,11 @@ int ask_line(const char* title, const char* prompt, char* text, size_t size = 65
 // The same for a secret: an empty line whose characters show as '*'.
 int ask_secret(const char* title, const char* prompt, char* text, size_t size = 65);
 // Lines and buttons separated by '@'; 1 when the first button was chosen, else 0.
-int ask_confirm(const char* title, const char* text, const char* buttons);
+// `flags` may add MB_HOST_TEXT: the texts are UTF-8.
+int ask_confirm(const char* title, const char* text, const char* buttons, int flags = 0);
 // The three lines with Delete, All and Cancel: 1 Delete, 2 All, 0 Cancel or Esc.
-int ask_delete(const char* title, const char* line1, const char* line2, const char* line3);
+int ask_delete(const char* title, const char* line1, const char* line2, const char* line3,
+               int flags = 0);
 
 enum { STATUS_CLOSE = 0, STATUS_OPEN = 1, STATUS_SHOW = 2 };
 // The centred one-line status window: open it, show a text centred on its row, close it.

@@ -57,6 +57,7 @@ void copy_rect(uint8_t* to, const uint8_t* from, const Rect& r) {
   for (int row = r.top; row <= r.bottom; ++row) {
     size_t off = static_cast<size_t>((row - 1) * kStride + (r.left - 1) * 2);
     std::memmove(to + off, from + off, len);
+    pc_move_chars(to + off, from + off, static_cast<int>(len / 2));
   }
 }
 
@@ -85,6 +86,7 @@ int push(int save_mode, const WindowSpec* spec) {
   if (save_mode == SAVE_WHOLE || !spec) {
     next->flags |= BOX_WHOLE_SCREEN;
     std::memcpy(next->buffer, screen_cells(), screen_bytes());
+    pc_move_chars(next->buffer, screen_cells(), static_cast<int>(screen_bytes() / 2));
   } else {
     copy_rect(next->buffer, screen_cells(), saved_rect(*spec));
   }
@@ -256,9 +258,10 @@ int win_close() {
   if (ui_screen.state != 2 || !g_current) return -2;
   if (g_current == g_base) return -1;
   BoxNode* n = g_current;
-  if (n->flags & BOX_WHOLE_SCREEN)
+  if (n->flags & BOX_WHOLE_SCREEN) {
     std::memcpy(screen_cells(), n->buffer, screen_bytes());
-  else if (n->spec.top != 0)
+    pc_move_chars(screen_cells(), n->buffer, static_cast<int>(screen_bytes() / 2));
+  } else if (n->spec.top != 0)
     copy_rect(screen_cells(), n->buffer, saved_rect(n->spec));
   g_current = n->prev;
   if (n->flags & BOX_ON_DEMAND) {

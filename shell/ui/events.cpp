@@ -152,6 +152,8 @@ bool input_rests(unsigned ms) {
   }
 }
 
+bool input_waiting() { return g.pushed_count > 0 || pc_key_now(); }
+
 int get_event(EventRecord* rec, int mask) {
   for (;;) {
     // 1. The idle timer.

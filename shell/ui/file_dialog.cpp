@@ -281,7 +281,7 @@ class FileDialog {
         return -1;
       }
       if (r == -1) {
-        message("Invalid directory or file name", "  Ok  ");
+        message("Invalid directory or file specification", "  Ok  ");
         return -1;
       }
       if (r == -2) {

@@ -81,11 +81,19 @@ class Viewer {
     }
     history_.back().selected = selected_;
     history_.push_back({topic, via_link, 1});
-    // Keys held down for ever must not grow the history without end.
-    if (history_.size() > kHistoryLimit) history_.erase(history_.begin());
+    // Keys held down for ever must not grow the history without end. The oldest entry kept
+    // becomes the start: Esc and PgUp stop there as at the first topic.
+    if (history_.size() > kHistoryLimit) {
+      history_.erase(history_.begin());
+      history_.front().via_link = false;
+    }
     if (display(std::move(t)) != 0) done_ = true;
   }
   void back_to(size_t entries) {
+    if (entries == 0) {
+      done_ = true;
+      return;
+    }
     history_.resize(entries);
     HelpTopic t;
     if (help_read_topic(file_, history_.back().topic, t) != 0 || display(std::move(t)) != 0)
@@ -112,13 +120,13 @@ class Viewer {
     s.bottom = box_coord(box.bottom), s.right = box_coord(box.right);
     title_text_ = topic_.title;
     spec_set_title(s, title_text_.c_str());
-    bool beyond = !open_ || box.top < shown_.top || box.left < shown_.left ||
-                  box.bottom > shown_.bottom || box.right > shown_.right;
-    if (beyond && open_) {
+    // Each topic gets a box of its own size on the screen as it was: a smaller topic drawn over
+    // a larger one would keep the old frame around it.
+    if (open_) {
       win_close();
       open_ = false;
     }
-    if (win_open(beyond ? SAVE_WHOLE : SAVE_NONE, &s) != 0) return HLP_NO_MEMORY;
+    if (win_open(SAVE_WHOLE, &s) != 0) return HLP_NO_MEMORY;
     open_ = true;
     shown_ = box;
     draw();

@@ -42,6 +42,8 @@ int push_event(const EventRecord* rec);
 // Waits about `ms` milliseconds for the user to do something: true when nothing came; an
 // event that came is put back for whoever reads next.
 bool input_rests(unsigned ms);
+// True when a key waits now (one put back included), looked for without waiting.
+bool input_waiting();
 // Takes the keys typed ahead without waiting (a long operation's check): true when Esc was
 // among them. The others are dropped.
 bool escape_typed_ahead();

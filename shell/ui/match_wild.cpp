@@ -32,15 +32,16 @@ int match_wild(const char* name, const char* pattern) {
     if (*b == '*') {
       ++b;
       ++a;  // at least one character
+      // Wildcards right after it take one character each, so "*?" and "**" mean two or more.
+      for (; wild(*b); ++b, ++a)
+        if (!*a) return 0;
       if (!*b) return 1;
       if (!*a) return 0;
-      if (wild(*b)) return -1;
       const char* at = std::strchr(a, *b);
       if (!at) return 0;
       a = at + 1;
       ++b;
     } else if (*b == '?') {
-      if (wild(b[1])) return -1;
       ++a;
       ++b;
     } else {

@@ -3,5 +3,5 @@
 #pragma once
 
 // 1 when `name` matches `pattern` (without regard to case), 0 when not, -1 for an empty name or
-// pattern, or a pattern with a wildcard right after '*' or '?'.
+// pattern. Wildcards may follow each other: "??" is two characters, "*?" and "**" two or more.
 int match_wild(const char* name, const char* pattern);

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "host_text.h"
 #include "input.h"
 #include "modal.h"
 #include "pc.h"
@@ -43,6 +44,10 @@ struct Layout {
   int edge() const { return box.frame_style == FRAME_NONE ? 1 : 0; }
 };
 
+int line_cells(std::string_view line, int flags) {
+  return flags & MB_HOST_TEXT ? host_text_cells(line) : static_cast<int>(line.size());
+}
+
 uint8_t hot_letter(std::string_view label) {
   for (char c : label)
     if (c != ' ') return ascii_upper(static_cast<uint8_t>(c));
@@ -58,8 +63,14 @@ Layout lay_out(const WindowSpec& style, const char* text, const char* buttons, i
   L.n = split_at(text ? text : "", L.lines);
   int longest = 0;
   for (int i = 0; i < L.n; ++i) {
-    L.lines[i] = L.lines[i].substr(0, static_cast<size_t>(max_w - 8));
-    longest = std::max(longest, static_cast<int>(L.lines[i].size()));
+    if (flags & MB_HOST_TEXT) {
+      // Cut by cells, never inside a character.
+      const std::string_view line = L.lines[i];
+      L.lines[i] = line.substr(0, host_text_fit(line, max_w - 8, false).size());
+    } else {
+      L.lines[i] = L.lines[i].substr(0, static_cast<size_t>(max_w - 8));
+    }
+    longest = std::max(longest, line_cells(L.lines[i], flags));
   }
   int b = kPromptLen;
   if (buttons && *buttons) {
@@ -220,9 +231,11 @@ int msg_box(const WindowSpec* style, const char* text, const char* buttons, int 
   const WindowSpec& b = L.box;
   // "Disable exploding windows" opens every box at once.
   bool opened = open_box(b, (flags & MB_EXPLODE) && !ui_no_explode());
-  for (int i = 0; i < L.n; ++i)
-    write_at(b, i + 2, (L.w / 2 + 1) - static_cast<int>(L.lines[i].size()) / 2, L.lines[i],
-             b.body_bg, b.body_fg);
+  for (int i = 0; i < L.n; ++i) {
+    const int col = (L.w / 2 + 1) - line_cells(L.lines[i], flags) / 2;
+    if (flags & MB_HOST_TEXT) win_host_text(&b, i + 2, col, L.lines[i], b.body_bg, b.body_fg, 0);
+    else write_at(b, i + 2, col, L.lines[i], b.body_bg, b.body_fg);
+  }
   int result = 0;
   if (L.m == 0) {
     if (flags & MB_NO_WAIT) return opened ? 0 : -1;

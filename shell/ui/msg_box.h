@@ -22,6 +22,7 @@ enum : int {
   MB_ERROR = 0x02,    // title " Error "
   MB_NO_WAIT = 0x04,  // draw and leave the box open (without buttons)
   MB_INLINE = 0x08,   // the buttons alone on the last row of the style's own box, no text
+  MB_HOST_TEXT = 0x10,  // the text is UTF-8 (it names a host name): its characters show as they are
 };
 
 // The index of the chosen button (0 = first), -1 for cancel; 0 when a box without buttons was

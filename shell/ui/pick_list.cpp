@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host_text.h"
 #include "picker.h"
 
 namespace {
@@ -36,8 +37,15 @@ class ListPicker final : public Picker {
     if (i < items_.count && on_bar(i)) bg = bar_bg_, fg = bar_fg_;
     if (has(PL_MARKER)) win_text(box_, r, 1, " ", bg, fg, 1);
     std::string_view text = i < items_.count ? items_.at(i) : std::string_view();
-    text.remove_prefix(std::min<size_t>(text.size(), static_cast<size_t>(shift_)));
     if (i >= items_.count) bg = box_->body_bg, fg = box_->body_fg;
+    if (has(PL_HOST_TEXT)) {
+      // Sideways by characters, never into one.
+      HostGlyph g;
+      for (int k = 0; k < shift_ && !text.empty(); ++k) text.remove_prefix(static_cast<size_t>(host_glyph(text, g)));
+      win_host_text(box_, r, first_col(), text, bg, fg, in_width() - first_col() + 1);
+      return;
+    }
+    text.remove_prefix(std::min<size_t>(text.size(), static_cast<size_t>(shift_)));
     write_padded(box_, r, first_col(), text, bg, fg, in_width() - first_col() + 1);
   }
   void draw_items() override {
@@ -86,11 +94,14 @@ class ListPicker final : public Picker {
       if (shift_ > 0) --shift_;
       return;
     }
-    for (int i = top_; i < std::min(top_ + in_height(), static_cast<int>(items_.count)); ++i)
-      if (static_cast<int>(items_.at(i).size()) > shift_ + 1) {
+    for (int i = top_; i < std::min(top_ + in_height(), static_cast<int>(items_.count)); ++i) {
+      const std::string_view item = items_.at(i);
+      const int length = has(PL_HOST_TEXT) ? host_text_cells(item) : static_cast<int>(item.size());
+      if (length > shift_ + 1) {
         ++shift_;
         return;
       }
+    }
   }
   // Scrolls by one row from the frame; the bar stays in view.
   void scroll_up() {

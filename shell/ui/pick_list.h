@@ -22,6 +22,7 @@ enum : uint16_t {
   PL_MARKER = 0x0800,       // the bar takes one blank column in front of each item
   PL_FLAT = 0x1000,         // items in one buffer: records of record_size bytes...
   PL_STRINGS = 0x2000,      // ... or, with PL_FLAT, zero-terminated strings one after another
+  PL_HOST_TEXT = 0x4000,    // pick_list: the items are UTF-8 (host names): shown as they are
 };
 
 // Results of both pickers.

@@ -5,6 +5,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 struct ScreenInfo {
   uint16_t adapter;  // 0 CGA, 1 EGA, 2 VGA, 5 monochrome
@@ -84,6 +85,12 @@ int win_close();
 // Text and fills.
 enum : int { TX_PAD = 0x100, TX_WRAP = 0x200 };
 int win_text(const WindowSpec* spec, int row, int col, const char* s, int bg, int fg, int flags);
+// Host text (UTF-8: a name, a path, a line of a file) at (row, col) of the box, each character
+// as it is, a wide one in two cells; `cells` > 0 makes it a field of that many cells, padded
+// with blanks, where a wide character that would not fit shows as one blank. Returns the
+// cells written.
+int win_host_text(const WindowSpec* spec, int row, int col, std::string_view text, int bg, int fg,
+                  int cells);
 int win_text_own(const WindowSpec* spec, int row, int col, const char* s, int flags);
 int scr_text(int row, int col, const char* s, int bg, int fg, int flags);
 int win_fill(const WindowSpec* spec, int row, int col, int ch, int bg, int fg, int count,

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "host_text.h"
 #include "pc.h"
 #include "ui_state.h"
 
@@ -55,6 +56,37 @@ int win_text(const WindowSpec* spec, int row, int col, const char* s, int bg, in
   }
   if (last_r) cur_move(last_r, last_c + 1);
   return pos;
+}
+
+int win_host_text(const WindowSpec* spec, int row, int col, std::string_view text, int bg, int fg,
+                  int cells) {
+  if (!ready()) return -2;
+  Interior in = interior_of(spec);
+  const int h = in.height(), w = in.width();
+  if (row < 1 || row > h || col > w || w <= 0) return 0;
+  const uint8_t a = make_attr(bg, fg);
+  const int end = cells > 0 ? col + cells : w + 1;  // the first column past the field
+  const int ar = in.top + row - 1;
+  auto put = [&](int c, uint8_t byte, char32_t ch) {
+    const int ac = in.left + c - 1;
+    if (c < 1 || c > w || ac < 1 || ac > screen_info.columns || ar < 1 || ar > screen_info.rows) return;
+    uint8_t* cell = scr_cell(ar, ac);
+    pc_put_char(cell, byte, ch);
+    if (a) cell[1] = a;
+  };
+  int c = col;
+  HostGlyph g;
+  while (!text.empty() && c < end && c <= w) {
+    text.remove_prefix(static_cast<size_t>(host_glyph(text, g)));
+    if (!g.cells) continue;
+    if (g.cells == 2 && (c + 1 >= end || c + 1 > w)) break;  // no room for both halves
+    put(c++, g.byte, g.ch);
+    if (g.cells == 2) put(c++, g.byte, PC_WIDE_RIGHT);
+  }
+  if (cells > 0)
+    while (c < end && c <= w) put(c++, ' ', 0);
+  if (c > col) cur_move(ar, in.left + c - 1);
+  return c - col;
 }
 
 int win_text_own(const WindowSpec* spec, int row, int col, const char* s, int flags) {
@@ -136,9 +168,15 @@ int win_scroll(const WindowSpec* spec, int direction, int lines) {
   auto at = [&](int r) { return cells + ((r - 1) * PC_COLS + in.left - 1) * 2; };
   size_t bytes = static_cast<size_t>(w) * 2;
   if (direction == 1) {
-    for (int r = in.top; r + lines <= in.bottom; ++r) std::memmove(at(r), at(r + lines), bytes);
+    for (int r = in.top; r + lines <= in.bottom; ++r) {
+      std::memmove(at(r), at(r + lines), bytes);
+      pc_move_chars(at(r), at(r + lines), w);
+    }
   } else {
-    for (int r = in.bottom; r - lines >= in.top; --r) std::memmove(at(r), at(r - lines), bytes);
+    for (int r = in.bottom; r - lines >= in.top; --r) {
+      std::memmove(at(r), at(r - lines), bytes);
+      pc_move_chars(at(r), at(r - lines), w);
+    }
   }
   uint8_t a = make_attr(sp->body_bg, sp->body_fg);
   int first = direction == 1 ? in.bottom - lines + 1 : in.top;

@@ -32,7 +32,11 @@ std::string path_word(const std::string& dos_path) {
   return shell_quote(dos_path);
 }
 
-std::string text_word(const std::string& s) { return syntax_free(s) ? s : shell_quote(s); }
+// A name beginning with '-' gets "./" in front, as a file's name does: never an option.
+std::string text_word(const std::string& s) {
+  if (syntax_free(s)) return s;
+  return (s.starts_with('-') ? "./" : "") + shell_quote(s);
+}
 
 MacroSide side_of(const Panel* p, bool for_host) {
   MacroSide s;

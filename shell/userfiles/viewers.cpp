@@ -40,10 +40,12 @@ std::string dir_of(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+constexpr HandoverAddress kViewerBlock{0x9000, 0};
+
 // The block's address as a viewer of the old kind reads it: the linear address, in decimal,
 // of a block that the shell writes out for it.
 std::string block_address() {
-  const HandoverAddress a{0x9000, 0};
+  const HandoverAddress a = kViewerBlock;
   uint8_t block[HANDOVER_BLOCK_SIZE];
   std::memcpy(block, &settings, sizeof block);
   handover_write(a, block);
@@ -98,7 +100,17 @@ bool run_viewer(const std::string& path, const std::string& current_dir, int mod
     settings.state |= ST_REREAD;
   }
   std::vector<std::string> args{path};
-  if (row->flags & VIEWER_BLOCK_ADDRESS) args.push_back(block_address());
+  // The block handed to the viewer is its own only while it runs.
+  struct BlockGone {
+    bool written = false;
+    ~BlockGone() {
+      if (written) handover_remove(kViewerBlock);
+    }
+  } block_gone;
+  if (row->flags & VIEWER_BLOCK_ADDRESS) {
+    args.push_back(block_address());
+    block_gone.written = true;
+  }
   auto start = [&](const std::string& program) {
     std::string notice = program + "@" + path;
     settings.state |= ST_REDRAW_ALL;
@@ -115,6 +127,12 @@ bool run_viewer(const std::string& path, const std::string& current_dir, int mod
   // A viewer that cannot start is not tried again.
   g_viewer_dir.clear();
   return false;
+}
+
+void remove_left_viewer_block(bool handover, HandoverAddress in_use) {
+  if (handover && in_use.segment == kViewerBlock.segment && in_use.offset == kViewerBlock.offset)
+    return;
+  handover_remove(kViewerBlock);
 }
 
 void forget_viewer_dir() { g_viewer_dir.clear(); }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "handover.h"
+
 struct ViewerRow {
   const char* pattern;  // against the extension; "*" stands for a file without one
   const char* program;
@@ -21,5 +23,8 @@ std::string find_program(const char* program, const std::string& first_dir,
 // F3 (mode 0), Shift-F3 (1), Alt-F3 (2) on `path` with its name as typed `name`: a viewer of
 // the table when one is found and starts, true; false when the built-in viewer is to show it.
 bool run_viewer(const std::string& path, const std::string& current_dir, int mode);
+// Removes a settings block that a viewer of an earlier run was given and that run left behind
+// (it was killed while the viewer ran); at start-up, unless `in_use` is that block's address.
+void remove_left_viewer_block(bool handover, HandoverAddress in_use);
 // Forgets the directory of the last viewer found (tests).
 void forget_viewer_dir();

@@ -108,7 +108,7 @@ TEST_F(MenuBar, OptionsItemsToggleTheirBitAndTheirCheckMark) {
     int item;
     uint32_t bit;
   } cases[] = {{4, OPT_AUTO_MENUS}, {5, OPT_PATH_PROMPT}, {6, OPT_KEY_BAR}, {7, OPT_FULL_SCREEN},
-               {8, OPT_MINI_STATUS}, {9, OPT_CLOCK},      {10, OPT_SILENCE}};
+               {8, OPT_MINI_STATUS}, {9, OPT_CLOCK},      {10, OPT_SILENCE},   {11, OPT_HOST_NAMES}};
   for (const Case& c : cases) {
     for (int round = 0; round < 2; ++round) {
       const bool was = settings.options & c.bit;
@@ -123,8 +123,9 @@ TEST_F(MenuBar, OptionsItemsToggleTheirBitAndTheirCheckMark) {
 
 TEST_F(MenuBar, EveryItemRunsItsCommandOrSaysItIsNotIncluded) {
   const std::vector<std::pair<uint16_t, int>> codes = all_menu_codes();
-  // Every slot of every menu but the separators, sub-menus counted by their items.
-  EXPECT_EQ(codes.size(), 6u * (12 - 1 + 5) + 13 + (12 - 1 + 3) + 10 + 1);
+  // Every slot of every menu but the separators, sub-menus counted by their items; the
+  // Options menu has one more for the host names.
+  EXPECT_EQ(codes.size(), 6u * (12 - 1 + 5) + 13 + (12 - 1 + 3) + 10 + 1 + 1);
   const uint16_t stubs[] = {menu_code(2, 11), menu_code(3, 10), menu_code(3, 11),
                             menu_code(3, 15)};
   for (const auto& [code, message] : codes) {
@@ -177,11 +178,12 @@ namespace {
 
 TEST_F(MenuBar, OptionsChosenInTheMenuAreInQxIniAfterSaveSetup) {
   std::snprintf(settings.home_dir, sizeof settings.home_dir, "%s/", root.c_str());
-  const uint32_t bits = OPT_AUTO_MENUS | OPT_PATH_PROMPT | OPT_KEY_BAR | OPT_CLOCK | OPT_SILENCE;
-  for (int item : {4, 5, 6, 9, 10}) EXPECT_TRUE(menu_command(menu_code(4, item)));
+  const uint32_t bits =
+      OPT_AUTO_MENUS | OPT_PATH_PROMPT | OPT_KEY_BAR | OPT_CLOCK | OPT_SILENCE | OPT_HOST_NAMES;
+  for (int item : {4, 5, 6, 9, 10, 11}) EXPECT_TRUE(menu_command(menu_code(4, item)));
   const uint32_t chosen = settings.options & bits;
   then_key(K_ENTER);  // Yes, save
-  EXPECT_TRUE(menu_command(menu_code(4, 12)));
+  EXPECT_TRUE(menu_command(menu_code(4, 13)));
   EXPECT_EQ(access(host("QX.INI").c_str(), F_OK), 0) << settings.home_dir;
   settings.options ^= bits;
   settings.options &= ~OPT_LOADED;  // as at a new start

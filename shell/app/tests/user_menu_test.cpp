@@ -47,6 +47,24 @@ TEST_F(UserMenu, AHotKeyQueuesItsEntryWithTheNamesPutIn) {
   EXPECT_EQ(queued(2), "");
 }
 
+// Names beginning with '-' reach the command as names, never as options, from every code.
+TEST_F(UserMenu, NamesBeginningWithADashAreNeverOptions) {
+  dir("-d");
+  file("-d/-n.txt");
+  write("-d/qx.mnu", "N: dash\n echo !.! ! !% !\\\n");
+  draw_all();
+  Panel& p = panel(1);
+  panel_set_current(p, find(p, "-d"));
+  act_key(EV_ENTER);
+  ASSERT_STREQ(p.path, "C:\\-D");
+  draw_all();
+  panel_set_current(p, find(p, "-n.txt"));
+  then([] { hl_key(0x316E); });  // n
+  act_key(EV_F2);
+  ASSERT_TRUE(settings.state & ST_RUN_QUEUE);
+  EXPECT_EQ(queued(0), "echo ./-n.txt ./-n ./-D C:\\-D");
+}
+
 TEST_F(UserMenu, ACommandThatDoesNotFitRunsNothingAndEnterStillWorks) {
   file("a.txt");
   write("qx.mnu", "L: long\n echo " + std::string(118, 'y') + " !.!\n");

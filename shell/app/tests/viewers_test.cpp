@@ -1,6 +1,8 @@
 // F3 and Shift-F3 reaching the viewers of the table: the program found along the search lists,
 // the arguments it gets, the file tables released first for the archive viewer, a typed name
 // with a drive used as given, and a viewer that cannot start forgotten.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -63,6 +65,41 @@ TEST_F(Viewers, TheArchiveViewerGetsTheFileAfterTheTablesAreReleased) {
   EXPECT_EQ(g_started[0].args[1], "589824");  // where the block is, for the viewer to read
   EXPECT_EQ(panel_file_count(panel(1)), 0);  // released, to be read again
   EXPECT_TRUE(settings.state & ST_REREAD);
+}
+
+// The block handed to a viewer is there while it runs and gone when it returns; one left by a
+// killed run goes at the next start when it is the user's, and never while it is in use.
+TEST_F(Viewers, TheViewersBlockLeavesNoLitter) {
+  file("bin/libview.exe");
+  file("m.obj");
+  draw_all();
+  const std::string block = host("qxblock-9000-0000");
+  static std::string g_block;
+  static bool there;
+  g_block = block;
+  there = false;
+  command_hooks.start_program = [](std::string_view, std::span<const std::string>) {
+    there = host_exists(g_block);
+    return 0;
+  };
+  cursor_on("m.obj");
+  cmd_view_file();
+  EXPECT_TRUE(there);
+  EXPECT_FALSE(host_exists(block));
+  EXPECT_FALSE(host_exists(block + ".dir"));
+
+  for (const char* name : {"qxblock-9000-0000", "qxblock-9000-0000.dir"}) file(name);
+  remove_left_viewer_block(true, HandoverAddress{0x9000, 0});
+  EXPECT_TRUE(host_exists(block)) << "the hand-over block of this very run";
+  remove_left_viewer_block(false, HandoverAddress{});
+  EXPECT_FALSE(host_exists(block));
+  EXPECT_FALSE(host_exists(block + ".dir"));
+  if (geteuid() == 0) {
+    file("qxblock-9000-0000");
+    ASSERT_EQ(chown(block.c_str(), 65534, 65534), 0);
+    remove_left_viewer_block(false, HandoverAddress{});
+    EXPECT_TRUE(host_exists(block)) << "another user's file stays";
+  }
 }
 
 TEST_F(Viewers, ATypedNameWithADriveOrARootIsUsedAsGiven) {

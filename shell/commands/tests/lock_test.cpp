@@ -17,6 +17,7 @@
 
 #include "blanker.h"
 #include "message_names.h"
+#include "screen.h"
 #include "settings.h"
 #include "widget_fixture.h"
 
@@ -161,6 +162,28 @@ TEST_F(LockTest, AltF5LocksUntilTheWholePasswordIsTypedAndNothingShowsItInClear)
   EXPECT_EQ(settings.lock_password[0], 0);
   EXPECT_EQ(ini_field(), std::string(9, '\0'));
   EXPECT_EQ(blanker_message(), 5);
+}
+
+// While locked the password box stands on a cleared screen: nothing of the panels shows until
+// the lock opens, and then they come back cell for cell.
+TEST_F(LockTest, WhileLockedNothingOfTheScreenBehindShows) {
+  pattern();
+  const std::string name = "PANEL-NAME.TXT";
+  for (size_t i = 0; i < name.size(); ++i) scr_cell(3, 30 + static_cast<int>(i))[0] = static_cast<uint8_t>(name[i]);
+  const std::string before = snapshot();
+  when("Enter and DO NOT forget password:", [] {
+    hl_type("pw");
+    hl_key(kEnter);
+  });
+  when("Press a key to continue", [] { hl_key(kSpace); });
+  when("Enter password:", [this, name] {
+    EXPECT_FALSE(screen_has(name));
+    EXPECT_EQ(hl_text(1, 1, 10), std::string(10, ' ')) << "a cleared screen around the box";
+    hl_type("pw");
+    hl_key(kEnter);
+  });
+  run_lock(false);
+  EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(LockTest, EscAtTheFirstQuestionLeavesItUnlocked) {

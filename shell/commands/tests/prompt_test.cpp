@@ -94,31 +94,44 @@ TEST_F(CommandsTest, BuildPromptWritesAtTheCursorAndMovesIt) {
   EXPECT_EQ(hl_text(11, 1, 8), "C:\\WORK>");
 }
 
-// Line feeds of the prompt: the lines before the last stand above the command row, each from
-// column 1, and the command text follows the last line.
-TEST_F(CommandsTest, APromptOfSeveralLinesKeepsTheLinesAboveTheCommandRow) {
+// Line feeds of the prompt. Over the panels only the last line is drawn on the command row,
+// and the rows above (the panels' frames) stay; printed for a command that runs, the screen
+// scrolls up for each line feed, so what commands wrote moves up whole and every line of the
+// prompt stands above the command row, each from column 1.
+TEST_F(CommandsTest, APromptOfSeveralLinesStandsAboveTheCommandRow) {
   struct {
     const char* setting;
-    std::vector<std::string> rows;  // rows 21 to 24
+    std::vector<std::string> panels;   // rows 21 to 24 over the panels
+    std::vector<std::string> console;  // rows 21 to 24 when the command runs
   } cases[] = {
-      {"$P$_$G", {"", "", "C:\\WORK", ">dir"}},
-      {"A$_B$_C", {"", "A", "B", "Cdir"}},
-      {"$_$P$G", {"", "", "", "C:\\WORK>dir"}},
-      {"[$P]$_$_$$ ", {"", "[C:\\WORK]", "", "$ dir"}},
+      {"$P$_$G", {"out1", "out2", "out3", ">dir"}, {"out2", "out3", "C:\\WORK", ">dir"}},
+      {"A$_B$_C", {"out1", "out2", "out3", "Cdir"}, {"out3", "A", "B", "Cdir"}},
+      {"$_$P$G", {"out1", "out2", "out3", "C:\\WORK>dir"}, {"out2", "out3", "", "C:\\WORK>dir"}},
+      {"[$P]$_$_$$ ", {"out1", "out2", "out3", "$ dir"}, {"out3", "[C:\\WORK]", "", "$ dir"}},
+      {"$P$G", {"out1", "out2", "out3", "C:\\WORK>dir"}, {"out1", "out2", "out3", "C:\\WORK>dir"}},
   };
-  std::strcpy(reinterpret_cast<char*>(settings.command_line), "dir");
-  settings.cmd_cursor = 3;
   settings.options |= OPT_PATH_PROMPT;
   set_path("C:\\WORK");
   for (const auto& c : cases) {
     setenv("PROMPT", c.setting, 1);
-    for (int r = 21; r <= 24; ++r) scr_fill(r, 1, ' ', 1, 7, 80, 0);
-    draw_command_line(true);
-    for (int r = 21; r <= 24; ++r) EXPECT_EQ(hl_row(r), c.rows[r - 21]) << c.setting << " row " << r;
-    int row, col;
-    cur_get(nullptr, &row, &col);
-    EXPECT_EQ(row, 24) << c.setting;
-    EXPECT_EQ(col, static_cast<int>(c.rows[3].size()) + 1) << c.setting;
+    for (bool run : {false, true}) {
+      std::strcpy(reinterpret_cast<char*>(settings.command_line), "dir");
+      settings.cmd_cursor = 3;
+      for (int r = 21; r <= 24; ++r) {
+        scr_fill(r, 1, ' ', 1, 7, 80, 0);
+        scr_text(r, 1, ("out" + std::to_string(r - 20)).c_str(), 1, 7, 0);
+      }
+      settings.state &= ~ST_REDRAW_CMDLINE;
+      if (run) cmd_show_for_run();
+      else draw_command_line(true);
+      const std::vector<std::string>& want = run ? c.console : c.panels;
+      for (int r = 21; r <= 24; ++r)
+        EXPECT_EQ(hl_row(r), want[r - 21]) << c.setting << (run ? " run" : " panels") << " row " << r;
+      int row, col;
+      cur_get(nullptr, &row, &col);
+      EXPECT_EQ(row, 24) << c.setting;
+      EXPECT_EQ(col, static_cast<int>(want[3].size()) + 1) << c.setting;
+    }
   }
   unsetenv("PROMPT");
 }

@@ -163,6 +163,30 @@ TEST_F(Copy, FilesAndTreesArriveWithTheirContentsDatesAndHostNames) {
     EXPECT_FALSE(panel_files(panel(1))[i].flags & FE_MARKED) << panel_files(panel(1))[i].name;
 }
 
+// A tree whose directories repeat their parents' names, at several depths, arrives as it is, by
+// a copy and by a move to another drive.
+TEST_F(Copy, RepeatedNamesInATreeKeepEveryLevel) {
+  for (const char* p : {"A", "A/X", "A/X/X", "A/X/X/X", "A/Y", "A/Y/A", "A/Y/A/Y", "A/A", "A/A/A"})
+    dir(p);
+  for (const char* f : {"A/X/X/inner.txt", "A/X/X/X/deep.txt", "A/X/top.txt", "A/Y/A/Y/y.txt",
+                        "A/A/A/a.txt", "A/A/a.txt"})
+    write(c(f), f);
+  draw_all();
+  mark("A");
+  accept();
+  copy_or_move(CM_COPY);
+  EXPECT_EQ(std::system(("diff -r '" + c("A") + "' '" + d("A") + "'").c_str()), 0);
+
+  // The move goes into a directory of D: and leaves nothing behind.
+  mkdir(d("MV").c_str(), 0755);
+  begin("D:\\MV");
+  mark("A");
+  accept();
+  copy_or_move(CM_RENAME);
+  EXPECT_EQ(std::system(("diff -r '" + d("A") + "' '" + d("MV/A") + "'").c_str()), 0);
+  EXPECT_FALSE(exists(c("A")));
+}
+
 TEST_F(Copy, FilesInATreeKeepTheirAttributes) {
   dir("SUB");
   for (const char* n : {"plain.txt", "ro.txt", "hs.txt", ".dot"}) write(c(std::string("SUB/") + n), n);
@@ -704,4 +728,58 @@ TEST_F(Copy, WhatATreeCopyPassesOverIsNamedAndAMoveKeepsItsSource) {
   EXPECT_TRUE(lstat(c("DEST/T/PIPE").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
   EXPECT_EQ(slurp(c("DEST/T/a.txt")), "a");
   EXPECT_FALSE(exists(c("T")));
+}
+
+namespace {
+
+// What the sync hook saw: how often it ran, and whether every source and copy was there then.
+struct SyncSeen {
+  std::vector<std::string> sources, copies;
+  int syncs = 0;
+  bool all_there = true;
+  int fail_with = 0;  // the errno a sync fails with
+} g_sync;
+
+int watch_sync(int) {
+  ++g_sync.syncs;
+  for (const auto* list : {&g_sync.sources, &g_sync.copies})
+    for (const std::string& path : *list) g_sync.all_there &= exists(path);
+  return g_sync.fail_with;
+}
+
+}  // namespace
+
+TEST_F(Copy, AMovedSourceGoesOnlyAfterTheSyncOfItsCopy) {
+  struct Case {
+    const char* what;
+    int fail_with;
+  };
+  for (const Case& k : {Case{"synced", 0}, Case{"the sync fails", ENOSPC}}) {
+    SCOPED_TRACE(k.what);
+    write(c("a.txt"), "alpha");
+    write(c("b.txt"), std::string(70000, 'b'));
+    dir("TREE");
+    write(c("TREE/in.txt"), "inner");
+    begin();
+    for (const char* n : {"a.txt", "b.txt", "TREE"}) mark(n);
+    g_sync = {};
+    g_sync.sources = {c("a.txt"), c("b.txt"), c("TREE/in.txt")};
+    g_sync.copies = {d("a.txt"), d("b.txt"), d("TREE/in.txt")};
+    g_sync.fail_with = k.fail_with;
+    dos_sync_hook = watch_sync;
+    accept();
+    if (k.fail_with) answer({"Unable to Copy/Move"}, K_ENTER);
+    copy_or_move(CM_RENAME);
+    dos_sync_hook = nullptr;
+    EXPECT_EQ(g_sync.syncs, 1) << "one sync for the whole batch";
+    EXPECT_TRUE(g_sync.all_there) << "nothing removed before the sync";
+    for (const std::string& copy : g_sync.copies) EXPECT_TRUE(exists(copy)) << copy;
+    for (const std::string& source : g_sync.sources)
+      EXPECT_EQ(exists(source), k.fail_with != 0) << source;
+    for (const char* n : {"a.txt", "b.txt", "TREE"})
+      EXPECT_EQ(marked(n), k.fail_with != 0) << n << ": what stayed keeps its mark";
+    const std::string clear = "rm -rf '" + other + "'/* '" + c("TREE") + "' '" + c("a.txt") +
+                              "' '" + c("b.txt") + "'";
+    if (std::system(clear.c_str()) != 0) ADD_FAILURE();
+  }
 }

@@ -118,11 +118,14 @@ TEST_F(Delete, ProtectedFilesAreNamedByTheirStrongestBit) {
   dos_set_attr("C:\\SYS.TXT", DOS_A_SYSTEM);
   dos_set_attr("C:\\SYSRO.TXT", DOS_A_SYSTEM | DOS_A_RDONLY);
   dos_set_attr("C:\\" + alias[".hidsys"], DOS_A_SYSTEM | DOS_A_HIDDEN);
+  // The questions name an alias by its host name.
   struct Case {
     std::string name;
     const char* word;
-  } cases[] = {{"RO.TXT", "READ ONLY"}, {alias[".hid"], "HIDDEN"}, {alias[".hidro"], "HIDDEN"},
-               {"SYS.TXT", "SYSTEM"},   {"SYSRO.TXT", "SYSTEM"},   {alias[".hidsys"], "HIDDEN"}};
+    std::string shown;
+  } cases[] = {{"RO.TXT", "READ ONLY", "RO.TXT"},       {alias[".hid"], "HIDDEN", ".hid"},
+               {alias[".hidro"], "HIDDEN", ".hidro"},   {"SYS.TXT", "SYSTEM", "SYS.TXT"},
+               {"SYSRO.TXT", "SYSTEM", "SYSRO.TXT"},    {alias[".hidsys"], "HIDDEN", ".hidsys"}};
   int asked = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,14 +136,14 @@ TEST_F(Delete, ProtectedFilesAreNamedByTheirStrongestBit) {
     std::vector<DeleteRow> rows{r};
     const std::string host = "C:\\" + c.name;
     // Cancel spares the file.
-    answer({"'" + c.name + "' ?"}, K_ENTER);
-    answer({std::string("The following file is marked ") + c.word, c.name,
+    answer({"'" + c.shown + "' ?"}, K_ENTER);
+    answer({std::string("The following file is marked ") + c.word, c.shown,
             "Do you still wish to delete it ?"},
            K_ESC);
     EXPECT_EQ(delete_rows(&panel(), rows, 0), 0);
     EXPECT_GE(dos_get_attr(host), 0);
     // Delete takes the protection off first.
-    answer({"'" + c.name + "' ?"}, K_ENTER);
+    answer({"'" + c.shown + "' ?"}, K_ENTER);
     answer({std::string("The following file is marked ") + c.word}, K_ENTER);
     EXPECT_EQ(delete_rows(&panel(), rows, 0), DF_DELETED);
     EXPECT_LT(dos_get_attr(host), 0);
@@ -333,3 +336,20 @@ TEST_F(Delete, MakeDirectory) {
 }
 
 }  // namespace
+
+// A host name with characters of no code page shows in the question as it is.
+TEST_F(Delete, TheQuestionNamesAHostNameAsItIs) {
+  disk.file("Überweisung – 日本.pdf");
+  auto alias = aliases_in("C:");
+  const std::string name = alias["Überweisung – 日本.pdf"];
+  ASSERT_FALSE(name.empty());
+  then([] {
+    bool seen = false;
+    for (int r = 1; r <= 25; ++r) seen = seen || hl_row(r).find("'Überweisung – 日本.pdf' ?") != std::string::npos;
+    EXPECT_TRUE(seen);
+    hl_key(K_ESC);
+  });
+  std::vector<DeleteRow> rows{row(name.c_str())};
+  EXPECT_EQ(delete_rows(&panel(), rows, 0), 0);
+  EXPECT_TRUE(disk.exists("Überweisung – 日本.pdf"));
+}

@@ -271,3 +271,20 @@ TEST_F(Find, AllDrivesGoOnPastADriveThatIsNotReady) {
 }
 
 }  // namespace
+
+// The list names a hit by its host name where the short name is an alias, the size column
+// staying in its place; Enter still goes to the entry.
+TEST_F(Find, TheListShowsHostNames) {
+  dir("DOCS");
+  file("DOCS/Überweisung – 日本.pdf", 77);
+  pattern("*.PDF");
+  then([] {
+    std::string row = hl_row(5);
+    const std::string want = "C:\\DOCS\\Überweisung – 日本.pdf";
+    EXPECT_NE(row.find(want), std::string::npos) << row;
+    EXPECT_EQ(hl_text(5, 51, 9), "       77") << "the size where it was";
+    hl_key(K_ENTER);
+  });
+  EXPECT_GE(find_file(), 0);
+  EXPECT_STREQ(panel(1).path, "C:\\DOCS");
+}

@@ -155,3 +155,23 @@ TEST(HelpCompile, ShippedHelp) {
       EXPECT_NE(help_keyword_target(h.f, help_stored_number(1 + base), word), 0)
           << word << " from contents " << 1 + base;
 }
+
+// The two-column lists of the contents and the index line up as they are read: whatever follows
+// a link of the first column starts in one column.
+TEST(HelpCompile, ShippedListsLineUp) {
+  OpenFile h(compile_or_fail({{"qx_en.txt", read_source("shell/help/qx_en.txt")},
+                              {"qx_ru.txt", read_source("shell/help/qx_ru.txt")}}));
+  for (int topic : {1, 2, 1001, 1002}) {
+    HelpPage p = h.page(topic);
+    int first_column = 80;
+    for (const HelpLink& l : p.links) first_column = std::min(first_column, l.col);
+    std::set<size_t> second;
+    for (const HelpLink& l : p.links) {
+      if (l.col != first_column) continue;
+      const std::string& line = p.lines[static_cast<size_t>(l.row)];
+      size_t next = line.find_first_not_of(' ', static_cast<size_t>(l.col + l.length));
+      if (next != std::string::npos) second.insert(next);
+    }
+    EXPECT_EQ(second.size(), 1u) << "topic " << topic;
+  }
+}

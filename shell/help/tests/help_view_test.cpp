@@ -194,6 +194,38 @@ TEST_F(HelpTest, Mouse) {
   EXPECT_EQ(steps_left(), 0);
 }
 
+// Links followed past the history's bound: Esc walks back to the oldest entry kept and the next
+// Esc closes, never reading before the start.
+TEST_F(HelpTest, HistoryBoundedOnEndlessLinks) {
+  file("@topic 1 a A\n{to B|b}\n@topic 2 b B\n{to A|a}\n");
+  for (int i = 0; i < 1005; ++i) then_keys({K_ENTER});
+  for (int i = 0; i < 999; ++i) then_keys({K_ESC});
+  then([] { EXPECT_EQ(depth(), 1) << "the oldest entry kept is shown"; });
+  then_keys({K_ESC});
+  then([] { ADD_FAILURE() << "the viewer is still open"; });
+  EXPECT_EQ(show_topic(1, 0, 0, 0, 0, 0), 0);
+  EXPECT_EQ(steps_left(), 1);
+  drop_steps();
+  EXPECT_EQ(depth(), 0);
+}
+
+// Back from a large topic to a small one: the small one stands on the screen as it was.
+TEST_F(HelpTest, SmallerTopicOnCleanBackground) {
+  file("@topic 1 small S\nx\n@next big\n"
+       "@topic 2 big B\n"
+       "a line much wider than the small topic's box\n1\n2\n3\n4\n5\n6\n");
+  pattern();
+  std::string first;
+  then([&] { first = snapshot(); });
+  then_keys({K_PGDN});
+  then([] { EXPECT_TRUE(shows("B", 9)); });
+  then_keys({K_PGUP});
+  then([&] { EXPECT_EQ(snapshot(), first) << "the large box's frame is gone"; });
+  then_keys({K_ESC});
+  EXPECT_EQ(show_topic(1, 0, 0, 0, 0, 0), 0);
+  EXPECT_EQ(steps_left(), 0);
+}
+
 TEST_F(HelpTest, FilesAndTopics) {
   std::string path = file(kTopics, false);
   EXPECT_EQ(show_topic(1, 0, 0, 0, 0, 0), HLP_NO_FILE);

@@ -136,4 +136,19 @@ TEST_F(Trace, ALogThatCannotStartIsTriedAgain) {
   EXPECT_EQ(log("B"), "--- TRACE Started ---\nqx_drawmini  (path=C:\\B)");
 }
 
+// A link put in the log's place between entries is refused: nothing goes where it points.
+TEST_F(Trace, LaterEntriesRefuseALinkInTheLogsPlace) {
+  on();
+  trace("qx_action");
+  const fs::path victim = root_ / "B" / "victim";
+  std::ofstream(victim) << "mine";
+  fs::remove(root_ / "A" / "QX.TRC");
+  fs::create_symlink(victim, root_ / "A" / "QX.TRC");
+  trace("qx_drawall");
+  std::ifstream in(victim);
+  std::string text{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(text, "mine");
+  EXPECT_TRUE(fs::is_symlink(root_ / "A" / "QX.TRC"));
+}
+
 }  // namespace

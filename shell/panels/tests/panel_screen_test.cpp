@@ -171,6 +171,17 @@ TEST_F(PanelTest, BriefViewRunsDownThreeColumns) {
   EXPECT_EQ(cursor_cell_col, 15);
 }
 
+// Memory beyond the settings block's 32-bit fields is shown in full.
+TEST_F(PanelTest, InfoViewShowsMemoryBeyondFourGigabytes) {
+  settings.total_memory = settings.free_memory = 0xFFFFFFFF;
+  memory_facts = {uint64_t{24} << 30, uint64_t{20} << 30};
+  draw_all();
+  panel_other_view(VIEW_INFO);
+  qx_drawall();
+  EXPECT_NE(hl_row(5).find("25,769,803,776 Bytes Memory"), std::string::npos) << hl_row(5);
+  EXPECT_NE(hl_row(6).find("21,474,836,480 Bytes Free"), std::string::npos) << hl_row(6);
+}
+
 TEST_F(PanelTest, InfoViewDescribesTheOtherPanel) {
   file("a.txt", 1000);
   file("b.txt", 2500);
@@ -404,7 +415,10 @@ TEST(MiniStatus, HostNameLine) {
       {"build-run-directory", 38, "build-run-directory ssssssss9 dd.mm.yy"},
       {"twenty-nine characters long.x", 38, "twenty-nine characters long.x"},  // no room for the size
       {std::string(38, 'n'), 38, std::string(38, 'n')},
-      {std::string(39, 'n'), 38, std::string(37, 'n') + "\x1A"},
+      {std::string(39, 'n'), 38, std::string(37, 'n') + "→"},
+      {"café.txt", 38, "café.txt     ssssssss9 dd.mm.yy tttttt"},  // by cells, not bytes
+      {"日本語のファイル名.txt", 32, "日本語のファイル名.txt ssssssss9"},
+      {std::string(36, 'n') + "日本", 38, std::string(36, 'n') + "→"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(host_status_line(c.host, c.width, "ssssssss9", "dd.mm.yy", "tttttt"), c.want) << c.host;
@@ -427,4 +441,75 @@ TEST_F(PanelTest, MiniStatusShowsTheHostNameOfTheCurrentEntry) {
   panel_set_current(p, i);
   qx_drawmini(p);
   EXPECT_EQ(hl_text(22, 2, 38), "a quite long host name.txt      1234  ");
+}
+
+// A full view wider than 40 columns gives the extra width to the name field and shows the host
+// names there, case kept, cut with an arrow; at 40 columns the 8.3 field stays.
+TEST_F(PanelTest, AWideFullViewShowsHostNames) {
+  file("Überlänge – ein sehr langer Dateiname für die Probe.txt", 5);
+  file("日本語.txt", 7);
+  file("ёлка.txt", 9);
+  file("README", 1);
+  Panel& p = panel(1);
+  panel_set_view_mode(p, VIEW_FULL);
+  draw_all();
+  const int readme = find(p, "readme");
+  ASSERT_GE(readme, 0);
+  EXPECT_EQ(hl_text(3 + readme, 2, 12), "readme      ") << "40 columns: 8.3 names";
+  EXPECT_FALSE(panel_shows_host_names(p));
+  panel_switch(panel(2));
+  p.window.right = 70;
+  p.flags |= PF_USER_POSITIONED | PF_REDRAW;
+  settings.state |= ST_REDRAW_ALL;
+  draw_all();
+  ASSERT_TRUE(panel_shows_host_names(p));
+  auto row_of = [&](std::string_view name) {
+    for (int r = 3; r < 22; ++r)
+      if (hl_row(r).find(name) != std::string::npos) return hl_row(r);
+    return std::string();
+  };
+  // 30 extra columns: a name field of 42 cells, then the size, date and time as before.
+  const std::string jp = row_of("日本語.txt");
+  EXPECT_EQ(jp.substr(0, std::string("║日本語.txt").size() + 32), "║日本語.txt" + std::string(32, ' '));
+  EXPECT_NE(jp.find("│        7│"), std::string::npos) << jp;
+  EXPECT_NE(row_of("ёлка.txt"), "");
+  EXPECT_NE(row_of("README"), "");
+  const std::string cut = row_of("Überlänge");
+  EXPECT_NE(cut.find("Überlänge – ein sehr langer Dateiname für→│"), std::string::npos) << cut;
+  EXPECT_EQ(hl_text(3, 2 + 42, 1), "\xB3") << "the first separator moved right";
+  // Quick search matches the name shown.
+  EXPECT_EQ(panel_shown_name(p, readme), "README");
+  EXPECT_EQ(panel_shown_name(p, find(p, "\xF1\xAB\xAA\xA0.txt")), "ёлка.txt");
+}
+
+// With the host names option, 40-column panels show host names too, brief and full, and the
+// order by name follows them (letters of either case alike); without it the 8.3 order stays.
+TEST_F(PanelTest, TheHostNamesOptionShowsAndOrdersHostNames) {
+  for (const char* f : {"zebra.txt", "Äpfel und Birnen.txt", "apple.txt", "Ωmega notes.md"}) file(f);
+  Panel& p = panel(1);
+  auto order = [&] {
+    std::vector<std::string> names;
+    for (int i = 0; i < panel_file_count(p); ++i) names.push_back(panel_shown_name(p, i));
+    return names;
+  };
+  draw_all();
+  EXPECT_FALSE(panel_shows_host_names(p));
+  const std::vector<std::string> short_order = order();
+  settings.options |= OPT_HOST_NAMES;
+  panels_resort();
+  draw_all();
+  ASSERT_TRUE(panel_shows_host_names(p));
+  EXPECT_EQ(order(), (std::vector<std::string>{"apple.txt", "zebra.txt", "Äpfel und Birnen.txt",
+                                               "Ωmega notes.md"}))
+      << "by code point after case: Ä and Ω come after z";
+  // Brief: 12 cells a name, cut with an arrow.
+  EXPECT_EQ(hl_row(3 + 2).substr(0, std::string("║Äpfel und B→│").size()), "║Äpfel und B→│");
+  panel_set_view_mode(p, VIEW_FULL);
+  draw_all();
+  EXPECT_EQ(hl_row(3 + 3).substr(0, std::string("║Ωmega notes→│").size()), "║Ωmega notes→│");
+  settings.options &= ~OPT_HOST_NAMES;
+  panels_resort();
+  EXPECT_FALSE(panel_shows_host_names(p));
+  std::vector<std::string> back = order();
+  EXPECT_EQ(back, short_order);
 }

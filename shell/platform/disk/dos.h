@@ -107,6 +107,9 @@ int dos_chdir(std::string_view path);
 int dos_fullpath(std::string_view path, char* out, int size);
 // The host path of a DOS path (its last name may be missing).
 int dos_host_path(std::string_view path, std::string& host);
+// The name a question shows for the last name of a DOS path, in UTF-8: its host name when
+// that is more than another case of `short_name`, else `short_name` itself.
+std::string dos_shown_name(std::string_view path, std::string_view short_name);
 // The DOS path of an existing host file or directory. Returns its length.
 int dos_from_host(std::string_view host, char* out, int size);
 // The host directory of the current drive's current directory.
@@ -194,6 +197,8 @@ constexpr int DOS_NAME_TYPED = 1;
 constexpr int DOS_OPEN_READ = 0;
 constexpr int DOS_OPEN_WRITE = 1;
 constexpr int DOS_OPEN_RW = 2;
+// Added to a mode: a symbolic link in the file's place is refused, not followed.
+constexpr int DOS_OPEN_NO_LINK = 0x100;
 constexpr int DOS_SEEK_SET = 0;
 constexpr int DOS_SEEK_CUR = 1;
 constexpr int DOS_SEEK_END = 2;
@@ -261,6 +266,16 @@ int dos_close(int handle);
 int dos_discard(int handle);
 // Writes the file's data through to the disk (before its source is removed).
 int dos_commit(int handle);
+// Notes the file's file system for dos_commit_noted, in place of a dos_commit of each file:
+// one sync of a file system costs what one file's does, whatever it holds.
+int dos_commit_later(int handle);
+// Writes through every file system noted since the last call (each file's data and its
+// name in its directory): 0, or the error of the first that failed (the rest are still
+// synced). Nothing noted: 0.
+int dos_commit_noted();
+// Called before each sync of dos_commit_noted with the drive of a file noted there; a
+// nonzero errno it returns stands for the sync's own failure (tests).
+extern int (*dos_sync_hook)(int drive);
 // A file dos_create is replacing: the new one takes the old one's permissions and, where
 // allowed, its owner (an edited file stays what it was; a copy takes a new file's).
 int dos_keep_mode(int handle);
@@ -340,8 +355,10 @@ DosCountry dos_country_from(const char* d_fmt, const char* t_fmt, const char* th
 // -DOS_E_FILE_NOT_FOUND when the variable is not set.
 int dos_getenv(std::string_view name, std::string& out);
 
+// The host's memory and what this process may still have: the memory available, bounded by
+// its cgroup's limit and its address-space limit.
 struct DosMemory {
-  uint32_t total_bytes;  // the host's memory, clamped
-  uint32_t free_bytes;   // available memory, clamped
+  uint64_t total_bytes;
+  uint64_t free_bytes;
 };
 DosMemory dos_memory();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dos.h"
 #include "dos_attrs.h"
@@ -34,6 +35,7 @@ struct Handle {
   // file beside it that the close renames over that name.
   std::string made, replacing;
   bool cache = false;  // the file is the tree cache: no name table lists it
+  bool commit_later = false;  // its file system is synced by dos_commit_noted
 };
 std::array<Handle, 64> g_handles;
 
@@ -76,12 +78,15 @@ int read_handle(int fd, int drive, const struct stat& st, std::string_view host,
 // Opens a regular file: a FIFO or a device would hang a copy, so the type is checked before
 // opening (unless the directory listed a regular file) and again on what was opened (into
 // `st`; a file made new needs no look).
-int open_regular(const Resolved& r, int flags, mode_t mode, bool writing, struct stat& st) {
-  // The tree cache is ours: a link in its place is someone else's and is never followed.
-  if (r.cache) flags |= O_NOFOLLOW;
+int open_regular(const Resolved& r, int flags, mode_t mode, bool writing, struct stat& st,
+                 bool own = false) {
+  // The tree cache and the program's own logs are ours: a link in their place is someone
+  // else's and is never followed.
+  own = own || r.cache;
+  if (own) flags |= O_NOFOLLOW;
   if (!(flags & O_EXCL) && r.type != DT_REG) {
     if (int e = dos_guarded(r.drive, false, [&] {
-          return sys(r.cache ? lstat(r.host.c_str(), &st) : stat(r.host.c_str(), &st));
+          return sys(own ? lstat(r.host.c_str(), &st) : stat(r.host.c_str(), &st));
         }))
       return e;
     if (!S_ISREG(st.st_mode)) return -DOS_E_ACCESS_DENIED;
@@ -125,6 +130,8 @@ int rename_fallback(const std::string& from, const std::string& to, bool dir) {
 }  // namespace
 
 int dos_open(std::string_view path, int mode) {
+  const bool own = (mode & DOS_OPEN_NO_LINK) != 0;
+  mode &= ~DOS_OPEN_NO_LINK;
   if (mode < DOS_OPEN_READ || mode > DOS_OPEN_RW) return -DOS_E_INVALID_ACCESS;
   Resolved r;
   if (int e = resolve(path, DOS_NAME_KNOWN, r)) return e;
@@ -132,7 +139,7 @@ int dos_open(std::string_view path, int mode) {
   if (!r.exists) return -DOS_E_FILE_NOT_FOUND;
   static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
   struct stat st;
-  int fd = open_regular(r, kFlags[mode], 0, mode != DOS_OPEN_READ, st);
+  int fd = open_regular(r, kFlags[mode], 0, mode != DOS_OPEN_READ, st, own);
   if (fd < 0) return fd;
   // Permission bits stop nothing for root: a read-only file is refused for writing here.
   if (mode != DOS_OPEN_READ && !(st.st_mode & S_IWUSR)) {
@@ -174,7 +181,8 @@ namespace {
 // as it would refuse anyone else.
 bool dir_writable(const Resolved& r) {
   struct stat ds;
-  if (geteuid() != 0 || stat(r.dir_host.c_str(), &ds) != 0) return true;
+  static const bool root = geteuid() == 0;
+  if (!root || stat(r.dir_host.c_str(), &ds) != 0) return true;
   return (ds.st_mode & 0222) != 0;
 }
 
@@ -453,11 +461,21 @@ int dos_copy_data(int from, int to, void* buf, int count) {
   out->stat_valid = false;
   // In the kernel first: no copy through our memory, and the file system may share blocks.
   // Any failure there is left to the plain calls, which know which side failed and how.
+  // Refused across file systems once, it is not tried again from that file system to that
+  // drive: a batch of small files would pay a failed call each.
+  static dev_t refused_from = 0;
+  static int refused_to = -1;
+  if (in->stat_valid && in->st.st_dev == refused_from && out->drive == refused_to)
+    in->kernel_copy = false;
   if (in->kernel_copy && out->kernel_copy) {
     ssize_t n;
     do n = copy_file_range(in->fd, nullptr, out->fd, nullptr, static_cast<size_t>(count), 0);
     while (n < 0 && errno == EINTR);
     if (n >= 0) return static_cast<int>(n);
+    if (errno == EXDEV && in->stat_valid) {
+      refused_from = in->st.st_dev;
+      refused_to = out->drive;
+    }
     if (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS ||
         errno == EBADF)
       in->kernel_copy = out->kernel_copy = false;
@@ -478,7 +496,35 @@ int64_t dos_seek(int handle, int64_t offset, int whence) {
   return pos < 0 ? -dos_error_number(errno) : pos;
 }
 
+int (*dos_sync_hook)(int drive) = nullptr;
+
 namespace {
+
+// A file system with files to sync: an open descriptor on it, and the drive it was reached by.
+struct NotedFs {
+  dev_t dev;
+  int fd;
+  int drive;
+};
+std::vector<NotedFs> g_noted;
+int g_note_error = 0;  // of a file that could not be noted and failed its own sync
+
+// Notes the file system of an open file (its facts in `st`) once.
+void note_fs(const Handle& h, const struct stat& st) {
+  for (const NotedFs& n : g_noted)
+    if (n.dev == st.st_dev) return;
+  // A descriptor of its own: the file's is closed long before the sync.
+  const int fd = fcntl(h.fd, F_DUPFD_CLOEXEC, 0);
+  if (fd >= 0) {
+    g_noted.push_back({st.st_dev, fd, h.drive});
+    return;
+  }
+  // No descriptor to spare: this one file is synced now, the old way.
+  int r;
+  do r = fdatasync(h.fd);
+  while (r != 0 && errno == EINTR);
+  if (r != 0 && errno != EINVAL && !g_note_error) g_note_error = -dos_error_number(errno);
+}
 
 bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -513,8 +559,11 @@ int dos_close(int handle) {
   Handle* h = handle_of(handle);
   if (!h) return -DOS_E_INVALID_HANDLE;
   struct stat opened;
-  const bool known = fstat(h->fd, &opened) == 0;
+  // A file only read needs no look at what it is now.
+  const bool looks = h->read_only_at_close || h->commit_later || !h->made.empty();
+  const bool known = looks && fstat(h->fd, &opened) == 0;
   if (h->read_only_at_close && known) fchmod(h->fd, opened.st_mode & 07777 & ~0222);
+  if (h->commit_later && known) note_fs(*h, opened);
   int r = close(h->fd);
   int err = errno;
   h->fd = -1;
@@ -580,6 +629,32 @@ int handle_stat(Handle& h, struct stat& st) {
 }
 
 }  // namespace
+
+int dos_commit_later(int handle) {
+  Handle* h = handle_of(handle);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  h->commit_later = true;
+  return 0;
+}
+
+int dos_commit_noted() {
+  int first = g_note_error;
+  g_note_error = 0;
+  for (const NotedFs& n : g_noted) {
+    const int r = dos_guarded(n.drive, true, [&] {
+      if (dos_sync_hook)
+        if (int err = dos_sync_hook(n.drive)) return -err;
+      int s;
+      do s = syncfs(n.fd);
+      while (s != 0 && errno == EINTR);
+      return s == 0 ? 0 : -errno;
+    });
+    if (r < 0 && first == 0) first = r;
+    close(n.fd);
+  }
+  g_noted.clear();
+  return first;
+}
 
 int64_t dos_file_length(int handle) {
   Handle* h = handle_of(handle);

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <linux/magic.h>
 #include <locale.h>
+#include <sys/resource.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <string_view>
 
 #include "cp866.h"
 #include "dos.h"
@@ -259,12 +262,64 @@ int dos_getenv(std::string_view name, std::string& out) {
   return static_cast<int>(out.size());
 }
 
+namespace {
+
+uint64_t read_number(const std::string& path) {
+  uint64_t v = 0;
+  if (FILE* f = std::fopen(path.c_str(), "r")) {
+    unsigned long long n;
+    if (std::fscanf(f, "%llu", &n) == 1) v = n;  // "max" reads as nothing
+    std::fclose(f);
+  }
+  return v;
+}
+
+// What the process's memory cgroup still allows (v2, else v1), or 0 without a limit.
+uint64_t cgroup_room(uint64_t& limit) {
+  limit = 0;
+  FILE* f = std::fopen("/proc/self/cgroup", "r");
+  if (!f) return 0;
+  char line[512];
+  std::string v2, v1;
+  while (std::fgets(line, sizeof line, f)) {
+    std::string_view l(line);
+    if (l.ends_with('\n')) l.remove_suffix(1);
+    if (l.starts_with("0::")) v2 = l.substr(3);
+    const size_t at = l.find(":memory:");
+    if (at != std::string_view::npos) v1 = l.substr(at + 8);
+  }
+  std::fclose(f);
+  struct Place {
+    std::string dir;
+    const char* max;
+    const char* used;
+  };
+  // A container shows its own cgroup at the mount's root, under its host path or not at all.
+  const Place places[] = {
+      {"/sys/fs/cgroup" + v2, "memory.max", "memory.current"},
+      {"/sys/fs/cgroup", "memory.max", "memory.current"},
+      {"/sys/fs/cgroup/memory" + v1, "memory.limit_in_bytes", "memory.usage_in_bytes"},
+      {"/sys/fs/cgroup/memory", "memory.limit_in_bytes", "memory.usage_in_bytes"},
+  };
+  for (const Place& p : places) {
+    const uint64_t max = read_number(p.dir + "/" + p.max);
+    // v1 writes "no limit" as a huge number near 2^63.
+    if (max == 0 || max >= (uint64_t{1} << 62)) continue;
+    limit = max;
+    const uint64_t used = read_number(p.dir + "/" + p.used);
+    return max > used ? max - used : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
 DosMemory dos_memory() {
   DosMemory m = {};
   struct sysinfo si;
   if (sysinfo(&si) != 0) return m;
   const uint64_t unit = si.mem_unit ? si.mem_unit : 1;
-  const uint64_t total = si.totalram * unit;
+  uint64_t total = si.totalram * unit;
   uint64_t avail = (si.freeram + si.bufferram) * unit;
   if (FILE* f = std::fopen("/proc/meminfo", "r")) {
     char line[128];
@@ -273,7 +328,15 @@ DosMemory dos_memory() {
       if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) avail = kb * 1024;
     std::fclose(f);
   }
-  m.total_bytes = static_cast<uint32_t>(std::min<uint64_t>(total, 0xFFFFFFFF));
-  m.free_bytes = static_cast<uint32_t>(std::min<uint64_t>(avail, 0xFFFFFFFF));
+  uint64_t limit;
+  if (const uint64_t room = cgroup_room(limit); limit) {
+    total = std::min(total, limit);
+    avail = std::min(avail, room);
+  }
+  struct rlimit as;
+  if (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY)
+    avail = std::min<uint64_t>(avail, as.rlim_cur);
+  m.total_bytes = total;
+  m.free_bytes = avail;
   return m;
 }

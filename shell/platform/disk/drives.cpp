@@ -532,6 +532,17 @@ int dos_host_path(std::string_view path, std::string& host) {
   return 0;
 }
 
+std::string dos_shown_name(std::string_view path, std::string_view short_name) {
+  const std::string dos = cp866_to_utf8(short_name);
+  std::string host;
+  if (short_name.empty() || dos_host_path(path, host) != 0) return dos;
+  host = host.substr(host.rfind('/') + 1);
+  std::string upper_host = utf8_to_cp866(host), upper_dos(short_name);
+  for (char& c : upper_host) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : upper_dos) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper_host == upper_dos && utf8_fits_cp866(host) ? dos : host;
+}
+
 int dos_from_host(std::string_view host, char* out, int size) {
   std::string h = canonical_host(host);
   std::string rel;

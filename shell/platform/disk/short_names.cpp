@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 
 #include "cp866.h"
@@ -20,7 +21,9 @@
 namespace {
 
 constexpr uint32_t kNone = UINT32_MAX;
-constexpr size_t kMaxTables = 256;
+// Tables of many small directories are kept, so a search repeated over a large tree reads no
+// directory that did not change; the count of entries bounds their memory.
+constexpr size_t kMaxTables = 16384;
 constexpr size_t kMaxEntries = 400000;
 constexpr size_t kMemoryGeneration = 32768;
 
@@ -85,6 +88,7 @@ struct Cache {
   std::unordered_map<uint32_t, NameTable*> by_id;
   uint32_t next_id = 1;
   uint64_t clock = 0;
+  uint32_t last_id = 0;  // of the table used last
   size_t entries = 0;
   std::unordered_map<std::string, std::string> memory[2];  // current, previous generation
 };
@@ -168,6 +172,15 @@ void index_put_tagged(EntryIndex& x, uint32_t tag, uint32_t i) {
 
 void index_put(EntryIndex& x, std::string_view key, uint32_t i) { index_put_tagged(x, tag_of(key), i); }
 
+// An empty index sized for `n` positions at once: no growth on the way, and no larger than the
+// load bound asks.
+void index_reserve(EntryIndex& x, size_t n) {
+  x = EntryIndex{};
+  x.bits = 4;
+  while ((size_t{1} << x.bits) * 7 < (n + 1) * 10) ++x.bits;
+  x.slots.assign(size_t{1} << x.bits, 0);
+}
+
 void index_drop(const NameTable& t, EntryIndex& x, KeyIs is, std::string_view key) {
   if (x.slots.empty()) return;
   const size_t s = index_search(t, x, is, key);
@@ -176,8 +189,6 @@ void index_drop(const NameTable& t, EntryIndex& x, KeyIs is, std::string_view ke
     --x.live;
   }
 }
-
-void index_clear(EntryIndex& x) { x = EntryIndex{}; }
 
 // An alias whose hash tag an entry holds counts as taken without reading that entry: a rare
 // false match only moves a name on to its next alias, the same for the same directory.
@@ -246,13 +257,14 @@ std::string free_alias(const NameTable& t, std::string_view host) {
 // Gives every live entry a unique name: names kept from before first, then host names that
 // are 8.3 names themselves, then aliases, the last two in host-name order so that the result
 // does not depend on the order the directory lists them in.
-void assign(NameTable& t, const std::vector<std::string>& wanted) {
-  index_clear(t.by_alias);
-  index_clear(t.by_host);
-  t.treeinfo_kept_free = t.root;
+void assign(NameTable& t, std::span<const std::string> wanted = {}) {
   const uint32_t n = static_cast<uint32_t>(t.entries.size());
-  std::vector<bool> done(n, false);
-  std::vector<std::string> direct(n);
+  index_reserve(t.by_alias, n - t.gone);
+  index_reserve(t.by_host, n - t.gone);
+  t.treeinfo_kept_free = t.root;
+  // What is kept an entry is small: a large directory holds a million of them. A name's own
+  // 8.3 form is made again where it is wanted, which only names that have one pay.
+  std::vector<bool> done(n, false), direct(n, false);
   for (uint32_t i = 0; i < n; ++i) {
     NameEntry& e = t.entries[i];
     if (e.gone) {
@@ -260,30 +272,31 @@ void assign(NameTable& t, const std::vector<std::string>& wanted) {
       std::memset(e.alias, 0, sizeof e.alias);
       continue;
     }
-    direct[i] = short_name_direct(e.host);
+    direct[i] = !short_name_direct(e.host).empty();
   }
-  for (int pass = 0; pass < 2; ++pass)
-    for (uint32_t i = 0; i < n; ++i) {
-      if (done[i] || wanted[i].empty()) continue;
-      if (pass == 0 && wanted[i] != direct[i]) continue;
-      if (alias_free(t, wanted[i])) {
-        claim(t, i, wanted[i]);
+  if (!wanted.empty())
+    for (int pass = 0; pass < 2; ++pass)
+      for (uint32_t i = 0; i < n; ++i) {
+        if (done[i] || wanted[i].empty()) continue;
+        if (pass == 0 && (!direct[i] || wanted[i] != short_name_direct(t.entries[i].host))) continue;
+        if (alias_free(t, wanted[i])) {
+          claim(t, i, wanted[i]);
+          done[i] = true;
+        }
+      }
+  // Positions in host-name order: a comparison reads only the names.
+  std::vector<uint32_t> order;
+  for (uint32_t i = 0; i < n; ++i)
+    if (!done[i]) order.push_back(i);
+  std::sort(order.begin(), order.end(),
+            [&](uint32_t a, uint32_t b) { return t.entries[a].host < t.entries[b].host; });
+  for (uint32_t i : order)
+    if (direct[i]) {
+      const std::string own = short_name_direct(t.entries[i].host);
+      if (alias_free(t, own)) {
+        claim(t, i, own);
         done[i] = true;
       }
-    }
-  // Sorted as views of the names with their positions: a comparison reads only the names.
-  std::vector<std::pair<std::string_view, uint32_t>> sorted;
-  for (uint32_t i = 0; i < n; ++i)
-    if (!done[i]) sorted.emplace_back(t.entries[i].host, i);
-  std::sort(sorted.begin(), sorted.end());
-  std::vector<uint32_t> order;
-  order.reserve(sorted.size());
-  for (const auto& [name, i] : sorted) order.push_back(i);
-  std::vector<std::pair<std::string_view, uint32_t>>().swap(sorted);
-  for (uint32_t i : order)
-    if (!direct[i].empty() && alias_free(t, direct[i])) {
-      claim(t, i, direct[i]);
-      done[i] = true;
     }
   for (uint32_t i : order)
     if (!done[i]) claim(t, i, free_alias(t, t.entries[i].host));
@@ -319,21 +332,38 @@ int open_dir(const std::string& dir, int& fd, struct stat& st) {
   return err;
 }
 
+// A first reading has no positions to keep: the names go straight into the table's store.
+// `size` is the directory's own size, a bound of its entry count on the usual file systems
+// (each entry takes more than 16 bytes): a large directory's list is made once at that size,
+// not copied as it grows, and what it does not use is never touched.
+int read_first(NameTable& t, int fd, off_t size) {
+  constexpr off_t kLarge = 1 << 20, kMostReserved = off_t{1} << 22;  // entries
+  if (size > kLarge) t.entries.reserve(static_cast<size_t>(std::min(size / 16, kMostReserved)));
+  alignas(struct dirent64) char buf[32768];
+  for (;;) {
+    ssize_t n = getdents64(fd, buf, sizeof buf);
+    if (n < 0) return errno;
+    if (n == 0) break;
+    for (ssize_t off = 0; off < n;) {
+      const auto* de = reinterpret_cast<const struct dirent64*>(buf + off);
+      off += de->d_reclen;
+      const char* name = de->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      t.entries.push_back({t.names.keep(name), {}, false, de->d_type});
+    }
+  }
+  cache().entries += t.entries.size();
+  t.gone = 0;
+  assign(t);
+  return 0;
+}
+
 // Reads the directory again, keeping the positions and names of entries that are still there.
-int refresh(NameTable& t, int fd) {
+int refresh(NameTable& t, int fd, off_t size) {
+  if (t.entries.empty()) return read_first(t, fd, size);
   std::vector<std::pair<std::string, uint8_t>> names;
   if (int err = read_names(fd, names)) return err;
   Cache& c = cache();
-  if (t.entries.empty()) {
-    // A first reading has no positions to keep.
-    t.entries.reserve(names.size());
-    for (auto& [s, type] : names) t.entries.push_back({t.names.keep(s), {}, false, type});
-    std::vector<std::pair<std::string, uint8_t>>().swap(names);
-    c.entries += t.entries.size();
-    t.gone = 0;
-    assign(t, std::vector<std::string>(t.entries.size()));
-    return 0;
-  }
   // Each name read: its kind, and whether a kept entry took it.
   std::unordered_map<std::string, std::pair<uint8_t, bool>> present;
   present.reserve(names.size());
@@ -389,7 +419,7 @@ int reread(NameTable& t) {
   int fd;
   struct stat st;
   if (int err = open_dir(t.dir, fd, st)) return err;
-  int err = refresh(t, fd);
+  int err = refresh(t, fd, st.st_size);
   close(fd);
   if (err == 0) take_stat(t, st);
   return err;
@@ -420,6 +450,14 @@ bool take_hint(NameTable& t) {
   if (h.path != t.dir || !same_inode(h.facts, t.dev, t.ino, t.ctime)) return false;
   if (h.stored && settled(h.facts)) t.self = dot_facts(h.facts);
   return true;
+}
+
+// The kept table of a host directory's parent, if one.
+const NameTable* parent_table(const std::string& dir) {
+  const size_t slash = dir.rfind('/');
+  if (slash == std::string::npos || slash == 0) return nullptr;
+  const auto it = cache().by_dir.find(dir.substr(0, slash));
+  return it == cache().by_dir.end() ? nullptr : it->second.get();
 }
 
 }  // namespace
@@ -468,10 +506,14 @@ std::string short_name_direct(std::string_view host) {
 std::string short_name_alias(std::string_view host, int k) { return alias_of(alias_parts(host), k); }
 
 std::string_view NameStore::keep(std::string_view name) {
-  constexpr size_t kBlock = 64 * 1024;
+  // Blocks double from a small first one: most directories hold a few names, and many are
+  // kept at once.
+  constexpr size_t kFirstBlock = 512, kBlock = 64 * 1024;
   if (name.size() > left_) {
-    const size_t size = std::max(kBlock, name.size());
-    blocks_.push_back(std::make_unique<char[]>(size));
+    const size_t grown = blocks_.empty() ? kFirstBlock : std::min(kBlock, block_ * 2);
+    const size_t size = std::max(grown, name.size());
+    block_ = grown;
+    blocks_.push_back(std::unique_ptr<char[]>(new char[size]));
     next_ = blocks_.back().get();
     left_ = size;
   }
@@ -524,9 +566,13 @@ NameTable* name_table(const std::string& dir, bool root, int& err) {
     take_stat(*fresh, st);
     // An entry on its directory's file system is on a pseudo file system when that one is.
     const uint8_t found = hint().facts.host;
-    fresh->pseudo = take_hint(*fresh) && !(found & DOS_HOST_MOUNT) ? (found & DOS_HOST_PSEUDO) != 0
-                                                                   : pseudo_fs(dir);
-    err = refresh(*fresh, fd);
+    if (take_hint(*fresh) && !(found & DOS_HOST_MOUNT))
+      fresh->pseudo = (found & DOS_HOST_PSEUDO) != 0;
+    else if (const NameTable* up = parent_table(dir); up && up->dev == st.st_dev)
+      fresh->pseudo = up->pseudo;  // the same file system as its parent's, known already
+    else
+      fresh->pseudo = pseudo_fs(dir);
+    err = refresh(*fresh, fd, st.st_size);
     close(fd);
     if (err != 0) return nullptr;
     fresh->id = c.next_id++;
@@ -536,6 +582,7 @@ NameTable* name_table(const std::string& dir, bool root, int& err) {
   }
   if (!t->self_holds()) take_hint(*t);
   t->last_use = ++c.clock;
+  c.last_id = t->id;
   err = 0;
   return t;
 }
@@ -554,13 +601,19 @@ NameTable* name_table_by_id(uint32_t id) {
 
 void name_tables_trim() {
   Cache& c = cache();
-  if (c.by_dir.size() <= kMaxTables && c.entries <= kMaxEntries) return;
+  // The table in use last stays whatever its size: a directory larger than the bound would
+  // otherwise be read again for each name looked up in it. The bound holds for the others.
+  const auto last = c.by_id.find(c.last_id);
+  const NameTable* newest = last == c.by_id.end() ? nullptr : last->second;
+  const size_t kept = newest ? newest->entries.size() : 0;
+  if (c.by_dir.size() <= kMaxTables && c.entries - kept <= kMaxEntries) return;
   std::vector<NameTable*> all;
-  for (auto& [dir, t] : c.by_dir) all.push_back(t.get());
+  for (auto& [dir, t] : c.by_dir)
+    if (t.get() != newest) all.push_back(t.get());
   std::sort(all.begin(), all.end(),
             [](NameTable* a, NameTable* b) { return a->last_use < b->last_use; });
   for (NameTable* t : all) {
-    if (c.by_dir.size() <= kMaxTables * 3 / 4 && c.entries <= kMaxEntries * 3 / 4) break;
+    if (c.by_dir.size() <= kMaxTables * 3 / 4 && c.entries - kept <= kMaxEntries * 3 / 4) break;
     c.entries -= t->entries.size();
     c.by_id.erase(t->id);
     c.by_dir.erase(t->dir);

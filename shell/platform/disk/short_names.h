@@ -36,6 +36,7 @@ class NameStore {
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* next_ = nullptr;
   size_t left_ = 0;
+  size_t block_ = 0;  // the size of the last block, a long name aside
 };
 
 struct NameEntry {

@@ -104,3 +104,12 @@ std::string handover_directory(HandoverAddress a) {
   }
   return out;
 }
+
+void handover_remove(HandoverAddress a) {
+  const std::string path = handover_path(a);
+  for (const std::string& f : {path, path + ".dir", path + ".new", path + ".dir.new"}) {
+    struct stat st;
+    if (lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
+      unlink(f.c_str());
+  }
+}

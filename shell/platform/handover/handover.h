@@ -23,3 +23,6 @@ int handover_read(HandoverAddress a, uint8_t (&block)[HANDOVER_BLOCK_SIZE]);
 int handover_write(HandoverAddress a, const uint8_t (&block)[HANDOVER_BLOCK_SIZE]);
 // That directory, or "" when none was written.
 std::string handover_directory(HandoverAddress a);
+// Removes the block's files (the block, its directory and a half-written one) that are the
+// user's own regular files; what someone else owns stays.
+void handover_remove(HandoverAddress a);

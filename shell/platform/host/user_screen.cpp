@@ -6,6 +6,8 @@
 #include <climits>
 
 #include "cp866.h"
+#include "host_text.h"
+#include "pc.h"
 #include "host_command.h"
 
 namespace {
@@ -75,23 +77,35 @@ int user_screen_read(uint8_t* cells, int rows, int cols) {
   int vrows, vcols;
   vterm_get_size(u.vt, &vrows, &vcols);
   const int top = first_row(rows);
-  for (int r = 0; r < rows; ++r)
+  for (int r = 0; r < rows; ++r) {
+    bool right_half = false;  // the cell before held a wide character
     for (int c = 0; c < cols; ++c) {
       uint8_t* cell = cells + (r * cols + c) * 2;
-      cell[0] = ' ';
+      pc_put_char(cell, ' ', 0);
       cell[1] = 0x07;
       VTermScreenCell sc;
-      if (top + r >= vrows || c >= vcols || !vterm_screen_get_cell(u.screen, {top + r, c}, &sc))
+      if (top + r >= vrows || c >= vcols || !vterm_screen_get_cell(u.screen, {top + r, c}, &sc)) {
+        right_half = false;
         continue;
-      if (sc.chars[0]) {
-        int b = cp866_from_unicode(sc.chars[0]);
-        cell[0] = b > 0 ? static_cast<uint8_t>(b) : '?';
+      }
+      // The characters of the code page as their bytes, the others beside a '?', a wide one in
+      // this cell and the next, where the terminal and the screen agree on its width.
+      if (right_half) {
+        pc_put_char(cell, '?', PC_WIDE_RIGHT);
+        right_half = false;
+      } else if (const char32_t ch = sc.chars[0]) {
+        const int b = cp866_from_unicode(ch);
+        const int width = host_char_cells(ch);
+        const bool shown = b <= 0 && width >= 1 && width == sc.width && (width == 1 || c + 1 < cols);
+        pc_put_char(cell, b > 0 ? static_cast<uint8_t>(b) : '?', shown ? ch : 0);
+        right_half = shown && width == 2;
       }
       int fg = pc_colour(sc.fg, true), bg = pc_colour(sc.bg, false);
       if (sc.attrs.bold && fg < 8) fg |= 8;
       if (sc.attrs.reverse) std::swap(fg, bg);
       cell[1] = static_cast<uint8_t>(bg << 4 | fg);
     }
+  }
   return rows;
 }
 

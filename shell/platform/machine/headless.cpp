@@ -74,6 +74,14 @@ void hl_type(const std::string& text) {
   for (char c : text) hl_key(static_cast<uint8_t>(c), pc_state().live_shift);
 }
 
+void hl_type_char(char32_t c) {
+  hl();
+  const int b = cp866_from_unicode(c);
+  const uint16_t word = b >= 0 ? static_cast<uint16_t>(b) : PC_KEY_HOST_CHAR;
+  pc_state().keys.push_back({word, pc_state().live_shift, c});
+  g_hl->idle_spins = 0;
+}
+
 void hl_shift(uint16_t shift) {
   hl();
   pc_state().live_shift = shift;
@@ -119,7 +127,10 @@ std::string hl_row(int row) {
   std::string s;
   int last = PC_COLS;
   while (last > 0 && hl_char(row, last) == ' ') --last;
-  for (int c = 1; c <= last; ++c) utf8_append(s, cp866_glyph(hl_char(row, c)));
+  for (int c = 1; c <= last; ++c) {
+    const char32_t shown = pc_shown_char(0, row - 1, c - 1);
+    if (shown != PC_WIDE_RIGHT) utf8_append(s, shown ? shown : cp866_glyph(hl_char(row, c)));
+  }
   return s;
 }
 

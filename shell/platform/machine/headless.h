@@ -15,6 +15,9 @@ void headless_stop();
 void hl_key(uint16_t key_word, uint16_t shift = 0);
 // Types text (code page 866 bytes) as characters.
 void hl_type(const std::string& text);
+// Types one character as the terminal back end gives it: its code page 866 byte, or
+// PC_KEY_HOST_CHAR when it has none, with the character itself.
+void hl_type_char(char32_t c);
 void hl_shift(uint16_t shift);  // the shift keys held from now on
 void hl_mouse_move(int row, int col);
 void hl_mouse_button(int button, bool down);
@@ -36,7 +39,8 @@ uint8_t hl_char(int row, int col);
 uint8_t hl_attr(int row, int col);
 // The characters of a row (code page 866), columns col..col+n-1.
 std::string hl_text(int row, int col = 1, int n = 80);
-// The same as UTF-8 with trailing blanks removed, for readable test failures.
+// The row as it shows, in UTF-8 (host characters as themselves, a wide one once), trailing
+// blanks removed.
 std::string hl_row(int row);
 
 // Whether the mouse driver shows its pointer now.

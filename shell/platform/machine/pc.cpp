@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "host_text.h"
 #include "pc_machine.h"
 #include "timescale.h"
 
@@ -28,12 +29,35 @@ NullBackend g_null;
 
 PcBackend& be() { return g_state.backend ? *g_state.backend : g_null; }
 
+// The first cell of a page: video memory and the character plane are indexed alike.
+size_t page_cell(int page) {
+  if (page < 0 || page >= PC_PAGES) page = 0;
+  return static_cast<size_t>(page) * PC_PAGE_CELLS;
+}
+
 void clear_page(int page) {
   uint8_t* p = pc_video(page);
   for (int i = 0; i < PC_PAGE_BYTES; i += 2) {
     p[i] = ' ';
     p[i + 1] = 0x07;
   }
+  std::fill_n(g_state.chars.begin() + static_cast<std::ptrdiff_t>(page_cell(page)), PC_PAGE_CELLS, 0u);
+}
+
+// The plane index of a cell pointer, or -1 outside video memory.
+std::ptrdiff_t cell_index(const uint8_t* cell) {
+  const uint8_t* base = g_state.video.data();
+  if (cell < base || cell >= base + g_state.video.size()) return -1;
+  return (cell - base) / 2;
+}
+
+constexpr uint32_t kCharMask = 0x1FFFFF;
+
+// The character recorded for a cell while its byte is still the one it was written with.
+char32_t live_char(size_t index) {
+  const uint32_t v = g_state.chars[index];
+  if (!(v & kCharMask) || (v >> 24) != g_state.video[index * 2]) return 0;
+  return v & kCharMask;
 }
 
 }  // namespace
@@ -55,9 +79,32 @@ void pc_install(PcBackend* backend, int rows) {
   s.mouse.reset(rows);
 }
 
-uint8_t* pc_video(int page) {
-  if (page < 0 || page >= PC_PAGES) page = 0;
-  return g_state.video.data() + static_cast<size_t>(page) * PC_PAGE_BYTES;
+uint8_t* pc_video(int page) { return g_state.video.data() + page_cell(page) * 2; }
+
+void pc_put_char(uint8_t* cell, uint8_t byte, char32_t ch) {
+  const std::ptrdiff_t i = cell_index(cell);
+  cell[0] = byte;
+  if (i >= 0) g_state.chars[static_cast<size_t>(i)] = ch ? (ch & kCharMask) | uint32_t{byte} << 24 : 0;
+}
+
+char32_t pc_shown_char(int page, int row, int col) {
+  if (row < 0 || row >= PC_MAX_ROWS || col < 0 || col >= PC_COLS) return 0;
+  const size_t i = page_cell(page) + static_cast<size_t>(row * PC_COLS + col);
+  const char32_t c = live_char(i);
+  // A wide character shows only with both its halves in place.
+  if (c == PC_WIDE_RIGHT) {
+    const char32_t left = col > 0 ? live_char(i - 1) : 0;
+    return left && left != PC_WIDE_RIGHT && host_char_cells(left) == 2 ? c : 0;
+  }
+  if (c && host_char_cells(c) == 2) return col + 1 < PC_COLS && live_char(i + 1) == PC_WIDE_RIGHT ? c : 0;
+  return c;
+}
+
+void pc_move_chars(uint8_t* to, const uint8_t* from, int cells) {
+  const std::ptrdiff_t t = cell_index(to), f = cell_index(from);
+  if (t < 0 || f < 0 || cells <= 0) return;
+  std::memmove(&g_state.chars[static_cast<size_t>(t)], &g_state.chars[static_cast<size_t>(f)],
+               static_cast<size_t>(cells) * sizeof(uint32_t));
 }
 
 PcVideo& pc_bios() { return g_state.bios; }
@@ -169,6 +216,12 @@ bool pc_key_ready() {
   return !s.keys.empty();
 }
 
+bool pc_key_now() {
+  PcState& s = g_state;
+  if (s.keys.empty() && !s.input_closed) be().pump(0);
+  return !s.keys.empty();
+}
+
 uint16_t pc_read_key() {
   PcState& s = g_state;
   while (s.keys.empty()) {
@@ -179,8 +232,11 @@ uint16_t pc_read_key() {
   s.keys.pop_front();
   s.read_shift = k.shift;
   s.read_shift_valid = true;
+  s.read_char = k.ch;
   return k.word;
 }
+
+char32_t pc_key_char() { return g_state.read_char; }
 
 uint16_t pc_shift_flags() {
   const PcState& s = g_state;

@@ -7,7 +7,8 @@
 constexpr int PC_COLS = 80;
 constexpr int PC_MAX_ROWS = 100;
 constexpr int PC_PAGES = 8;
-constexpr int PC_PAGE_BYTES = PC_MAX_ROWS * PC_COLS * 2;
+constexpr int PC_PAGE_CELLS = PC_MAX_ROWS * PC_COLS;
+constexpr int PC_PAGE_BYTES = PC_PAGE_CELLS * 2;
 
 enum PcAdapter : uint8_t { PC_CGA = 0, PC_EGA = 1, PC_VGA = 2, PC_MONO = 5 };
 
@@ -45,6 +46,19 @@ struct MouseRegs {
 // Cells of one page: rows x 80 x (character, attribute); pages hold PC_MAX_ROWS rows.
 uint8_t* pc_video(int page = 0);
 PcVideo& pc_bios();
+// Beside each cell of video memory: the character of host text written there, for the cells
+// whose byte cannot show it (a code page 866 byte shows as itself). It holds only while the
+// cell keeps the byte it was written with, so whatever writes or restores plain bytes (a box,
+// a fill) needs to know nothing of it. A wide character's right cell holds PC_WIDE_RIGHT.
+constexpr char32_t PC_WIDE_RIGHT = 0x1FFFFF;
+// Writes byte and character into the cell at `cell` (a pointer into video memory; others are
+// left alone); ch 0 clears the character.
+void pc_put_char(uint8_t* cell, uint8_t byte, char32_t ch);
+// The character to show for cell (row, col) of a page (0-based): 0 when the byte shows as it
+// is, PC_WIDE_RIGHT for the right half of a wide character shown from the cell before it.
+char32_t pc_shown_char(int page, int row, int col);
+// Moves `cells` characters of the plane as memmove moves the cells from `from` to `to`.
+void pc_move_chars(uint8_t* to, const uint8_t* from, int cells);
 // Sets a text mode (3 or 7); clears page 0. Other modes are refused (-1).
 int pc_set_mode(int mode);
 // Selects the font height: 25 rows or the largest count the display allows. Returns the rows.
@@ -60,6 +74,9 @@ bool pc_text_ok();
 bool pc_key_waiting();
 // The same for a busy loop: never waits, and shows the screen only now and then.
 bool pc_key_ready();
+// True when a key word is waiting, after one look at the input now that never waits (the
+// screen is shown first, as before any wait).
+bool pc_key_now();
 // Sleeps until input comes (a key, a mouse move or button, a change of the shift keys) or
 // `ms` pass on the program's clock, whichever is first; shows the screen first. An animation
 // waits here between its frames so that it costs nothing in between.
@@ -67,6 +84,11 @@ void pc_wait_input(unsigned ms);
 // The next key word (scan code high byte, character low byte); waits when none is waiting.
 uint16_t pc_read_key();
 uint16_t pc_shift_flags();
+// A typed character that code page 866 has not comes as this key word; pc_key_char tells which.
+constexpr uint16_t PC_KEY_HOST_CHAR = 0xFE00;
+// The Unicode character of the key pc_read_key returned last, when it was typed as one (0
+// when not known: a key of the keyboard's own, or one pushed as a bare key word).
+char32_t pc_key_char();
 
 // --- mouse driver (functions 0-8 and 10, pixel coordinates = cell x 8) ---
 void pc_mouse(MouseRegs& r);

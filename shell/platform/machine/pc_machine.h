@@ -10,6 +10,7 @@
 struct PcKey {
   uint16_t word;
   uint16_t shift;
+  char32_t ch = 0;  // the typed character, when the terminal sent one
 };
 
 class PcBackend {
@@ -33,11 +34,14 @@ class PcBackend {
 
 struct PcState {
   std::array<uint8_t, PC_PAGES * PC_PAGE_BYTES> video{};
+  // Per cell: the host character (low 21 bits) and the byte it was written with (high 8).
+  std::array<uint32_t, PC_PAGES * PC_PAGE_CELLS> chars{};
   PcVideo bios;
   std::deque<PcKey> keys;
   uint16_t live_shift = 0;    // what the keyboard reports between keys
   uint16_t read_shift = 0;    // the shift state of the key just read
   bool read_shift_valid = false;
+  char32_t read_char = 0;     // the typed character of the key just read
   MouseDriver mouse;
   bool resized = false;
   bool input_closed = false;

@@ -5,6 +5,7 @@
 
 #include "bios_keys.h"
 #include "cp866.h"
+#include "host_text.h"
 #include "pc.h"
 
 namespace {
@@ -163,7 +164,7 @@ uint16_t TermDecoder::shift() const {
 
 void TermDecoder::reset() {
   buf_.clear();
-  paste_ = paste_cr_ = discard_ = cpr_expected_ = false;
+  paste_ = paste_cr_ = discard_ = discard_digits_ = cpr_expected_ = false;
   tracking_ = numlock_ = false;
   held_ = key_flags_ = 0;
 }
@@ -173,8 +174,15 @@ void TermDecoder::run(bool flush, Out& out) {
   size_t pos = 0;
   while (pos < s.size()) {
     if (discard_) {
+      // The rest of the sequence ends where it would have ended had it come in one piece.
       auto c = static_cast<uint8_t>(s[pos]);
+      if (c == '$' && discard_digits_) {
+        discard_ = false;
+        ++pos;
+        continue;
+      }
       if (c >= 0x20 && c <= 0x3F) {
+        discard_digits_ = discard_digits_ && c >= '0' && c <= '9';
         ++pos;
         continue;
       }
@@ -271,6 +279,7 @@ size_t TermDecoder::csi(std::string_view s, bool flush, uint16_t extra, Out& out
     out.push_back(ignored());
     if (i == s.size()) {
       discard_ = true;
+      discard_digits_ = digits;
       return i;
     }
     return is_final(static_cast<uint8_t>(s[i])) || s[i] == '$' ? i + 1 : i;
@@ -499,7 +508,13 @@ void TermDecoder::type_char(char32_t c, uint16_t flags, Out& out) {
     if (flags & (KB_CTRL | KB_ALT)) {
       char32_t latin = latin_key_of(c);
       if (latin == 0) {
-        out.push_back(ignored());
+        // Alt with a letter of no key of the layout (é): the letter itself, Alt held.
+        if ((flags & (KB_CTRL | KB_ALT)) == KB_ALT && host_char_cells(c) > 0) {
+          emit_key(PC_KEY_HOST_CHAR, flags, out);
+          out.back().ch = c;
+        } else {
+          out.push_back(ignored());
+        }
         return;
       }
       bool capital = (c >= 0x410 && c <= 0x42F) || c == 0x401;
@@ -508,10 +523,10 @@ void TermDecoder::type_char(char32_t c, uint16_t flags, Out& out) {
     } else {
       int b = cp866_from_unicode(c);
       // Only real characters: the PC glyphs of control bytes would type control codes.
-      if (b < 0x80 || cp866_char(static_cast<uint8_t>(b)) != c)
-        out.push_back(ignored());
-      else
-        emit_key(static_cast<uint16_t>(b), flags, out);
+      if (b >= 0x80 && cp866_char(static_cast<uint8_t>(b)) == c) emit_key(static_cast<uint16_t>(b), flags, out);
+      else if (host_char_cells(c) > 0) emit_key(PC_KEY_HOST_CHAR, flags, out);
+      else return out.push_back(ignored());
+      out.back().ch = c;
       return;
     }
   }

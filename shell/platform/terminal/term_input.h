@@ -21,6 +21,9 @@
 // - Alt or Ctrl with a Russian letter is the US key under it on the standard Russian layout
 //   (Alt+ф is Alt+A), as a PC keyboard driver keeps the scan codes.
 // - SS3 l (the VT keypad's comma, where PC keypads have grey +) is grey +.
+// - A typed character code page 866 has not is the key word PC_KEY_HOST_CHAR (scan 0xFE,
+//   which no key has) with the character in `ch`; one it has is its byte, `ch` holding it too.
+//   Characters never drawn as themselves (controls, direction overrides) are IGNORED.
 // - Pasted text comes as characters only: line breaks and tabs become one blank each, other
 //   control characters are dropped, so a paste never presses Enter, Tab or Esc.
 #pragma once
@@ -40,6 +43,7 @@ struct TermEvent {
   bool motion = false;
   int16_t col = 0, row = 0;  // 1-based cells; CURSOR_REPORT: the reported position
   uint16_t kitty_flags = 0;  // KITTY_FLAGS: the answer to CSI ? u
+  char32_t ch = 0;  // KEY: the character typed, for a key word of a typed non-ASCII character
 };
 
 // How long a lone ESC (or a cut sequence) waits for the rest. A terminal writes a sequence in
@@ -107,6 +111,7 @@ class TermDecoder {
   bool paste_ = false;
   bool paste_cr_ = false;  // the last pasted byte was CR: an LF after it adds no blank
   bool discard_ = false;   // dropping the rest of an overlong CSI
+  bool discard_digits_ = false;  // what it dropped so far was digits: rxvt's '$' still ends it
   bool cpr_expected_ = false;
   uint8_t erase_ = 0x7F;
   bool tracking_ = false;   // kitty reports modifier keys themselves

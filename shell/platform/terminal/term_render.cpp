@@ -64,6 +64,8 @@ void frame_from_video(TermFrame& f) {
   f.rows = v.rows;
   size_t bytes = static_cast<size_t>(v.rows) * PC_COLS * 2;
   std::memcpy(f.cells.data(), pc_video(0), bytes);
+  for (int row = 0; row < v.rows; ++row)
+    for (int col = 0; col < PC_COLS; ++col) f.chars[static_cast<size_t>(row * PC_COLS + col)] = pc_shown_char(0, row, col);
   f.cursor_row = v.cursor_row[0];
   f.cursor_col = v.cursor_col[0];
   f.cursor_visible = !(v.cursor_start & 0x20) && f.cursor_row < v.rows;
@@ -75,6 +77,13 @@ void frame_from_video(TermFrame& f) {
       uint8_t* cell = &f.cells[(r * PC_COLS + c) * 2];
       uint16_t word = static_cast<uint16_t>(cell[0] | cell[1] << 8);
       word = static_cast<uint16_t>((word & m.screen_mask) ^ m.cursor_mask);
+      if ((word & 0xFF) != cell[0]) {
+        // The pointer's own glyph replaces a host character, both halves of a wide one.
+        const size_t i = static_cast<size_t>(r * PC_COLS + c);
+        if (f.chars[i] == PC_WIDE_RIGHT) f.chars[i - 1] = 0;
+        else if (f.chars[i] && c + 1 < PC_COLS && f.chars[i + 1] == PC_WIDE_RIGHT) f.chars[i + 1] = 0;
+        f.chars[i] = 0;
+      }
       cell[0] = word & 0xFF;
       cell[1] = word >> 8;
     }
@@ -85,7 +94,9 @@ bool frame_equal(const TermFrame& a, const TermFrame& b) {
   return a.rows == b.rows && a.cursor_visible == b.cursor_visible &&
          a.cursor_block == b.cursor_block && a.cursor_row == b.cursor_row &&
          a.cursor_col == b.cursor_col &&
-         std::memcmp(a.cells.data(), b.cells.data(), static_cast<size_t>(a.rows) * PC_COLS * 2) == 0;
+         std::memcmp(a.cells.data(), b.cells.data(), static_cast<size_t>(a.rows) * PC_COLS * 2) == 0 &&
+         std::memcmp(a.chars.data(), b.chars.data(),
+                     static_cast<size_t>(a.rows) * PC_COLS * sizeof(char32_t)) == 0;
 }
 
 namespace {
@@ -179,10 +190,12 @@ struct Writer {
     attr = a;
   }
 
-  // One cell written at the cursor; after the last column the terminal waits to wrap.
-  void put(uint8_t ch, int cols) {
-    utf8_append(out, cp866_glyph(ch));
-    if (++col >= cols) {
+  // One glyph written at the cursor, `wide` taking two cells; after the last column the
+  // terminal waits to wrap.
+  void put(char32_t glyph, int cols, bool wide = false) {
+    utf8_append(out, glyph);
+    col += wide ? 2 : 1;
+    if (col >= cols) {
       col = cols - 1;
       wrap_pending = true;
     }
@@ -222,7 +235,16 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
   const bool whole = !r.valid || r.last.rows != f.rows;
   const int rows = std::min(f.rows, r.height), cols = std::min(PC_COLS, r.width);
   auto cell = [&](int row, int col) { return &f.cells[static_cast<size_t>(row * PC_COLS + col) * 2]; };
-  auto blank = [&](const uint8_t* c) { return cp866_glyph(c[0]) == U' ' && erasable_attr(c[1], r.mono); };
+  auto chr = [](const TermFrame& fr, int row, int col) { return fr.chars[static_cast<size_t>(row * PC_COLS + col)]; };
+  auto blank_at = [&](int row, int col) {
+    const uint8_t* c = cell(row, col);
+    return !chr(f, row, col) && cp866_glyph(c[0]) == U' ' && erasable_attr(c[1], r.mono);
+  };
+  // What the terminal is sent for a cell.
+  auto glyph_at = [&](int row, int col) {
+    const char32_t ch = chr(f, row, col);
+    return ch ? ch : cp866_glyph(cell(row, col)[0]);
+  };
   std::string body;
   Writer w{body, r.mono};
   if (!whole) {
@@ -240,7 +262,7 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
       int count[256] = {};
       for (int row = 0; row < rows; ++row)
         for (int col = 0; col < cols; ++col)
-          if (const uint8_t* c = cell(row, col); blank(c)) ++count[c[1]];
+          if (blank_at(row, col)) ++count[cell(row, col)[1]];
       const int best = static_cast<int>(std::max_element(count, count + 256) - count);
       if (count[best]) cleared = best;
     }
@@ -248,11 +270,19 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
     else body += "\x1b[0m";
     body += "\x1b[2J";
   }
-  auto right = [&](int row, int col) {
+  auto same = [&](int row, int col) {
     const uint8_t* c = cell(row, col);
-    if (whole) return cleared >= 0 && c[1] == cleared && blank(c);
     const uint8_t* l = &r.last.cells[static_cast<size_t>(row * PC_COLS + col) * 2];
-    return c[0] == l[0] && c[1] == l[1];
+    return c[0] == l[0] && c[1] == l[1] && chr(f, row, col) == chr(r.last, row, col);
+  };
+  // A wide character is one piece with its right half: both are right or neither is, and
+  // the terminal wrote the piece of the last frame whole too.
+  auto right = [&](int row, int col) {
+    if (whole) return cleared >= 0 && cell(row, col)[1] == cleared && blank_at(row, col);
+    if (!same(row, col)) return false;
+    if (chr(f, row, col) == PC_WIDE_RIGHT) return same(row, col - 1);
+    if (col + 1 < PC_COLS && chr(f, row, col + 1) == PC_WIDE_RIGHT) return same(row, col + 1);
+    return true;
   };
   // Rows whose changes are all in the colours the terminal has now go first: a key that moves
   // a bar changes a row to the bar's colours and one back, and taking them in turns from one
@@ -279,9 +309,9 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
   for (int row : std::span(order.data(), static_cast<size_t>(ordered))) {
     // The run of blanks of one colour that ends the row.
     int tail = cols;
-    if (cols > 0 && blank(cell(row, cols - 1))) {
+    if (cols > 0 && blank_at(row, cols - 1)) {
       const uint8_t a = cell(row, cols - 1)[1];
-      while (tail > 0 && blank(cell(row, tail - 1)) && cell(row, tail - 1)[1] == a) --tail;
+      while (tail > 0 && blank_at(row, tail - 1) && cell(row, tail - 1)[1] == a) --tail;
     }
     int first_wrong_in_tail = cols;
     for (int col = tail; col < cols; ++col)
@@ -293,32 +323,40 @@ void render_frame(TermRenderer& r, const TermFrame& f, std::string& out) {
     const bool erase_tail = first_wrong_in_tail < cols && cols - first_wrong_in_tail > 3;
     const int end = erase_tail ? first_wrong_in_tail : cols;
     for (int col = 0; col < end; ++col) {
-      if (right(row, col)) continue;
+      // The right half of a wide character goes out with its left one.
+      if (right(row, col) || chr(f, row, col) == PC_WIDE_RIGHT) continue;
       const uint8_t* c = cell(row, col);
       // A short gap of cells in the current colours is cheaper written again than jumped.
       // A blank needs only the background to match.
       bool refill = w.row == row && !w.wrap_pending && w.col < col && col - w.col <= 3;
       for (int k = w.col; refill && k < col; ++k) {
         const uint8_t* g = cell(row, k);
-        refill = (g[1] == w.attr && cp866_glyph(g[0]) < 0x80) ||
-                 (blank(g) && erasable_attr(static_cast<uint8_t>(w.attr), r.mono) &&
-                  ((g[1] ^ w.attr) & 0x70) == 0);
+        refill = !chr(f, row, k) && ((g[1] == w.attr && cp866_glyph(g[0]) < 0x80) ||
+                                     (blank_at(row, k) && erasable_attr(static_cast<uint8_t>(w.attr), r.mono) &&
+                                      ((g[1] ^ w.attr) & 0x70) == 0));
       }
       if (refill) {
-        for (int k = w.col; k < col; ++k) w.put(blank(cell(row, k)) ? ' ' : cell(row, k)[0], cols);
+        for (int k = w.col; k < col; ++k) w.put(blank_at(row, k) ? U' ' : glyph_at(row, k), cols);
       } else {
         w.move(row, col);
       }
       w.colour(c[1]);
-      w.put(c[0], cols);
+      // A wide character whose right half lies past the terminal's edge shows as a blank.
+      const bool wide = col + 1 < PC_COLS && chr(f, row, col + 1) == PC_WIDE_RIGHT;
+      if (wide && col + 1 >= cols) w.put(U' ', cols);
+      else w.put(glyph_at(row, col), cols, wide);
+      if (wide) {
+        ++col;
+        continue;
+      }
       // A run of the same cell (blanks in a bar, a row of dots) is one cell and a count. Cells
       // of it that are already right at its end are left alone. Only plain ASCII is repeated:
       // some terminals that take the sequence repeat nothing else (a multiplexer run under a
       // TERM that says more than it can).
-      if (!r.rep || cp866_glyph(c[0]) >= 0x80) continue;
+      if (!r.rep || chr(f, row, col) || cp866_glyph(c[0]) >= 0x80) continue;
       int run = 0;
       while (col + 1 + run < std::min(end, cols - 2) &&
-             std::memcmp(cell(row, col + 1 + run), c, 2) == 0)
+             std::memcmp(cell(row, col + 1 + run), c, 2) == 0 && !chr(f, row, col + 1 + run))
         ++run;
       while (run > 0 && right(row, col + run)) --run;
       if (run > 0 && w.repeat(c[0], run)) col += run;

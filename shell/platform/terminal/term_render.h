@@ -9,6 +9,9 @@
 struct TermFrame {
   int rows = 25;
   std::array<uint8_t, PC_MAX_ROWS * PC_COLS * 2> cells{};
+  // Per cell the host character shown in place of the byte's glyph (0: none), as
+  // pc_shown_char gives it.
+  std::array<char32_t, PC_MAX_ROWS * PC_COLS> chars{};
   int cursor_row = 0, cursor_col = 0;  // 0-based
   bool cursor_visible = false;
   bool cursor_block = false;

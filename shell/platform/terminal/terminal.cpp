@@ -239,7 +239,7 @@ class Terminal final : public PcBackend {
     for (const TermEvent& e : evs) {
       switch (e.kind) {
         case TermEvent::KEY:
-          s.keys.push_back({e.key, e.shift});
+          s.keys.push_back({e.key, e.shift, e.ch});
           break;
         case TermEvent::MODS:
           s.live_shift = e.shift;

@@ -1,9 +1,16 @@
 // The drive map, current directories, paths both ways, and the system facts.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "cp866.h"
 #include "dos.h"
 #include "dos_test_tree.h"
+#include "drives.h"
 
 namespace {
 
@@ -188,4 +195,29 @@ TEST(System, SpaceVersionMemoryBootSector) {
   EXPECT_NE(sector[24], 0);  // sectors per track
   EXPECT_NE(sector[26], 0);  // heads
   EXPECT_NE(sector[3], 0);   // a system name
+}
+
+// A test program runs in a home of its own: the tree caches of its drives never land among the
+// user's own.
+TEST(TestWorld, CachesStayOutOfTheUsersHome) {
+  const passwd* pw = getpwuid(getuid());
+  ASSERT_NE(pw, nullptr);
+  const std::string users = pw->pw_dir, cache = tree_cache_dir(), home = std::getenv("HOME");
+  EXPECT_NE(home, users);
+  EXPECT_FALSE(cache.starts_with(users + "/")) << cache;
+}
+
+// Free memory is what the host has available, not clamped to 32 bits.
+TEST(System, MemoryIsTheHostsAvailableMemory) {
+  unsigned long long kb = 0;
+  if (FILE* f = std::fopen("/proc/meminfo", "r")) {
+    char line[128];
+    while (std::fgets(line, sizeof line, f)) std::sscanf(line, "MemAvailable: %llu kB", &kb);
+    std::fclose(f);
+  }
+  const DosMemory m = dos_memory();
+  EXPECT_GT(m.free_bytes, 0u);
+  EXPECT_LE(m.free_bytes, m.total_bytes);
+  EXPECT_LE(m.free_bytes, kb * 1024 * 11 / 10);
+  EXPECT_NE(m.free_bytes, 0xFFFFFFFFu);
 }

@@ -230,3 +230,19 @@ TEST_F(PtyTest, DirectStartGetsHostPaths) {
   EXPECT_TRUE(term.wait_for(want)) << term.drain();
   EXPECT_EQ(run_direct_host("C:\\NONE.SH", {}, term.tty(), term.tty()), -1);
 }
+
+// Characters of no code page on the user's screen show as themselves beside their '?' bytes,
+// a wide one in two cells.
+TEST_F(PtyTest, TheUserScreenKeepsHostCharacters) {
+  user_screen_feed("\xC3\xA9\xE6\x97\xA5x\xD0\xB6\r\n");  // é日xж
+  user_screen_read(pc_video(0), 25, 80);
+  const uint8_t* row = pc_video(0);
+  EXPECT_EQ(std::string({static_cast<char>(row[0]), static_cast<char>(row[2]), static_cast<char>(row[4]),
+                         static_cast<char>(row[6]), static_cast<char>(row[8])}),
+            "???x\xA6");
+  EXPECT_EQ(pc_shown_char(0, 0, 0), U'\u00E9');
+  EXPECT_EQ(pc_shown_char(0, 0, 1), U'\u65E5');
+  EXPECT_EQ(pc_shown_char(0, 0, 2), PC_WIDE_RIGHT);
+  EXPECT_EQ(pc_shown_char(0, 0, 3), 0u);
+  EXPECT_EQ(pc_shown_char(0, 0, 4), 0u) << "ж shows through its byte";
+}

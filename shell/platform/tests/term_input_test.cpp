@@ -141,7 +141,7 @@ const std::vector<Recorded>& recorded_keys() {
       {"Alt+a",
        {{"\x1b[27;3;97~"}, {"\xc3\xa1"}, {"\x1b" "a"}, {"\x1b[97;3u"},
         {"\x1b[57443u", "\x1b[97;3u", "\x1b[57443;3:3u", "\x1b[97;1:3u"}},
-       "1E00+08", {nullptr, ""}},  // plain xterm: "á", which CP866 lacks
+       "1E00+08", {nullptr, "FE00+00"}},  // plain xterm: "á", typed as that character
       {"Enter",
        {{"\r"}, {"\r"}, {"\r"}, {"\r"}, {"\x1b[13u", "\x1b[13;1:3u"}},
        "1C0D+00"},
@@ -357,7 +357,8 @@ const Case kCases[] = {
     {"Alt+Esc, then a", "\033\033a", "0100+08 1E61+00"},
     {"Alt+Russian ef", "\x1b\xd1\x84", "1E00+08"},
     {"Alt+Russian EF", "\x1b\xd0\xa4", "1E00+0A"},
-    {"Alt+Chinese", "\x1b\xe6\x97\xa5", ""},
+    {"Alt+Chinese: the letter itself with Alt", "\x1b\xe6\x97\xa5", "FE00+08"},
+    {"Ctrl+Chinese", "\x1b[26085;5u", ""},
     // modifyOtherKeys
     {"Ctrl+1: no BIOS word", "\x1b[27;5;49~", ""},
     {"Ctrl+2 is NUL", "\x1b[27;5;50~", "0300+04"},
@@ -472,8 +473,21 @@ TEST(TermInput, TypedCharacters) {
   }
   // UTF-8 becomes CP866 with scan code 0.
   EXPECT_EQ(keys("Пр\xd1\x91\xe2\x95\x90"), "008F+00 00E0+00 00F1+00 00CD+00");  // П р ё ═
-  EXPECT_EQ(keys("\xe6\x97\xa5"), "");                                           // no CP866 form
-  EXPECT_EQ(keys("\xe2\x98\xba"), "");  // ☺ is only the glyph of byte 1: no Ctrl+A by paste
+  // A character without a CP866 form is the host-character key, never a control code (☺ is
+  // the glyph of byte 1: no Ctrl+A by paste); controls and direction overrides are dropped.
+  EXPECT_EQ(keys("\xe6\x97\xa5"), "FE00+00");
+  EXPECT_EQ(keys("\xe2\x98\xba"), "FE00+00");
+  EXPECT_EQ(keys("\xe2\x80\xae\xc2\x85"), "");
+  {
+    TermDecoder d;
+    std::vector<TermEvent> out;
+    d.feed("\xc3\xa9\xd0\xb6\xe6\x97\xa5", out);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].ch, U'\u00e9');
+    EXPECT_EQ(out[1].key, 0x00A6);  // ж keeps its byte, and says its character
+    EXPECT_EQ(out[1].ch, U'\u0436');
+    EXPECT_EQ(out[2].ch, U'\u65e5');
+  }
   TermDecoder d;
   EXPECT_EQ(all(d, "\xd0"), "");  // a character cut in two waits for its second half
   EXPECT_EQ(all(d, "\x9f"), "008F+00");
@@ -640,6 +654,20 @@ TEST(TermInput, OverlongSequenceIsDroppedWithoutBuffering) {
   d.timeout(ev);
   d.feed("c", ev);
   EXPECT_EQ(show(ev, false), "- 2E63+00");
+}
+
+// An overlong sequence ends where it would end had it come in one piece, however it is cut:
+// rxvt's '$' after digits ends it too, and what follows is typed (found by the fuzzer).
+TEST(TermInput, OverlongSequenceEndsAlikeWholeOrCut) {
+  const std::string digits = "\x1b[" + std::string(100, '1') + "6$2$$";
+  const std::string params = "\x1b[" + std::string(100, ';') + "$2";
+  for (const std::string& in : {digits, params}) {
+    TermDecoder whole, cut;
+    const std::string want = run(whole, {in}, false, false);
+    EXPECT_EQ(run(cut, {in}, true, false), want) << in.substr(in.size() - 4);
+  }
+  TermDecoder d;
+  EXPECT_EQ(run(d, {digits}, true, true), "0332+00 0524+02 0524+02");
 }
 
 TEST(TermInput, GarbageNeverSticks) {

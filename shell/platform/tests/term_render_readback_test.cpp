@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cp866.h"
+#include "pc.h"
 #include "term_render.h"
 
 namespace {
@@ -32,19 +33,24 @@ struct Emulator {
         VTermScreenCell c{};
         vterm_screen_get_cell(screen, VTermPos{row, col}, &c);
         const uint8_t* want = &f.cells[static_cast<size_t>(row * 80 + col) * 2];
+        const char32_t host = f.chars[static_cast<size_t>(row * 80 + col)];
+        if (host == PC_WIDE_RIGHT) continue;  // the terminal's right half of the character before
+        const char32_t want_ch = host ? host : cp866_glyph(want[0]);
+        const bool wide = col + 1 < 80 && f.chars[static_cast<size_t>(row * 80 + col + 1)] == PC_WIDE_RIGHT;
+        if (c.width != (wide ? 2 : 1)) return std::to_string(row) + "," + std::to_string(col) + ": width";
         const uint32_t ch = c.chars[0] ? c.chars[0] : U' ';
         const int fg = want[1] & 0x0F, bg = (want[1] >> 4) & 7;
         auto index = [](const VTermColor& k) { return VTERM_COLOR_IS_INDEXED(&k) ? k.indexed.idx : -1; };
         // A blank shows only its background.
-        const bool blank = ch == U' ' && cp866_glyph(want[0]) == U' ';
-        const bool same = ch == cp866_glyph(want[0]) &&
+        const bool blank = ch == U' ' && want_ch == U' ';
+        const bool same = ch == want_ch &&
                           (blank || index(c.fg) == kAnsi[fg & 7] + (fg & 8 ? 8 : 0)) &&
                           index(c.bg) == kAnsi[bg] && (blank || c.attrs.blink == ((want[1] & 0x80) != 0));
         if (!same)
           return std::to_string(row) + "," + std::to_string(col) + ": char " + std::to_string(ch) +
                  " fg " + std::to_string(index(c.fg)) + " bg " + std::to_string(index(c.bg)) +
                  " blink " + std::to_string(c.attrs.blink) + ", want char " +
-                 std::to_string(cp866_glyph(want[0])) + " attr " + std::to_string(want[1]);
+                 std::to_string(want_ch) + " attr " + std::to_string(want[1]);
       }
     VTermPos cursor{};
     vterm_state_get_cursorpos(vterm_obtain_state(vt), &cursor);
@@ -63,10 +69,27 @@ struct Lcg {
   }
 };
 
+// A plain cell; a wide character it cuts in half loses its other half too, as video memory
+// shows it.
 void put(TermFrame& f, int row, int col, uint8_t ch, uint8_t attr) {
   if (row < 0 || row >= 25 || col < 0 || col >= 80) return;
-  f.cells[static_cast<size_t>(row * 80 + col) * 2] = ch;
-  f.cells[static_cast<size_t>(row * 80 + col) * 2 + 1] = attr;
+  const size_t i = static_cast<size_t>(row * 80 + col);
+  if (f.chars[i] == PC_WIDE_RIGHT) f.chars[i - 1] = 0;
+  else if (f.chars[i] && col + 1 < 80 && f.chars[i + 1] == PC_WIDE_RIGHT) f.chars[i + 1] = 0;
+  f.chars[i] = 0;
+  f.cells[i * 2] = ch;
+  f.cells[i * 2 + 1] = attr;
+}
+
+// A host character: a narrow one in one cell, a wide one in two.
+void put_host(TermFrame& f, int row, int col, char32_t ch, bool wide, uint8_t attr) {
+  if (wide && col + 1 >= 80) return;
+  put(f, row, col, '?', attr);
+  f.chars[static_cast<size_t>(row * 80 + col)] = ch;
+  if (!wide) return;
+  put(f, row, col + 1, '?', attr);
+  f.chars[static_cast<size_t>(row * 80 + col)] = ch;
+  f.chars[static_cast<size_t>(row * 80 + col + 1)] = PC_WIDE_RIGHT;
 }
 
 // A panel-like start: frames of double lines, blue panels, a black command line.
@@ -106,6 +129,14 @@ TEST(TermRenderReadBack, EveryFrameReadsBackAsTheSameScreen) {
         const bool run = lcg.next(3) == 0;
         const uint8_t one = chars[lcg.next(10)];
         for (int k = 0; k < len; ++k) put(f, row + (col + k) / 80, (col + k) % 80, run ? one : chars[lcg.next(10)], attr);
+        // Now and then host characters: accented, wide, wide next to wide.
+        if (lcg.next(3) == 0) {
+          const int r0 = lcg.next(25), c0 = lcg.next(80);
+          for (int k = 0; k < 1 + lcg.next(4); ++k) {
+            const bool wide = lcg.next(2);
+            put_host(f, r0, c0 + k * 2, wide ? U'日' : U'é', wide, attrs[lcg.next(8)]);
+          }
+        }
       }
       f.cursor_visible = lcg.next(2);
       f.cursor_row = lcg.next(25);

@@ -111,6 +111,49 @@ TEST_F(QuickSearchTest, ADotFindsTheParentAndAFarMatchScrollsItToTheMiddle) {
   EXPECT_NE(hl_row(row).find("last"), std::string::npos) << hl_row(row);
 }
 
+// A wide full view matches the host names it shows, by characters and in either case: a
+// first letter the code page lacks (typed with Alt, the terminal sending it as itself), then
+// Cyrillic and CJK letters.
+TEST_F(QuickSearchTest, AWidePanelMatchesTheHostNamesItShows) {
+  for (const char* f : {"éclair recipe.txt", "Ёлка.txt", "ёжик.txt", "日本語.txt"}) file(f);
+  Panel& p = panel(1);
+  p.view_mode = VIEW_FULL;
+  panel_switch(panel(2));
+  p.window.right = 70;
+  p.flags |= PF_USER_POSITIONED;
+  draw_all();
+  ASSERT_TRUE(panel_shows_host_names(p));
+  auto shown = [&] { return panel_shown_name(p, panel_current(p)); };
+  std::vector<std::string> seen;
+  then([&] {
+    seen.push_back(shown());
+    hl_type_char(U'c');
+  });
+  then([&] {
+    seen.push_back(shown());
+    hl_key(K_ESC);
+  });
+  quick_search(0, U'É');
+  then([&] { hl_type_char(U'Л'); });
+  then([&] {
+    seen.push_back(shown());
+    hl_key(kBsp);
+  });
+  then([&] { hl_type_char(U'ж'); });
+  then([&] {
+    seen.push_back(shown());
+    hl_key(K_ESC);
+  });
+  quick_search(EV_ALT + '`', U'ё');
+  then([&] {
+    seen.push_back(shown());
+    hl_key(K_ESC);
+  });
+  quick_search(0, U'日');
+  EXPECT_EQ(seen, (std::vector<std::string>{"éclair recipe.txt", "éclair recipe.txt", "Ёлка.txt",
+                                            "ёжик.txt", "日本語.txt"}));
+}
+
 TEST_F(QuickSearchTest, NothingHappensWithoutAFileList) {
   panel(1).view_mode = VIEW_INFO;
   draw_all();

@@ -133,7 +133,7 @@ TEST_F(QuickView, ControlBytesAreCellsDrawnAsGlyphs) {
   EXPECT_NE(hl_row(w.top + 1).find("║a←[31mb•   "), std::string::npos) << hl_row(w.top + 1);
 }
 
-TEST_F(QuickView, ItFollowsTheCursorOnceItRests) {
+TEST_F(QuickView, ItFollowsTheCursorOnceNoKeyWaits) {
   put("a.txt", "alpha\n");
   put("b.txt", "bravo\n");
   put("c.txt", "charlie\n");
@@ -156,7 +156,7 @@ TEST_F(QuickView, ItFollowsTheCursorOnceItRests) {
   panel_down(&panel(1));
   EXPECT_EQ(panel_files(panel(1))[panel_current(panel(1))].name, std::string("c.txt"));
   EXPECT_EQ(text_row(1), "charlie");
-  EXPECT_GE(hl_now_ms() - before, 300u);
+  EXPECT_LT(hl_now_ms() - before, 5u) << "no wait once no key is waiting";
   // A directory shows nothing new.
   panel_set_current(panel(1), find(panel(1), "DIR"));
   quick_view_follow(panel(1));
@@ -219,3 +219,31 @@ TEST_F(QuickView, TheActiveViewScrollsAndGivesBackOtherKeys) {
 }
 
 }  // namespace
+
+// A file whose start is UTF-8 shows its characters, and Right moves by characters; another
+// file shows its bytes in code page 866.
+TEST_F(QuickView, Utf8TextShowsItsCharacters) {
+  put("u.txt", "Grüße, мир — 日本\n");
+  put("c.txt", "\xAC\xA8\xE0 \x82\n");  // мир in code page 866 and a stray byte
+  view_of("u.txt");
+  const WindowSpec& w = panel(2).window;
+  // Panel 2's text row as it shows, from its left frame on.
+  auto shown = [&] {
+    std::string s = hl_row(w.top + 1);
+    s.resize(s.rfind("║"));
+    s = s.substr(s.rfind("║"));
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+  };
+  EXPECT_EQ(shown(), "║Grüße, мир — 日本");
+  EXPECT_EQ(text_row(1).substr(0, 6), "Gr??e,") << "the cells keep '?' where the code page has none";
+  then_key(K_RIGHT);
+  then_key(K_RIGHT);
+  then_key(K_RIGHT);
+  then([] { hl_close_input(); });
+  panel_make_active(panel(2));
+  quick_view(panel(2), false);
+  EXPECT_EQ(shown(), "║ße, мир — 日本");
+  panel_set_current(panel(1), find(panel(1), "c.txt"));
+  quick_view(panel(2), true);
+  EXPECT_EQ(shown(), "║мир В");
+}

@@ -121,7 +121,7 @@ TEST_F(FileDialogTest, ParentDirectoryDriveChangeAndABadName) {
   then([] {
     std::string screen;
     for (int r = 1; r <= 25; ++r) screen += hl_text(r) + "\n";
-    EXPECT_NE(screen.find("Invalid directory or file name"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Invalid directory or file specification"), std::string::npos) << screen;
     hl_key(K_ENTER);
   });
   then_keys({K_ESC});

@@ -10,7 +10,19 @@ TEST(MatchWild, Table) {
     int want;
   } cases[] = {
       {"README.TXT", "READ*.T?T", 1},
-      {"README.TXT", "??.TXT", -1},
+      {"README.TXT", "??.TXT", 0},  // wildcards side by side: each takes its characters
+      {"AB.TXT", "??.TXT", 1},
+      {"A0B3CD.TXT", "?0?3??.*", 1},
+      {"A0B3C.TXT", "?0?3??.*", 0},
+      {"A", "?*", 0},
+      {"AB", "?*", 1},
+      {"A", "*?", 0},
+      {"AB", "*?", 1},
+      {"X", "**", 0},
+      {"XYZ", "**", 1},
+      {"ABD", "*?D", 1},
+      {"AD", "*?D", 0},
+      {"ABCD.C", "*??.C", 1},
       {"readme.txt", "README.*", 1},  // without regard to case
       {"A", "A*", 0},                 // '*' needs a character
       {"AB", "AB?", 0},               // '?' needs one
@@ -21,8 +33,9 @@ TEST(MatchWild, Table) {
       {"", "*.*", 1},  // "*.*" matches everything, even before the empty check
       {"", "A", -1},
       {"A", "", -1},
-      {"ABC", "A*?", -1},
-      {"ABC", "A**", -1},
+      {"ABC", "A*?", 1},
+      {"AB", "A*?", 0},
+      {"ABC", "A**", 1},
       {"LETTER.TXT", "*.TXT", 1},
       {"LETTER.DOC", "*.TXT", 0},
       {"PROG.EXE", "*", 1},

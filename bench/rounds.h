@@ -1,0 +1,72 @@
+// What the peer benchmarks share: both sides as processes timed from fork to exit, rounds
+// taken turn about, and the median with its spread.
+#pragma once
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench_dir.h"
+
+// Milliseconds from the fork of a child running `work` to its exit; -1 when it failed.
+inline double time_child(const std::function<bool()>& work) {
+  std::fflush(nullptr);
+  const double t = now_ms();
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) _exit(work() ? 0 : 1);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  const double ms = now_ms() - t;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
+// The same for a program, started without a shell; `quiet` sends its output to /dev/null.
+inline double time_program(const std::vector<std::string>& argv, bool quiet = false) {
+  return time_child([&] {
+    if (quiet) {
+      const int null = open("/dev/null", O_WRONLY);
+      if (null >= 0) dup2(null, 1);
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    return false;
+  });
+}
+
+struct Spread {
+  double median = 0, low = 0, high = 0;
+};
+
+inline Spread spread_of(std::vector<double> v) {
+  if (v.empty()) return {};
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  const double mid = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  return {mid, v.front(), v.back()};
+}
+
+// "12.3 ms (11.9-13.0)"
+inline std::string spread_text(const Spread& s) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.1f ms (%.1f-%.1f)", s.median, s.low, s.high);
+  return buf;
+}
+
+// The machine's load averages, as uptime prints them.
+inline std::string machine_load() {
+  std::ifstream in("/proc/loadavg");
+  double a = 0, b = 0, c = 0;
+  in >> a >> b >> c;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "load average: %.2f, %.2f, %.2f", a, b, c);
+  return buf;
+}

@@ -6,8 +6,10 @@
 
 #include "dos.h"
 #include "editor_internal.h"
+#include "host_text.h"
 #include "msg_box.h"
 #include "page_core.h"
+#include "pc.h"
 
 namespace {
 
@@ -32,12 +34,23 @@ class DosReader : public PageReader {
   int64_t size_;
 };
 
+// A file whose first 64 KB are valid UTF-8 with characters beyond ASCII is shown by its
+// characters, as the editor and the quick view show it.
+bool starts_as_utf8(PageReader& reader) {
+  std::string head(1 << 16, '\0');
+  const int n = reader.read(0, head.data(), static_cast<int>(head.size()));
+  if (n <= 0) return false;
+  head.resize(static_cast<size_t>(n));
+  const bool wide = std::any_of(head.begin(), head.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+  return wide && utf8_valid(head, true);
+}
+
 // The window's state: the top row's offset, the cursor's row and column, and line numbers
 // while they are known (counted from a known row; -1 after a jump to the end).
 class PagerView {
  public:
-  PagerView(Pager& p, WindowSpec& w, const EditContext& k)
-      : p_(p), w_(w), k_(k), rows_(w.bottom - w.top - 1), cols_(w.right - w.left - 1) {}
+  PagerView(Pager& p, WindowSpec& w, const EditContext& k, bool utf8)
+      : p_(p), w_(w), k_(k), rows_(w.bottom - w.top - 1), cols_(w.right - w.left - 1), utf8_(utf8) {}
 
   void run() {
     draw();
@@ -73,6 +86,11 @@ class PagerView {
     int64_t r = top_;
     for (int row = 1; row <= rows_; ++row) {
       const std::string text = r >= 0 ? p_.row_text(r) : std::string();
+      if (utf8_) {
+        draw_utf8_row(row, text, r >= 0 && r == match_row_);
+        if (r >= 0) r = p_.next_row(r);
+        continue;
+      }
       for (int c = 1; c <= cols_; ++c) {
         uint8_t* cell = scr_cell(w_.top + row, w_.left + c);
         if (!cell) continue;
@@ -89,6 +107,41 @@ class PagerView {
     if (cell && w_.frame_style >= FRAME_SINGLE) {
       cell[0] = scroll_ > 0 ? 26 : (w_.frame_style == FRAME_DOUBLE ? 205 : 196);
       cell[1] = make_attr(w_.frame_bg, scroll_ > 0 ? w_.frame_fg | 8 : w_.frame_fg);
+    }
+  }
+
+  // A UTF-8 row by its characters from cell `scroll_` on, a wide one in two cells; the match
+  // lit by its bytes.
+  void draw_utf8_row(int row, std::string_view text, bool has_match) {
+    const uint8_t body = make_attr(w_.body_bg, w_.body_fg), mark = make_attr(w_.title_bg, w_.title_fg);
+    int c = 1, cell = 0;
+    size_t at = 0;
+    auto put = [&](uint8_t byte, char32_t ch, uint8_t attr) {
+      if (uint8_t* p = scr_cell(w_.top + row, w_.left + c)) {
+        pc_put_char(p, byte, ch);
+        p[1] = attr;
+      }
+      ++c;
+    };
+    while (c <= cols_) {
+      if (at >= text.size()) {
+        put(' ', 0, body);
+        continue;
+      }
+      HostGlyph g;
+      const int n = std::max(1, host_glyph(text.substr(at), g));
+      const int width = std::max<int>(g.cells, 1);
+      const bool lit = has_match && static_cast<int>(at) >= match_col_ && static_cast<int>(at) < match_col_ + match_len_;
+      if (cell >= scroll_) {
+        if (width == 2 && c == cols_) {
+          put(' ', 0, body);  // no room for both halves
+        } else {
+          put(g.byte, g.ch, lit ? mark : body);
+          if (width == 2) put(g.byte, PC_WIDE_RIGHT, lit ? mark : body);
+        }
+      }
+      cell += width;
+      at += static_cast<size_t>(n);
     }
   }
 
@@ -249,6 +302,7 @@ class PagerView {
   WindowSpec& w_;
   const EditContext& k_;
   int rows_, cols_;
+  bool utf8_;
   int64_t top_ = 0;
   int64_t top_line_ = 0, line_count_ = -1;
   int cursor_row_ = 0, column_ = 0, scroll_ = 0;
@@ -270,7 +324,7 @@ bool page_file(const char* file_name, WindowSpec& win, const EditContext& ctx) {
   win_open(SAVE_NONE, &win);
   if (format.binary) msg_box(&alert_spec, " Binary file accepted ", "  Ok  ", 0);
   Pager pager(reader, format);
-  PagerView(pager, win, ctx).run();
+  PagerView(pager, win, ctx, !format.binary && starts_as_utf8(reader)).run();
   dos_close(h);
   return true;
 }

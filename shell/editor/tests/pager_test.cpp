@@ -89,4 +89,22 @@ TEST_F(PagerTest, ALargeTextPagesAndFindsItsLastLine) {
   EXPECT_EQ(read("big.txt"), text);
 }
 
+TEST_F(PagerTest, AUtf8TextShowsItsCharacters) {
+  std::string text;
+  while (text.size() < static_cast<size_t>(kPagerFrom) + 100) text += "строка 日本 text\n";
+  text += "последняя\n";
+  write("utf8.txt", text);
+  then([] {
+    const std::string first = "│строка 日本 text ";
+    EXPECT_EQ(hl_row(3).substr(0, first.size()), first);
+    hl_key(K_END, SH_CTRL);
+  });
+  then([] {
+    EXPECT_EQ(hl_row(22).substr(0, std::string("│последняя").size()), "│последняя");
+    hl_key(K_F10);
+  });
+  view("utf8.txt");
+  EXPECT_EQ(steps_left(), 0);
+}
+
 }  // namespace

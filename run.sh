@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts qx.
+# Installs only what building and running qx needs, builds it and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./deps.sh

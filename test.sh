@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: once plainly, once under ASan+UBSan.
+# Installs what the tests need (the build's packages, then the cross compiler, Wine, Xvfb,
+# the image tools ...), builds and runs every test: once plainly, once under ASan+UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
-./deps.sh
+./deps.sh --test
 jobs=$(nproc)
 run() {
   local dir=$1; shift

@@ -7,6 +7,7 @@
 
 #include "ask.h"
 #include "blanker.h"
+#include "command_args.h"
 #include "commands.h"
 #include "config_text.h"
 #include "console.h"
@@ -16,6 +17,7 @@
 #include "handover.h"
 #include "viewers.h"
 #include "host_command.h"
+#include "host_dirs.h"
 #include "input.h"
 #include "messages.h"
 #include "msg_box.h"
@@ -81,7 +83,9 @@ void run_pending() {
   if (settings.state & (ST_RUN_COMMAND | ST_RUN_QUEUE))
     if (Panel* p = active_panel(); p && (p->flags & PF_FILE_LIST)) panel_make_dir_current(*p);
   if (settings.state & ST_RUN_COMMAND) {
-    run_command(reinterpret_cast<const char*>(settings.command_line), g_cmd_in, g_cmd_out);
+    // A batch file named alone runs through sh, whatever its execute bit, as in the queue.
+    run_command(batch_file_command(reinterpret_cast<const char*>(settings.command_line)),
+                g_cmd_in, g_cmd_out);
     console_show();
     settings.command_line[0] = 0;
     return;
@@ -103,6 +107,28 @@ void run_pending() {
   }
 }
 
+// The directories named on the command line, at the first pass: the other panel's first, so
+// that the active panel's is the current one when the pass takes it.
+void open_start_dirs(const QxArgs& args) {
+  Panel* active = active_panel();
+  if (!active) return;
+  Panel* other = next_panel_on(*active);
+  if (!args.dirs[1].empty() && other && other != active &&
+      dos_follow_host_dir(host_real_dir(args.dirs[1])) == 0) {
+    other->drive = static_cast<uint16_t>(dos_get_drive() + 1);
+    panel_take_current_dir(*other);
+  }
+  if (!args.dirs[0].empty()) dos_follow_host_dir(host_real_dir(args.dirs[0]));
+}
+
+// --last-dir: the active panel's host directory, for a shell that follows qx on its way out.
+void write_last_dir(const std::string& file) {
+  Panel* p = active_panel();
+  std::string host;
+  if (file.empty() || !p || dos_host_path(p->path, host) != 0) return;
+  host_write_text(file, host);
+}
+
 }  // namespace
 
 void qx_set_command_terminal(int in_fd, int out_fd) {
@@ -111,9 +137,10 @@ void qx_set_command_terminal(int in_fd, int out_fd) {
 }
 
 int qx_run(int argc, char** argv) {
-  bool handover = argc > 1;
+  QxArgs args;
+  parse_qx_args(argc, argv, args);  // main has refused a line that cannot be used
   HandoverAddress address;
-  if (handover && handover_parse(argv[1], address) != 0) handover = false;
+  const bool handover = args.handover && handover_parse(args.handover_arg, address) == 0;
   install_hooks();
   remove_left_viewer_block(handover, address);
   uint8_t* user_screen = nullptr;
@@ -141,6 +168,7 @@ int qx_run(int argc, char** argv) {
     if (first_pass)
       for (const char* own : {"QX.MNU", "QX.EXT"})
         if (const std::string path = home_file(own); !path.empty()) dos_drop_stale_saves(path);
+    if (first_pass && !handover) open_start_dirs(args);
     // 5-7.
     console_greeting(first_pass);
     // 8.
@@ -232,6 +260,7 @@ int qx_run(int argc, char** argv) {
     ui_done(-2);
     run_pending();
   }
+  if (!handover) write_last_dir(args.last_dir_file);
   ui_done(-2);
   panels_set_user_screen(nullptr);
   scr_free(user_screen);

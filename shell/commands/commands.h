@@ -15,7 +15,7 @@
 struct CmdEntry {
   char name[13];    // "NAME.EXT" as the panel shows it, zero-terminated
   bool directory;
-  bool executable;  // the host file has its owner's execute bit
+  bool executable;  // the host can run it: an execute bit and a "#!" line or an ELF header
 };
 
 // What the commands leave to the program. A null hook gives the plain behaviour.

@@ -18,7 +18,6 @@ int current_entry_of(const Panel* panel, CmdEntry* out) {
   std::string path(panel->path);
   if (!path.empty() && path.back() != '\\') path += '\\';
   path += e.name;
-  int host = dos_host_flags(path);
-  out->executable = host > 0 && (host & DOS_HOST_EXEC);
+  out->executable = dos_host_runnable(path);
   return 0;
 }

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "dos.h"
 #include "file_table.h"
 #include "panel.h"
+#include "panels.h"
 #include "settings.h"
 
 namespace {
@@ -29,6 +31,18 @@ void copy_text(char* to, size_t size, const char* from) {
   size_t n = strnlen(from, size - 1);
   std::memcpy(to, from, n);
   to[n] = 0;
+}
+
+// A hook runs only when it is the user's own: a script someone else wrote, or could have
+// changed, would run with the rights of whoever enters the directory. One that is not is
+// passed over as if absent, and the mini status line says so.
+bool hook_trusted(Panel& p, const char* dir, const char* name) {
+  char path[sizeof settings.command_queue[0]];
+  copy_text(path, sizeof path, dir);
+  if (path_append(path, name) != 0) return false;
+  const int trust = dos_file_trust(path);
+  if (trust > 0) panel_note_passed_over(p, name, trust);
+  return trust == 0;
 }
 
 void schedule(const char* command) {
@@ -57,7 +71,8 @@ bool directory_hooks() {
     char command[sizeof settings.command_queue[0]];
     copy_text(command, sizeof command, g_watch.path);
     // A path too long for the slot cannot be named: nothing is run rather than a wrong file.
-    if (path_append(command, "dirclose.bat") == 0) {
+    // The file may have changed hands since the directory was entered: looked at again.
+    if (path_append(command, "dirclose.bat") == 0 && dos_file_trust(command) == 0) {
       schedule(command);
       queued = true;
     }
@@ -69,8 +84,10 @@ bool directory_hooks() {
       const FileEntry* files = panel_files(*p);
       int count = panel_file_count(*p);
       for (int i = 0; files && i < count; ++i) {
-        if (same_path(files[i].name, "diropen.bat")) settings.state |= ST_DIROPEN_FOUND;
-        if (same_path(files[i].name, "dirclose.bat")) settings.state |= ST_DIRCLOSE_PENDING;
+        if (same_path(files[i].name, "diropen.bat") && hook_trusted(*p, dir, "DIROPEN.BAT"))
+          settings.state |= ST_DIROPEN_FOUND;
+        if (same_path(files[i].name, "dirclose.bat") && hook_trusted(*p, dir, "DIRCLOSE.BAT"))
+          settings.state |= ST_DIRCLOSE_PENDING;
       }
       if (count > 0) {
         g_watch.panel = p;

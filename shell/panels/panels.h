@@ -77,6 +77,12 @@ void panels_resort();
 // panel that shows host names its host name.
 std::string panel_shown_name(const Panel& p, int index);
 void qx_drawmini(Panel& p);
+// A file of the panel's directory (or of the home directory) that was passed over because it
+// is not the user's own (trust: DOS_TRUST_FOREIGN or DOS_TRUST_WRITABLE): the mini status line
+// says so, once per file and directory, until the cursor moves or the directory changes.
+void panel_note_passed_over(Panel& p, const char* name, int trust);
+// A fresh start: nothing has been said.
+void panel_forget_passed_over();
 
 // The screen cell (row, column) where the active panel's cursor bar was last drawn, for the
 // colour dialog.

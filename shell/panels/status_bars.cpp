@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "cp866.h"
@@ -53,6 +54,43 @@ std::string host_status_line(std::string_view host, int width, const char* size,
   return line;
 }
 
+namespace {
+
+// What the mini status line says in place of the current entry, and the files of the
+// directory it was said about.
+struct PassedOver {
+  const Panel* panel = nullptr;
+  std::string path;
+  int entry = -1;  // the cursor's entry when it was said
+  std::string text;
+  std::set<std::string> said;  // the names already said in `path`
+};
+PassedOver g_passed;
+
+bool passed_over_shows(const Panel& p) {
+  return g_passed.panel == &p && g_passed.path == p.path && g_passed.entry == panel_current(p) &&
+         !g_passed.text.empty();
+}
+
+}  // namespace
+
+void panel_forget_passed_over() { g_passed = PassedOver(); }
+
+void panel_note_passed_over(Panel& p, const char* name, int trust) {
+  if (g_passed.path != p.path) {
+    g_passed.said.clear();
+    g_passed.path = p.path;
+  }
+  if (!g_passed.said.insert(name).second) return;
+  g_passed.panel = &p;
+  g_passed.entry = panel_current(p);
+  g_passed.text = std::string(name) + message_text(trust == DOS_TRUST_FOREIGN
+                                                       ? MSG_SKIPPED_NOT_YOUR_OWN
+                                                       : MSG_SKIPPED_OTHERS_MAY_WRITE);
+  // Said at once: the shell may be about to wait for a key with nothing else to draw.
+  qx_drawmini(p);
+}
+
 void qx_drawmini(Panel& p) {
   trace("qx_drawmini");
   const int n = panel_file_count(p);
@@ -60,6 +98,10 @@ void qx_drawmini(Panel& p) {
   const WindowSpec& w = p.window;
   const int row = w.bottom - w.top - 1;
   win_fill(&w, row, 1, ' ', w.body_bg, w.body_fg, inner_width(p), 0);
+  if (passed_over_shows(p)) {
+    win_text(&w, row, 1, g_passed.text.substr(0, inner_width(p)).c_str(), w.body_bg, w.body_fg, 0);
+    return;
+  }
   const FileEntry* files = panel_files(p);
   const bool dir_sizes = settings.options & OPT_SUBDIR_SIZES;
   uint64_t total = 0, count = 0;

@@ -49,6 +49,7 @@ class PanelTest : public ::testing::Test {
     dos_init_drives(spec, "", root);
     qx_freeallfiles(1);
     panel_hooks = PanelHooks{};
+    panel_forget_passed_over();
     panels_clear_views();
     keybar_set = KEYS_PLAIN;
     panel_country = {0, ',', '.', '/', ':', true};

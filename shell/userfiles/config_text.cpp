@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "dos.h"
+#include "host_dirs.h"
 #include "messages.h"
 #include "msg_box.h"
 #include "panel.h"
+#include "panels.h"
 #include "settings.h"
 #include "setup_file.h"
 
@@ -52,6 +54,18 @@ bool dos_home() {
   return h[0] && h[1] == ':';
 }
 
+// A menu or extension file takes over keys: one that is not the user's own (trust from
+// dos_file_trust) counts as absent, and the mini status line says it was passed over.
+bool trusted(int trust, const char* name) {
+  if (trust <= 0) return true;
+  if (Panel* p = active_panel()) panel_note_passed_over(*p, name, trust);
+  return false;
+}
+
+std::string host_join_name(const std::string& dir, const std::string& name) {
+  return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
 // A file of a host directory, which may lie outside the drives.
 bool read_host_file(const char* dir, const char* name, std::string& contents) {
   std::vector<uint8_t> buf(1 << 20);
@@ -65,14 +79,25 @@ bool read_host_file(const char* dir, const char* name, std::string& contents) {
 bool read_home_file(const char* name, std::string& contents) {
   if (dos_home()) {
     std::string path = home_file(name);
-    return !path.empty() && read_dos_file(path, contents);
+    return !path.empty() && dos_get_attr(path) >= 0 && trusted(dos_file_trust(path), name) &&
+           read_dos_file(path, contents);
   }
   std::string lower(name);
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   for (const std::string& n : {std::string(name), lower})
-    if (read_host_file(settings.home_dir, n.c_str(), contents)) return true;
+    if (trusted(host_file_trust(host_join_name(settings.home_dir, n)), name) &&
+        read_host_file(settings.home_dir, n.c_str(), contents))
+      return true;
   return false;
+}
+
+// The one installed with the program (share/qx), which works out of the box.
+bool read_default_file(const char* name, std::string& contents) {
+  const std::string path = host_program_data_file(name);
+  const size_t cut = path.rfind('/');
+  return cut != std::string::npos &&
+         read_host_file(path.substr(0, cut + 1).c_str(), path.substr(cut + 1).c_str(), contents);
 }
 
 }  // namespace
@@ -108,9 +133,11 @@ std::string local_file(const char* name) {
 bool open_config_file(const char* name, bool main_only, std::string& contents) {
   if (!main_only) {
     const std::string local = local_file(name);
-    if (dos_get_attr(local) >= 0 && read_dos_file(local, contents)) return true;
+    if (dos_get_attr(local) >= 0 && trusted(dos_file_trust(local), name) &&
+        read_dos_file(local, contents))
+      return true;
   }
-  if (read_home_file(name, contents)) return true;
+  if (read_home_file(name, contents) || read_default_file(name, contents)) return true;
   say_not_found(name);
   return false;
 }

@@ -13,8 +13,10 @@ struct TextPiece {
 };
 std::vector<TextPiece> split_pieces(std::string_view data, size_t max_bytes);
 
-// The contents of `name` from the current directory (unless `main_only`) or else the home
-// directory: true when found and read. Not found: the "Could not find file" box.
+// The contents of `name` from the current directory (unless `main_only`), else the home
+// directory, else the one installed with the program: true when found and read. A file of
+// the current or the home directory that is not the user's own is passed over (the mini
+// status line says so). Not found: the "Could not find file" box.
 bool open_config_file(const char* name, bool main_only, std::string& contents);
 // The "Could not find file" box for the name.
 void say_not_found(std::string_view name);

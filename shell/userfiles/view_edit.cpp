@@ -67,10 +67,23 @@ void view(int mode) {
   show_file(path, TE_READ_ONLY, p);
 }
 
-// The editor command of the settings for a file; an empty command does nothing.
+// The editor command of the settings; when they name none, the user's editor of the
+// environment ($VISUAL, else $EDITOR) with the file. "" when there is neither.
+std::string editor_command() {
+  const size_t n = strnlen(settings.external_editor, sizeof settings.external_editor);
+  std::string command(settings.external_editor, n);
+  if (command.find_first_not_of(' ') != std::string::npos) return command;
+  std::string editor;
+  for (const char* var : {"VISUAL", "EDITOR"})
+    if (dos_getenv(var, editor) > 0 && editor.find_first_not_of(' ') != std::string::npos)
+      return editor + " !.!";
+  return "";
+}
+
+// The editor command for a file; no command does nothing.
 void external_edit(const Panel* p, const std::string& name) {
   std::string line;
-  if (expand_macros(p, name, settings.external_editor, line, CMD_MAX) != MACRO_OK) {
+  if (expand_macros(p, name, editor_command(), line, CMD_MAX) != MACRO_OK) {
     refuse_command(MSG_COMMAND_DOES_NOT_FIT);
     return;
   }

@@ -18,6 +18,12 @@ printf '#!/bin/sh\necho "ran:$0:$1"\n' > "$script"
 chmod 755 "$script"
 
 prompt_alone() { tm_wait_row 24 '^C:\\WORK>$'; }
+# Waits until the command has ended and qx has the keys again: the terminal's screen ends with
+# the line the command left last (a grep -E pattern), and the command line is empty.
+ran() {
+  until_true "qx back after a command that left: $1" qx_back_from "$1"
+  prompt_alone
+}
 # Shows the user's screen, checks it for a line (a grep -E pattern), and gives the panels back.
 output_has() {
   tm_keys C-o
@@ -26,17 +32,6 @@ output_has() {
   # The user's screen has the key bar too: the panels are back once they cover the line.
   until_true "the panels to cover: $1" off_screen "$1"
   tm_wait_row 25 '1Help'
-}
-# Types a command and runs it once the command line shows it, so a slow machine cannot make
-# the prompt seem back before the command ran.
-run_typed() {
-  tm_bytes "$1"
-  local end=$((SECONDS + TM_DEADLINE))
-  until tm_screen | sed -n 24p | grep -qF -- "$1"; do
-    [ $SECONDS -lt $end ] || fail "the command line does not show: $1"
-    sleep 0.05
-  done
-  tm_keys Enter
 }
 
 tm_start 80 25 "cd '$c' && '$qx'"
@@ -47,13 +42,13 @@ tm_wait_row 24 '^C:\\WORK>$'
 
 # A typed command runs in the panel's directory; the panels come back and list its file.
 run_typed 'echo hello > out.txt'
-prompt_alone
+ran '^C:\\WORK>echo hello > out\.txt$'
 [ "$(cat "$c/work/out.txt")" = hello ] || fail "out.txt is not in the panel's directory"
 tm_wait '(OUT|out)( +|\.)(TXT|txt)'
 
 # Ctrl-O shows what a command wrote, and hides it again.
 run_typed 'ls'
-prompt_alone
+ran "'\\\$\\(x\\)\\.sh' +out\\.txt"
 output_has "'\\\$\\(x\\)\\.sh' +out\\.txt"
 
 # The file with shell syntax in its name: Ctrl-J inserts it as a word of its own ...
@@ -62,19 +57,19 @@ tm_bytes 'echo '
 tm_keys C-j
 tm_wait_row 24 "^C:\\\\WORK>echo '\\\$\\(x\\)\\.sh' ?\$"
 tm_keys Enter
-prompt_alone
+ran '^\$\(x\)\.sh$'
 output_has '^\$\(x\)\.sh$'
 # ... and Enter runs it.
 tm_keys Enter
-prompt_alone
+ran '^ran:\./\$\(x\)\.sh:$'
 output_has '^ran:\./\$\(x\)\.sh:$'
 
 # An interactive command reads what is typed while it runs.
 run_typed 'read x; echo got-$x'
-tm_wait_proc '^/bin/sh -c read x; echo got-'
+tm_wait_proc 'read x; echo got-'
 tm_bytes abc
 tm_keys Enter
-prompt_alone
+ran '^got-abc$'
 output_has '^got-abc$'
 
 # Ctrl-C ends the command, and qx goes on.
@@ -82,7 +77,7 @@ run_typed 'sleep 30; echo not-stopped'
 tm_wait_proc '^sleep 30 $'
 started=$SECONDS
 tm_keys C-c
-TM_DEADLINE=10 prompt_alone
+TM_DEADLINE=10 ran '^\^C'
 [ $((SECONDS - started)) -lt 20 ] || fail "Ctrl-C did not end the command"
 tm_keys C-o
 tm_wait '^\^C'
@@ -98,7 +93,7 @@ prompt_alone
 
 # The history survives a restart through QX.INI.
 run_typed 'echo saved-last'
-prompt_alone
+ran '^saved-last$'
 tm_keys S-F9
 tm_wait 'Do You wish to save current setup \?'
 tm_keys Enter

@@ -19,7 +19,11 @@ chmod a-x "$c"/*/*.bat
 export QXDRIVES="C=$c;D=$d"
 
 lines() { [ "$(wc -l < "$LOG")" -ge "$1" ]; }
-log_has() { until_true "log line $1" lines "$1"; }
+# The hook wrote its line; the next key waits until it has ended, or the hook would get it.
+log_has() {
+  until_true "log line $1" lines "$1"
+  until_true "the hook to end" no_command
+}
 
 tm_start 80 25 "cd '$c' && '$qx'"
 tm_wait_row 25 '1Help'

@@ -11,18 +11,21 @@ c="$TM_TMP/c"
 mkdir -p "$QX" "$c"
 export QXDRIVES="C=$c"
 
+# Runs a typed command and waits until qx is back from it, which its output (the pattern $2)
+# as the terminal screen's last line under qx's own screen shows.
 run_typed() {
   tm_bytes "$1"
   tm_wait_row 24 "^>$1\$"
   tm_keys Enter
+  until_true "qx back after: $1" qx_back_from "$2"
   tm_wait_row 24 '^>$'
 }
 
 tm_start 80 25 "cd '$c' && '$qx'"
 tm_wait_row 25 '1Help'
 tm_wait_row 24 '^>$'
-run_typed 'echo first-output'
-run_typed 'echo second-output'
+run_typed 'echo first-output' '^first-output$'
+run_typed 'echo second-output' '^second-output$'
 # The bottom frame of the panels, not a prompt line, stands above the command row.
 tm_screen | sed -n 23p | grep -q '^╚' || fail "the panels' bottom frame is drawn over"
 tm_keys C-o

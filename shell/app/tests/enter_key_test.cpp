@@ -88,8 +88,12 @@ TEST_F(EnterKey, DirectoriesAreEnteredAndOnlyProgramsRun) {
       {"test.btm", 0644, true}, {"x.exe", 0644, true},       {"a.com", 0644, true},
       {"b.bat", 0644, true},    {"readme.txt", 0644, false}, {"script", 0755, true},
       {"exe", 0644, false},     {"notes.ex", 0644, false},
+      {"data", 0755, false},  // the execute bit alone, as on a FAT stick: no program
   };
-  for (auto& c : cases) ASSERT_TRUE(host_write_file(host(std::string("sub/") + c.name), "", c.mode));
+  // A program by its host nature: the execute bit and a "#!" line.
+  for (auto& c : cases)
+    ASSERT_TRUE(host_write_file(host(std::string("sub/") + c.name),
+                                std::string_view(c.name) == "script" ? "#!/bin/sh\n" : "x", c.mode));
   for (auto& c : cases) {
     on(c.name);
     set_line("", 0);

@@ -230,10 +230,21 @@ TEST_F(ShellTest, EveryRedrawOfAPanelGivesTheCellsOfItsFirstDrawing) {
   fs::create_directories(dir / "c" / "SUB");
   std::ofstream(dir / "c" / "readme.txt") << "x";
   using Screen = std::vector<uint16_t>;  // character and attribute of every cell
+  // The clock in row 1 shows the real time and its colon blinks, so two shots a moment apart
+  // may differ there: its digits, colon and a/p are taken as one placeholder each.
+  constexpr int kClockFrom = 75;
   auto shot = [] {
     Screen s;
     for (int r = 1; r <= 25; ++r)
-      for (int c = 1; c <= 80; ++c) s.push_back(static_cast<uint16_t>(hl_char(r, c) << 8 | hl_attr(r, c)));
+      for (int c = 1; c <= 80; ++c) {
+        uint8_t ch = hl_char(r, c);
+        if (r == 1 && c >= kClockFrom) {
+          if (ch >= '0' && ch <= '9') ch = '0';
+          if (ch == ' ') ch = ':';
+          if (ch == 'p') ch = 'a';
+        }
+        s.push_back(static_cast<uint16_t>(ch << 8 | hl_attr(r, c)));
+      }
     return s;
   };
   auto differences = [](const Screen& a, const Screen& b, bool chars_only) {
@@ -264,6 +275,9 @@ TEST_F(ShellTest, EveryRedrawOfAPanelGivesTheCellsOfItsFirstDrawing) {
     for (int col : {14, 27, 54, 67}) EXPECT_EQ(first[col - 1] >> 8, 0xD1) << label << col;
     EXPECT_EQ(first[20 * 80] >> 8, 0xC7) << label;
     EXPECT_EQ(first[20 * 80 + 39] >> 8, 0xB6) << label;
+    std::string clock;
+    for (int col = kClockFrom; col <= 80; ++col) clock += static_cast<char>(first[col - 1] >> 8);
+    EXPECT_NE(clock.find("00:00"), std::string::npos) << label << ": the clock shows " << clock;
     EXPECT_NE(drive_box, first) << label << ": the drive box was shown";
     EXPECT_EQ(differences(first, tab, true), "") << label << " Tab";
     EXPECT_EQ(differences(first, tab_tab, false), "") << label << " Tab Tab";

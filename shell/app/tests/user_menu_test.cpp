@@ -183,3 +183,82 @@ TEST_F(UserMenu, AChainOpensTheNamedMenuFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A local QX.MNU or QX.EXT that someone else could have written takes over nothing: F2 and
+// Enter go on as if it were absent, and the mini status line says which file was passed over.
+TEST_F(UserMenu, LocalFilesThatAreNotTheUsersOwnArePassedOver) {
+  file("a.txt");
+  struct Case {
+    const char* label;
+    mode_t mode;
+    bool foreign;     // owned by another user (only root can arrange it)
+    const char* said;  // on the mini status line after F2; "" when the file is used
+  };
+  const Case cases[] = {
+      {"the user's own", 0644, false, ""},
+      {"group-writable", 0664, false, "QX.MNU skipped: others may write"},
+      {"writable by all", 0646, false, "QX.MNU skipped: others may write"},
+      {"another user's", 0644, true, "QX.MNU skipped: not your own"},
+  };
+  for (const Case& c : cases) {
+    if (c.foreign && geteuid() != 0) continue;
+    write("qx.mnu", "A: first\n echo one\n");
+    write("qx.ext", "txt: view !.!\n");
+    for (const char* n : {"qx.mnu", "qx.ext"}) {
+      ASSERT_EQ(chmod(host(n).c_str(), c.mode), 0);
+      ASSERT_EQ(lchown(host(n).c_str(), c.foreign ? 65534 : getuid(), c.foreign ? 65534 : getgid()), 0);
+    }
+    start(25);
+    install_panel_wiring();
+    draw_all();
+    const bool used = !*c.said;
+    bool menu = false, missing = false;
+    then([&] {
+      menu = on_screen(" User Menu ");
+      missing = on_screen("Could not find file");
+      hl_key(K_ESC);
+    });
+    act_key(EV_F2);
+    EXPECT_EQ(menu, used) << c.label;
+    EXPECT_EQ(missing, !used) << c.label;
+    draw_all();
+    if (!used) {
+      EXPECT_TRUE(on_screen(c.said)) << c.label;
+    }
+    settings.state = 0;
+    then([] { hl_key(K_ESC); });
+    act_key(EV_ENTER);
+    EXPECT_EQ((settings.state & ST_RUN_COMMAND) != 0, used) << c.label;
+  }
+}
+
+TEST_F(UserMenu, TheUsersEditorStandsInWhenTheSettingsNameNone) {
+  file("a.txt");
+  settings.external_editor[0] = 0;
+  draw_all();
+  struct Case {
+    const char* visual;
+    const char* editor;
+    const char* want;  // the command line after Alt-F4; "" for none
+  };
+  const Case cases[] = {
+      {"vim -p", "nano", "vim -p a.txt"},
+      {nullptr, "nano", "nano a.txt"},
+      {"", "nano", "nano a.txt"},
+  };
+  for (const Case& c : cases) {
+    c.visual ? setenv("VISUAL", c.visual, 1) : unsetenv("VISUAL");
+    setenv("EDITOR", c.editor, 1);
+    settings.state = 0;
+    settings.command_line[0] = 0;
+    act_key(EV_ALT + EV_F4);
+    EXPECT_TRUE(settings.state & ST_RUN_COMMAND) << c.want;
+    EXPECT_STREQ(settings.command_line, c.want);
+  }
+  unsetenv("VISUAL");
+  unsetenv("EDITOR");
+}
+
+}  // namespace

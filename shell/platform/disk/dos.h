@@ -110,10 +110,21 @@ int dos_host_path(std::string_view path, std::string& host);
 // The name a question shows for the last name of a DOS path, in UTF-8: its host name when
 // that is more than another case of `short_name`, else `short_name` itself.
 std::string dos_shown_name(std::string_view path, std::string_view short_name);
+// Whether a file that runs or takes over keys when found (a directory's hook, a menu or
+// extension file) is the user's own: owned by the user or by root, and not writable by group
+// or others. 0 when it is; DOS_TRUST_FOREIGN or DOS_TRUST_WRITABLE when not; a negative DOS
+// error when it cannot be looked at.
+constexpr int DOS_TRUST_FOREIGN = 1;
+constexpr int DOS_TRUST_WRITABLE = 2;
+int dos_file_trust(std::string_view path);
 // The DOS path of an existing host file or directory. Returns its length.
 int dos_from_host(std::string_view host, char* out, int size);
 // The host directory of the current drive's current directory.
 int dos_host_cwd(std::string& host);
+// A host directory becomes the current drive and directory by the rule of the start: the
+// drive whose root is its longest prefix, else the next free letter mapped to it. 0, or path
+// not found when it is no directory or no letter is left.
+int dos_follow_host_dir(std::string_view host);
 
 // --- find first / find next ---
 // Host facts about an entry, beyond what DOS knows.
@@ -175,6 +186,10 @@ int dos_find_facts(DosFind& f);
 bool dos_walk_may_enter(const DosFind& f);
 // DOS_HOST_* bits of an existing path (a walk's start), or a negative error.
 int dos_host_flags(std::string_view path);
+// Whether the host can run the file as a program: a regular file with its owner's execute
+// bit that begins with a "#!" line or an ELF header (a data file that merely carries the
+// bit, as on a FAT stick, is no program).
+bool dos_host_runnable(std::string_view path);
 
 // --- attributes, dates ---
 // The attribute byte; a drive root has none (-DOS_E_PATH_NOT_FOUND).

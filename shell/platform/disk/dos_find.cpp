@@ -1,6 +1,8 @@
 // find first / find next over the name tables.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -290,4 +292,20 @@ int dos_host_flags(std::string_view path) {
       }))
     return e;
   return facts.host;
+}
+
+bool dos_host_runnable(std::string_view path) {
+  Resolved r;
+  if (resolve(path, DOS_NAME_KNOWN, r) != 0 || !r.exists || r.root || r.cache) return false;
+  // Non-blocking: a FIFO in the file's place cannot hang the look.
+  const int fd = open(r.host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  char head[4] = {};
+  const bool runnable = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR) &&
+                        read(fd, head, sizeof head) >= 2 &&
+                        (std::memcmp(head, "#!", 2) == 0 ||
+                         std::memcmp(head, "\x7f" "ELF", 4) == 0);
+  close(fd);
+  return runnable;
 }

@@ -17,6 +17,7 @@
 #include "cp866.h"
 #include "dos.h"
 #include "dos_errors.h"
+#include "host_dirs.h"
 #include "search_dirs.h"
 #include "short_names.h"
 
@@ -153,6 +154,35 @@ bool root_in_place(int drive, const NameTable& t) {
 int first_free_letter() {
   for (int d = 2; d < 26; ++d)
     if (!g_drives[d]) return d;
+  return -1;
+}
+
+// Makes a host directory the current one: on the drive whose root is its longest prefix;
+// when none is, or the DOS path would be too long, the next free letter is mapped to the
+// directory itself. Returns the drive, -1 when every letter is taken and none holds it.
+int settle_current(const std::string& here) {
+  std::string rel, dos;
+  int best = drive_of_host(here, rel);
+  if (best >= 0 && dos_path_below(best, rel, dos) != 0) best = -1;
+  if (best >= 0) {
+    g_current = best;
+    g_drives[best]->cwd = rel;
+    g_drives[best]->cwd_dos = dos.substr(3);
+    return best;
+  }
+  int f = first_free_letter();
+  if (f >= 0) {
+    g_drives[f] = DriveInfo{here, "", "", ""};
+    take_root(*g_drives[f]);
+    g_current = f;
+    return f;
+  }
+  if (!g_drives[g_current])
+    for (int d = 0; d < 26; ++d)
+      if (g_drives[d]) {
+        g_current = d;
+        break;
+      }
   return -1;
 }
 
@@ -433,28 +463,7 @@ int drives_init(std::string_view spec, std::string_view home, std::string_view c
       g_drives['H' - 'A'] = DriveInfo{canonical_host(home), "", "", ""};
   }
 
-  // The current drive: the one whose root is the longest prefix of the current directory;
-  // when none is, or the DOS path would be too long, the next free letter is mapped to it.
-  std::string here = canonical_host(cwd.empty() ? std::string_view("/") : cwd);
-  std::string rel;
-  int best = drive_of_host(here, rel);
-  std::string dos;
-  if (best >= 0 && dos_path_below(best, rel, dos) == 0) {
-    g_current = best;
-    g_drives[best]->cwd = rel;
-    g_drives[best]->cwd_dos = dos.substr(3);
-  } else if (int f = first_free_letter(); f >= 0) {
-    g_drives[f] = DriveInfo{here, "", "", ""};
-    g_current = f;
-  } else {
-    g_current = best >= 0 ? best : 2;
-  }
-  if (!g_drives[g_current])
-    for (int d = 0; d < 26; ++d)
-      if (g_drives[d]) {
-        g_current = d;
-        break;
-      }
+  settle_current(canonical_host(cwd.empty() ? std::string_view("/") : cwd));
   int count = 0;
   for (auto& d : g_drives)
     if (d) {
@@ -543,6 +552,13 @@ std::string dos_shown_name(std::string_view path, std::string_view short_name) {
   return upper_host == upper_dos && utf8_fits_cp866(host) ? dos : host;
 }
 
+int dos_file_trust(std::string_view path) {
+  std::string host;
+  if (int e = dos_host_path(path, host)) return e;
+  const int t = host_file_trust(host);
+  return t < 0 ? -DOS_E_FILE_NOT_FOUND : t;
+}
+
 int dos_from_host(std::string_view host, char* out, int size) {
   std::string h = canonical_host(host);
   std::string rel;
@@ -551,6 +567,14 @@ int dos_from_host(std::string_view host, char* out, int size) {
   std::string dos;
   if (int e = dos_path_below(best, rel, dos)) return e;
   return copy_text(dos, out, size);
+}
+
+int dos_follow_host_dir(std::string_view host) {
+  if (host.empty() || host[0] != '/' || host.size() > 4096) return -DOS_E_PATH_NOT_FOUND;
+  const std::string here = canonical_host(host);
+  struct stat st;
+  if (stat(here.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -DOS_E_PATH_NOT_FOUND;
+  return settle_current(here) < 0 ? -DOS_E_PATH_NOT_FOUND : 0;
 }
 
 int dos_host_cwd(std::string& host) {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "dos.h"
+
 namespace {
 
 std::string with_slash(std::string dir) {
@@ -73,4 +75,38 @@ bool host_stale_own_file(int dir_fd, const std::string& name) {
   struct stat st {};
   if (fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_mtime + kOldSeconds < time(nullptr);
+}
+
+std::string host_real_dir(std::string_view path) {
+  const std::string p(path);
+  char* real = realpath(p.c_str(), nullptr);
+  if (!real) return "";
+  std::string out = real;
+  std::free(real);
+  struct stat st {};
+  return stat(out.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? out : "";
+}
+
+int host_write_text(const std::string& path, std::string_view text) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return -errno;
+  int err = 0;
+  for (size_t done = 0; done < text.size() && !err;) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n > 0) done += static_cast<size_t>(n);
+    else if (n < 0 && errno != EINTR) err = -errno;
+  }
+  if (close(fd) != 0 && !err) err = -errno;
+  return err;
+}
+
+int host_file_trust(const std::string& path) {
+  struct stat st {};
+  // A link someone else put there chooses what runs, whoever owns what it points to.
+  if (lstat(path.c_str(), &st) != 0) return -1;
+  if (S_ISLNK(st.st_mode) && st.st_uid != geteuid() && st.st_uid != 0) return DOS_TRUST_FOREIGN;
+  if (stat(path.c_str(), &st) != 0) return -1;
+  if (st.st_uid != geteuid() && st.st_uid != 0) return DOS_TRUST_FOREIGN;
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return DOS_TRUST_WRITABLE;
+  return 0;
 }

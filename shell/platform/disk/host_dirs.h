@@ -26,3 +26,11 @@ int host_make_dirs(const std::string& dir);
 // save left: a plain file of this user, untouched for more than a minute (a save that writes
 // touches its file, so none still under way is taken).
 bool host_stale_own_file(int dir_fd, const std::string& name);
+// The absolute path of an existing directory, its links resolved; "" when it is none.
+std::string host_real_dir(std::string_view path);
+// Writes a small text as the whole of a file (made owner-only when new): 0 or a negative errno.
+int host_write_text(const std::string& path, std::string_view text);
+// dos_file_trust by host path: 0, DOS_TRUST_FOREIGN, DOS_TRUST_WRITABLE, or -1 when the file
+// cannot be looked at. A link counts as its target, and as another user's when another user
+// (not root) made the link.
+int host_file_trust(const std::string& path);

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <vector>
 
 #include "cp866.h"
@@ -39,10 +41,14 @@ void write_all(int fd, const char* p, size_t n) {
   }
 }
 
-// Forks the program on a new pseudo-terminal. Returns the master side, -1 when it could not
-// be started (the exec failure comes back through a pipe).
+// The descriptor a command's shell reports its last directory on.
+constexpr int kCwdFd = 9;
+
+// Forks the program on a new pseudo-terminal, with cwd_fd (when not -1) as its descriptor 9.
+// Returns the master side, -1 when it could not be started (the exec failure comes back
+// through a pipe).
 int spawn(const std::string& file, const std::vector<std::string>& args, const std::string& cwd,
-          const winsize& ws, pid_t& pid) {
+          const winsize& ws, int cwd_fd, pid_t& pid) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -61,8 +67,15 @@ int spawn(const std::string& file, const std::vector<std::string>& args, const s
     dup2(slave, 0);
     dup2(slave, 1);
     dup2(slave, 2);
-    int w = report[1] == 3 ? 3 : dup3(report[1], 3, O_CLOEXEC);
-    closefrom(4);
+    // Both out of the way first, so that neither lands on the other's place.
+    int w = fcntl(report[1], F_DUPFD_CLOEXEC, 16);
+    int c = cwd_fd < 0 ? -1 : fcntl(cwd_fd, F_DUPFD, 16);
+    dup3(w, 3, O_CLOEXEC);
+    w = 3;
+    if (c >= 0) dup2(c, kCwdFd);
+    for (int fd = 4; fd < 16; ++fd)
+      if (fd != kCwdFd || c < 0) close(fd);
+    closefrom(16);
     struct sigaction dfl = {};
     dfl.sa_handler = SIG_DFL;
     for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
@@ -200,7 +213,7 @@ int relay(pid_t pid, int master, int in_fd, int out_fd) {
 }
 
 int run_on_pty(const std::string& file, const std::vector<std::string>& argv, int in_fd,
-               int out_fd) {
+               int out_fd, int cwd_fd = -1) {
   std::string cwd;
   if (dos_host_cwd(cwd) != 0) cwd.assign(1, '/');
   winsize ws = {25, 80, 0, 0};
@@ -208,7 +221,7 @@ int run_on_pty(const std::string& file, const std::vector<std::string>& argv, in
   user_screen_resize(ws.ws_row, ws.ws_col);
   pc_suspend();
   pid_t pid;
-  int master = spawn(file, argv, cwd, ws, pid);
+  int master = spawn(file, argv, cwd, ws, cwd_fd, pid);
   int status = master < 0 ? -1 : relay(pid, master, in_fd, out_fd);
   pc_resume();
   if (master < 0) return -1;
@@ -221,11 +234,63 @@ std::string shell_program() {
   return "/bin/sh";
 }
 
+// What the shell is told before the command so that it writes its last directory on
+// descriptor 9 however it ends: after the last command, at `exit`, or on Ctrl-C (bash runs its
+// exit trap on a signal; dash and its kin only for a signal they catch). "" for a shell of
+// another syntax: its directory is not followed.
+std::string_view cwd_report_prefix(std::string_view shell) {
+  const std::string_view name = shell.substr(shell.rfind('/') + 1);
+  if (name == "bash") return "trap 'pwd -P >&9' EXIT\n";
+  if (name == "fish") return "function __qx_cwd --on-event fish_exit; builtin pwd -P >&9; end\n";
+  static constexpr std::string_view kPosix[] = {"sh",  "dash", "ash",  "ksh", "mksh",
+                                                "zsh", "yash", "lksh", "posh", "busybox"};
+  for (std::string_view p : kPosix)
+    if (name == p) return "trap 'pwd -P >&9' EXIT\ntrap 'exit 130' INT\n";
+  return "";
+}
+
+// "X:" alone selects a mapped drive, as the DOS interpreter did; no host shell knows it.
+bool drive_change(std::string_view line) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  if (line.size() != 2 || line[1] != ':') return false;
+  const char l = static_cast<char>(line[0] & ~0x20);
+  if (l < 'A' || l > 'Z' || !dos_drive_exists(l - 'A')) return false;
+  dos_set_drive(l - 'A');
+  return true;
+}
+
+// The directory the shell wrote on its report descriptor, without the line end.
+std::string reported_dir(int fd) {
+  std::string out;
+  char buf[4096];
+  for (off_t at = 0;;) {
+    ssize_t n = pread(fd, buf, sizeof buf, at);
+    if (n <= 0 || out.size() > 65536) break;
+    out.append(buf, static_cast<size_t>(n));
+    at += n;
+  }
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
 }  // namespace
 
 int run_command(std::string_view line, int in_fd, int out_fd) {
+  if (drive_change(line)) return 0;
   std::string sh = shell_program();
-  return run_on_pty(sh, {sh, "-c", host_command_line(line)}, in_fd, out_fd);
+  const std::string_view prefix = cwd_report_prefix(sh);
+  const int cwd_fd = prefix.empty() ? -1 : memfd_create("qx-cwd", MFD_CLOEXEC);
+  std::string text = host_command_line(line);
+  if (cwd_fd >= 0) text.insert(0, prefix);
+  int status = run_on_pty(sh, {sh, "-c", text}, in_fd, out_fd, cwd_fd);
+  if (cwd_fd >= 0) {
+    // The shell's last directory becomes the current one, as a DOS `cd` changed the system's.
+    const std::string dir = reported_dir(cwd_fd);
+    close(cwd_fd);
+    if (!dir.empty()) dos_follow_host_dir(dir);
+  }
+  return status;
 }
 
 int run_program(const std::string& path, std::span<const std::string> argv, int in_fd, int out_fd) {

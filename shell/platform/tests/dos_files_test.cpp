@@ -1,5 +1,6 @@
 // Handles, attributes, dates, rename/delete/make/remove and their safety rules.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <utime.h>
 
@@ -519,4 +520,33 @@ TEST_F(FilesTest, TheTreeCacheIsKeptOnlyInTheUsersOwnDirectory) {
   EXPECT_EQ(cache.names("qx").size(), 1u);
   if (!saved_home.empty()) setenv("HOME", saved_home.c_str(), 1);
   unsetenv("XDG_CACHE_HOME");
+}
+
+// Enter runs what the host can run: an execute bit and a "#!" line or an ELF header.
+TEST_F(FilesTest, WhatTheHostCanRun) {
+  const std::string elf("\x7f" "ELF\x02\x01\x01", 7);
+  struct Case {
+    const char* name;
+    std::string content;
+    int mode;
+    bool runnable;
+  };
+  const Case cases[] = {
+      {"configure", "#!/bin/sh\necho hi\n", 0755, true},
+      {"gradlew", "#! /usr/bin/env sh\n", 0700, true},
+      {"tool", elf, 0755, true},
+      {"noexec.sh", "#!/bin/sh\n", 0644, false},
+      {"photo.jpg", "\xff\xd8\xff\xe0 data", 0755, false},
+      {"notes", "plain text\n", 0755, false},
+      {"empty", "", 0755, false},
+      {"one", "#", 0755, false},
+  };
+  for (const Case& c : cases) t.file(c.name, c.content, c.mode);
+  t.dir("dir");
+  ASSERT_EQ(mkfifo(t.path("fifo").c_str(), 0755), 0);
+  const auto names = aliases_in("C:");
+  for (const Case& c : cases)
+    EXPECT_EQ(dos_host_runnable("C:\\" + names.at(c.name)), c.runnable) << c.name;
+  for (const char* other : {"C:\\DIR", "C:\\FIFO", "C:\\MISSING", "C:\\"})
+    EXPECT_FALSE(dos_host_runnable(other)) << other;
 }

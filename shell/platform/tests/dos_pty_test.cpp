@@ -246,3 +246,75 @@ TEST_F(PtyTest, TheUserScreenKeepsHostCharacters) {
   EXPECT_EQ(pc_shown_char(0, 0, 3), 0u);
   EXPECT_EQ(pc_shown_char(0, 0, 4), 0u) << "ж shows through its byte";
 }
+
+namespace {
+// The current drive and directory as DOS gives them ("C:\SUB").
+std::string current_dos_dir() {
+  char dir[DOS_PATH_BUF] = "";
+  dos_getcwd(dos_get_drive(), dir, sizeof dir);
+  return std::string(1, static_cast<char>('A' + dos_get_drive())) + ":\\" + dir;
+}
+}  // namespace
+
+TEST_F(PtyTest, TheShellsLastDirectoryBecomesTheCurrentOne) {
+  for (const char* d : {"sub", "sub/deep", "d", "d/x"}) t.dir(d);
+  TempTree outside;
+  struct Case {
+    const char* line;
+    const char* want;  // the current DOS directory after it; "" for a new letter
+  };
+  const Case cases[] = {
+      {"cd sub", "C:\\SUB"},
+      {"cd ..", "C:\\"},
+      {"cd sub/deep; exit 3", "C:\\SUB\\DEEP"},
+      {"cd \\", "C:\\"},
+      {"false; cd sub", "C:\\SUB"},
+      {"cd C:\\SUB\\DEEP; cd /nonexistent", "C:\\SUB\\DEEP"},
+      {"D:", "D:\\"},
+      {"cd D:\\X", "D:\\X"},
+      {"c:", "C:\\SUB\\DEEP"},
+      {"Q:", "C:\\SUB\\DEEP"},  // no such drive: the host shell says so
+      {"cd OUT", ""},
+  };
+  for (const char* shell : {"/bin/sh", "/bin/bash", "/usr/bin/fish"}) {
+    if (access(shell, X_OK) != 0) continue;
+    setenv("SHELL", shell, 1);
+    map_c(t, "D=" + t.path("d"));
+    setenv("OUT", outside.root().c_str(), 1);
+    for (const Case& c : cases) {
+      std::string line = c.line;
+      if (line == "cd OUT") line = "cd \"$OUT\"";
+      run_command(line, term.tty(), term.tty());
+      if (*c.want) {
+        EXPECT_EQ(current_dos_dir(), c.want) << shell << ": " << c.line;
+        continue;
+      }
+      // Outside every drive: the next free letter is mapped to the directory itself.
+      EXPECT_EQ(current_dos_dir(), "E:\\") << shell << ": " << c.line;
+      std::string host;
+      ASSERT_EQ(dos_host_cwd(host), 0);
+      EXPECT_EQ(host, outside.root());
+    }
+  }
+  unsetenv("OUT");
+}
+
+TEST_F(PtyTest, AnInterruptedCommandLeavesTheDirectoryWhereItsShellWas) {
+  t.dir("sub");
+  signal(SIGINT, SIG_IGN);
+  // fish -c does not hand Ctrl-C to its foreground job, so only these two are asked.
+  for (const char* shell : {"/bin/sh", "/bin/bash"}) {
+    if (access(shell, X_OK) != 0) continue;
+    setenv("SHELL", shell, 1);
+    map_c(t);
+    const std::string ready = std::string("READY:") + shell;
+    // The program that says it is ready is the one Ctrl-C is to end: a signal that came while
+    // the shell was still starting it could be lost on its way through the exec.
+    auto done = start("cd sub; sh -c 'echo " + ready + "; exec sleep 30'; cd ..");
+    ASSERT_TRUE(term.wait_for(ready));
+    term.type("\x03");
+    EXPECT_EQ(done.get(), 128 + SIGINT) << shell;
+    EXPECT_EQ(current_dos_dir(), "C:\\SUB") << shell;
+  }
+  signal(SIGINT, SIG_DFL);
+}

@@ -1,5 +1,7 @@
 #include "host_dirs.h"
 
+#include "dos.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,3 +86,49 @@ TEST(HostDirs, ProgramAndDataDirectories) {
 }
 
 }  // namespace
+
+// A file that runs or takes over keys when found must be the user's own (or root's) and
+// writable by nobody else; a link counts as what it points to, and as foreign when made by
+// another user.
+TEST(HostFileTrust, OwnerAndModeDecide) {
+  const fs::path dir = fs::temp_directory_path() / ("qx-trust-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const bool root = geteuid() == 0;
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool foreign;  // owned by uid 65534 (only root can arrange it)
+    int want;
+  };
+  const Case cases[] = {
+      {"own", 0644, false, 0},
+      {"own-exec", 0700, false, 0},
+      {"group-writable", 0664, false, DOS_TRUST_WRITABLE},
+      {"world-writable", 0646, false, DOS_TRUST_WRITABLE},
+      {"foreign", 0644, true, DOS_TRUST_FOREIGN},
+      {"foreign-writable", 0666, true, DOS_TRUST_FOREIGN},
+  };
+  for (const Case& c : cases) {
+    if (c.foreign && !root) continue;
+    const std::string p = (dir / c.name).string();
+    std::ofstream(p) << "echo hi\n";
+    ASSERT_EQ(chmod(p.c_str(), c.mode), 0);
+    if (c.foreign) {
+      ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0);
+    }
+    EXPECT_EQ(host_file_trust(p), c.want) << c.name;
+  }
+  EXPECT_EQ(host_file_trust((dir / "missing").string()), -1);
+  // A link of the user's own counts as its target.
+  fs::create_symlink(dir / "group-writable", dir / "link-to-writable");
+  EXPECT_EQ(host_file_trust((dir / "link-to-writable").string()), DOS_TRUST_WRITABLE);
+  fs::create_symlink(dir / "own", dir / "link-to-own");
+  EXPECT_EQ(host_file_trust((dir / "link-to-own").string()), 0);
+  if (root) {
+    // Another user's link to a file of the user's own: that user chose what runs.
+    ASSERT_EQ(lchown((dir / "link-to-own").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(host_file_trust((dir / "link-to-own").string()), DOS_TRUST_FOREIGN);
+  }
+  fs::remove_all(dir);
+}

@@ -109,6 +109,17 @@ until_true() {
 }
 # True when the screen does not show the text (a grep -E pattern).
 off_screen() { ! tm_screen | grep -qE -- "$1"; }
+# True when qx is back from a command it ran: its own screen (the alternate one) is up again,
+# and the terminal's screen under it ends with the line (a grep -E pattern) that the command
+# left last. The panels alone prove nothing: they also stand there before qx took the key that
+# starts the command, and a key sent then reaches the command instead of qx.
+qx_back_from() {
+  [ "$(tm display-message -p -t e2e '#{alternate_on}' 2>/dev/null)" = 1 ] &&
+    tm capture-pane -p -a -t e2e 2>/dev/null | grep -v '^ *$' | tail -n 1 | grep -qE -- "$1"
+}
+# True when qx runs no command: nothing but qx itself is left in the panes' sessions. Once a
+# command is known to have started, this holds only when it has ended and been waited for.
+no_command() { [ "$(tm_pids inner | wc -l)" -le 1 ]; }
 # Quits qx with F10 and Enter, and waits for its exit status 0.
 qx_quit() {
   tm_keys F10
@@ -124,4 +135,16 @@ qx_editor_dialog() {
   tm_wait 'Editor\.\.\.'
   tm_keys e
   tm_wait 'Select which editor to use for F4'
+}
+
+# Types a command and runs it once the command line (row 24) shows it, so a slow machine cannot
+# make the prompt seem back before the command ran.
+run_typed() {
+  tm_bytes "$1"
+  local end=$((SECONDS + TM_DEADLINE))
+  until tm_screen | sed -n 24p | grep -qF -- "$1"; do
+    [ $SECONDS -lt $end ] || fail "the command line does not show: $1"
+    sleep 0.05
+  done
+  tm_keys Enter
 }

@@ -59,6 +59,9 @@ void run(const std::string& text, HandoverAddress a) {
   if (!dir.empty() && chdir(dir.c_str()) != 0) std::perror(dir.c_str());
   dos_init();
   run_command(text, 0, 1);
+  // The shell starts again where the command left off.
+  std::string here;
+  if (dos_host_cwd(here) == 0 && chdir(here.c_str()) != 0) std::perror(here.c_str());
 }
 
 }  // namespace

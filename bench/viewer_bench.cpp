@@ -53,15 +53,13 @@ struct Session {
       pollfd p{master, POLLIN, 0};
       const int r = poll(&p, 1, text ? 1000 : quiet_ms);
       if (r < 0) return -1;
-      if (r == 0) {
-        if (!text) return 0;
-        if (now_ms() - from > kTimeout) {
-          std::fprintf(stderr, "no \"%s\" came; the last bytes:\n%s\n", text,
-                       seen.substr(seen.size() > 2000 ? seen.size() - 2000 : 0).c_str());
-          return -1;
-        }
-        continue;
+      if (r == 0 && !text) return 0;
+      if (text && now_ms() - from > kTimeout) {
+        std::fprintf(stderr, "no \"%s\" came; the last bytes:\n%s\n", text,
+                     seen.substr(seen.size() > 2000 ? seen.size() - 2000 : 0).c_str());
+        return -1;
       }
+      if (r == 0) continue;
       const ssize_t n = read(master, buf, sizeof buf);
       if (n <= 0) return -1;
       const size_t before = seen.size();
@@ -91,7 +89,7 @@ struct Times {
   std::vector<double> paint, end, search;
 };
 
-// qx runs on; each round views the file with F3, goes to the end, back to the top, searches,
+// qx views the file with F3, goes to the end, back to the top, searches,
 // and leaves the viewer with F10.
 // A binary file first shows the box that says so: that is its first paint.
 void qx_round(Session& s, Times& t, bool binary) {
@@ -224,12 +222,16 @@ int main(int argc, char** argv) {
                                           "XDG_DATA_HOME=" + home + "/.local"};
     std::map<std::string, Times> times;
     std::vector<double> grep, grep_i;
-    Session q;
-    q.start({qx}, env, dir);
-    q.wait(nullptr, 0, 1500);
-    q.seen.clear();
     for (int r = 0; r < rounds; ++r) {
-      qx_round(q, times["qx"], f.binary);
+      {
+        // A qx of its own each round, so that its screen blanker never takes the first key.
+        Session q;
+        if (q.start({qx}, env, dir)) {
+          q.wait(nullptr, 0, 1500);
+          q.seen.clear();
+          qx_round(q, times["qx"], f.binary);
+        }
+      }
       if (!less.empty()) peer_round({less, "-f", f.path}, env, dir, false, times["less"]);
       if (!mcview.empty()) peer_round({mcview, "-u", "-d", f.path}, env, dir, true, times["mcview"]);
       grep.push_back(grep_count(f.path, "-c -a"));

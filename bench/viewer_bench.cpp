@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
         // A qx of its own each round, so that its screen blanker never takes the first key.
         Session q;
         if (q.start({qx}, env, dir)) {
-          q.wait(nullptr, 0, 1500);
+          q.wait(nullptr, 0, 500);  // shorter than a tick of its clock
           q.seen.clear();
           qx_round(q, times["qx"], f.binary);
         }

@@ -1,7 +1,7 @@
-// The built-in editor beside cp: loading and first painting the largest text its store holds
-// (60-character lines, about 600 KB), and saving it, against cp of the same file.
+// The built-in editor beside cp: loading and first painting about the largest text its store
+// holds (60-character lines, about 3.6 MB), and saving it, against cp of the same file.
 //
-//   build/bench/editor_bench [LINES]      (default 9400 lines)
+//   build/bench/editor_bench [LINES]      (default 58000 lines)
 //
 // Each side runs eleven times, turn about; the best time counts.
 #include <algorithm>
@@ -29,7 +29,7 @@ double run_cp(const std::string& from, const std::string& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int lines = argc > 1 ? std::atoi(argv[1]) : 9400;
+  const int lines = argc > 1 ? std::atoi(argv[1]) : 58000;
   const std::string dir = make_bench_dir("qxedit");
   if (dir.empty()) return 1;
   {

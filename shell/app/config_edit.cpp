@@ -58,8 +58,9 @@ void choose_editor() {
   const uint8_t* g = settings.global_colours;
   const int rows = screen_info.rows, cols = screen_info.columns;
   WindowSpec box = message_window(FRAME_DOUBLE, message_text(MSG_EDIT));
+  // Rows: the label, the choice in its frame (four), the command, a gap and the buttons.
   box.top = box_coord(rows / 2 - 8);
-  box.bottom = box_coord(rows / 2 - 1);
+  box.bottom = box_coord(rows / 2 + 1);
   box.left = box_coord(cols / 2 - 22);
   box.right = box_coord(cols / 2 + 28);
   const bool color = settings.colour_scheme == SCHEME_COLOR;

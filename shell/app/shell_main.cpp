@@ -9,6 +9,7 @@
 #include "blanker.h"
 #include "command_args.h"
 #include "commands.h"
+#include "config_text.h"
 #include "console.h"
 #include "dos.h"
 #include "fileops.h"
@@ -163,6 +164,10 @@ int qx_run(int argc, char** argv) {
       apply_colour_scheme();
     }
     console_show();
+    // What saves of the shell's own files killed before their rename left behind.
+    if (first_pass)
+      for (const char* own : {"QX.MNU", "QX.EXT"})
+        if (const std::string path = home_file(own); !path.empty()) dos_drop_stale_saves(path);
     if (first_pass && !handover) open_start_dirs(args);
     // 5-7.
     console_greeting(first_pass);

@@ -55,12 +55,11 @@ class Loader {
         if (c == '\r' || c == '\n') {
           if (!seen_end) e_.s.line_end = c == '\r' ? LINE_END_CRLF : LINE_END_LF;
           seen_end = true;
-          if (!emit()) return ED_NO_MEMORY;
+          if (!emit(c == '\r' ? LE_CRLF : LE_LF)) return ED_NO_MEMORY;
           prev_cr = c == '\r';
           pending = false;
           continue;
         }
-        if (c == 26) continue;  // the end-of-file mark
         pending = true;
         if (c >= 0x80 && e_.s.codes) {
           // A UTF-8 text: the bytes of one character make one code.
@@ -90,7 +89,11 @@ class Loader {
       binary_message = kBinaryAccepted;
       return 0;
     }
-    if (pending && !emit()) return ED_NO_MEMORY;
+    if (pending) {
+      e_.s.open_end = 1;
+      e_.s.open_end_hash = line_hash(line_, k_);
+      if (!emit()) return ED_NO_MEMORY;
+    }
     return 0;
   }
 
@@ -116,10 +119,12 @@ class Loader {
   }
 
  private:
-  bool emit() {
+  bool emit(int line_end = LE_TEXT) {
     const LineRef r = line_insert(e_, e_.current(), line_, k_);
     k_ = 0;
-    return !r.none();
+    if (r.none()) return false;
+    node_set_line_end(e_, r, line_end);
+    return true;
   }
 
   Editor& e_;
@@ -187,6 +192,22 @@ class Writer {
 
 }  // namespace
 
+uint64_t line_hash(const char* text, int length) {
+  uint64_t h = 14695981039346656037ull;
+  for (int i = 0; i < length; ++i) h = (h ^ static_cast<uint8_t>(text[i])) * 1099511628211ull;
+  return h;
+}
+
+namespace {
+
+// Which name a file's stamp was taken under.
+uint64_t name_hash(const char* path) {
+  const std::string_view name = path ? path : "";
+  return line_hash(name.data(), static_cast<int>(name.size()));
+}
+
+}  // namespace
+
 int text_load(Editor& e, const char* path) {
   const int h = dos_open(path ? path : "", DOS_OPEN_READ);
   if (h < 0) return map_error(h);
@@ -199,7 +220,10 @@ int text_load(Editor& e, const char* path) {
     return ED_NO_MEMORY;
   }
   size *= 2;  // the loop halved it once more after the allocation
+  e.s.stamp_known = dos_handle_stamp(h, e.s.file_stamp) == 0;
+  e.s.stamp_name = name_hash(path);
   e.s.binary = 0;
+  e.s.open_end = 0;
   e.s.line_end = LINE_END_CRLF;
   codes_drop(e);
   e.s.codes = sniff(h, buffer.get(), size);
@@ -227,13 +251,22 @@ void codes_drop(Editor& e) {
 
 int text_save(Editor& e, const char* path, uint16_t save_mode) {
   const std::string_view name = path ? path : "";
+  const int kind = dos_save_kind(name);
+  if (kind == DOS_SAVE_LINK_GONE) return ED_LINK_GONE;
+  if (kind == DOS_SAVE_LINK_LOCKED) return ED_LINK_LOCKED;
+  // Another program's version of the file is not written over unasked.
+  if (e.s.stamp_known && e.s.stamp_name == name_hash(path) &&
+      !(save_mode & (SAVE_NEW_ONLY | SAVE_ANY_VERSION))) {
+    DosFileStamp now;
+    if (dos_file_stamp(name, now) != 0 || !(now == e.s.file_stamp)) return ED_CHANGED;
+  }
   // The attributes of a file that is there go to its new version.
   const int attr = dos_get_attr(name);
   if (attr < 0 && attr != -DOS_E_FILE_NOT_FOUND && attr != -DOS_E_PATH_NOT_FOUND) return map_error(attr);
   if (attr >= 0 && (attr & DOS_A_DIR)) return ED_DENIED;
   if (attr < 0 && !(save_mode & SAVE_CREATE)) return ED_NOT_FOUND;
   const uint8_t keep = attr >= 0 ? static_cast<uint8_t>(attr & ~DOS_A_RDONLY) : DOS_A_ARCHIVE;
-  const int h = dos_create(name, keep, DOS_NAME_TYPED, save_mode & SAVE_NEW_ONLY);
+  const int h = dos_create_edited(name, keep, save_mode & SAVE_NEW_ONLY);
   if (h < 0) return map_error(h);
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kWriteBuffer]);
   auto fail = [&](int r) {
@@ -243,22 +276,33 @@ int text_save(Editor& e, const char* path, uint16_t save_mode) {
   if (!buffer) return fail(ED_NO_MEMORY);
   if (attr >= 0 && dos_keep_mode(h) != 0) return fail(ED_DENIED);
   Writer out(h, buffer.get());
+  // Each line ends as it was read; a line the user made as the text's first line did.
   static constexpr char kCrLf[] = "\r\n";
-  const char* end = e.s.line_end == LINE_END_LF ? kCrLf + 1 : kCrLf;
-  const int end_length = e.s.binary ? 0 : e.s.line_end == LINE_END_LF ? 1 : 2;
+  const int text_end = e.s.line_end == LINE_END_LF ? LE_LF : LE_CRLF;
   LineRef r = first_line(e);
   std::string utf8;
   for (int i = 0; i + 1 < e.s.line_count; ++i, r = node_next(e, r)) {
-    std::string_view line(node_text(e, r), static_cast<size_t>(node_length(e, r)));
+    const char* text = node_text(e, r);
+    const int length = node_length(e, r);
+    const int kind = node_line_end(e, r) == LE_TEXT ? text_end : node_line_end(e, r);
+    int end_length = e.s.binary ? 0 : kind == LE_LF ? 1 : 2;
+    // A last line the file had without a line end stays so while the user leaves it alone.
+    if (i + 2 == e.s.line_count && e.s.open_end && line_hash(text, length) == e.s.open_end_hash)
+      end_length = 0;
+    std::string_view line(text, static_cast<size_t>(length));
     if (e.s.codes) {
       utf8.clear();
       e.s.codes->append_utf8(utf8, line);
       line = utf8;
     }
-    if (!out.put(line.data(), static_cast<int>(line.size())) || !out.put(end, end_length))
+    if (!out.put(line.data(), static_cast<int>(line.size())) ||
+        !out.put(kind == LE_LF ? kCrLf + 1 : kCrLf, end_length))
       return fail(ED_IO_ERROR);
   }
   if (!out.flush() || dos_commit(h) != 0) return fail(ED_IO_ERROR);
   const int c = dos_close(h);
-  return c < 0 ? map_error(c) : 0;
+  if (c < 0) return map_error(c);
+  e.s.stamp_known = dos_file_stamp(name, e.s.file_stamp) == 0;
+  e.s.stamp_name = name_hash(path);
+  return 0;
 }

@@ -125,6 +125,7 @@ LineRef set_line(Editor& e, LineRef r, const char* text, int n) {
   }
   const LineRef made = line_insert(e, node_next(e, r), text, n);
   if (made.none()) return made;
+  node_set_line_end(e, made, node_line_end(e, r));
   line_unlink(e, r);
   return made;
 }
@@ -233,8 +234,12 @@ void split_line(Editor& e) {
   const int i = leading_spaces(t, len);
   const int col = s.cursor_column;
   const uint16_t top = s.top_line, scroll = s.scroll_column;
+  // A line the user splits off ends as the line it came from.
+  const int line_end = node_line_end(e, e.current());
   if (col <= i + 1) {
-    if (line_insert(e, e.current(), nullptr, 0).none()) return no_memory_message();
+    const LineRef made = line_insert(e, e.current(), nullptr, 0);
+    if (made.none()) return no_memory_message();
+    node_set_line_end(e, made, line_end);
     s.modified |= 3;
     ++s.current_line;
   } else if (col <= len) {
@@ -243,6 +248,7 @@ void split_line(Editor& e) {
     rest.append(t + col - 1 + skip, len - (col - 1) - skip);
     const LineRef made = line_insert(e, node_next(e, e.current()), rest.data(), static_cast<int>(rest.size()));
     if (made.none()) return no_memory_message();
+    node_set_line_end(e, made, line_end);
     buf_set_length(e, col - 1);
     s.modified |= 3;
     if (!store_current(e)) {
@@ -258,6 +264,7 @@ void split_line(Editor& e) {
     if (!keep_final_line(e, e.current())) return no_memory_message();
     const LineRef made = line_insert(e, node_next(e, e.current()), nullptr, 0);
     if (made.none()) return no_memory_message();
+    node_set_line_end(e, made, line_end);
     s.modified |= 2;
     e.set_current(made);
     ++s.current_line;

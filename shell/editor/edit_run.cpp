@@ -1,5 +1,6 @@
 // editor_run: one call of an edit. The state comes from the caller's context and goes back
 // into it, so the caller can stop the editor, do its own work and go on.
+#include <algorithm>
 #include <new>
 
 #include "dos.h"
@@ -22,7 +23,9 @@ bool restore(Editor& e) {
     return true;
   }
   e.s = EditorState{};
-  e.s.max_line_length = k.max_line_length ? k.max_line_length : kEditDefaultLineLength;
+  // A node's length word has room for lengths below 4096 beside the line end.
+  e.s.max_line_length = static_cast<uint16_t>(
+      k.max_line_length ? std::min<int>(k.max_line_length, kLengthMask) : kEditDefaultLineLength);
   e.s.tab_size = k.tab_size ? k.tab_size : kEditDefaultTab;
   if (!text_start(e)) return false;
   k.active = 1;
@@ -61,6 +64,7 @@ int load(Editor& e) {
   EditContext& k = *e.ctx;
   text_start(e);
   e.s.read_only = 0;
+  e.s.stamp_known = 0;
   const int attr = dos_get_attr(k.file_name ? k.file_name : "");
   int r;
   {
@@ -156,6 +160,8 @@ int editor_run(EditContext* context, EventRecord* event_out) {
     e.s.read_only = 0;
     e.s.binary = 0;
     e.s.line_end = LINE_END_CRLF;
+    e.s.stamp_known = 0;
+    e.s.open_end = 0;
     load_current(e);
     show = true;
   }

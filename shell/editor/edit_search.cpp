@@ -166,26 +166,31 @@ bool has_host(const char32_t* host, int length) {
   return std::any_of(host, host + length, [](char32_t c) { return c != 0; });
 }
 
-// Shows the box; false when it was cancelled (or accepted empty).
-bool ask(Editor& e, bool change, bool& all) {
+// Shows the box in the colours `c` (box, text, field, field text): BOX_* with the texts set.
+int open_box(const uint8_t* c, bool change) {
   SearchBox b{change};
-  const EditContext& k = *e.ctx;
   b.box.frame_style = FRAME_SINGLE;
   spec_set_title(b.box, change ? "< Change >" : "< Search >");
-  b.box.body_bg = b.box.frame_bg = b.box.title_bg = k.dialog_colours[0];
-  b.box.body_fg = b.box.frame_fg = b.box.title_fg = k.dialog_colours[1];
+  b.box.body_bg = b.box.frame_bg = b.box.title_bg = c[0];
+  b.box.body_fg = b.box.frame_fg = b.box.title_fg = c[1];
   b.box.fill_char = ' ';
   b.box.flags = WF_SHADOW;
   b.box.top = 9;
   b.box.left = 11;
   b.box.bottom = static_cast<uint8_t>(change ? 18 : 16);
   b.box.right = 67;
-  b.field_bg = k.dialog_colours[2];
-  b.field_fg = k.dialog_colours[3];
+  b.field_bg = c[2];
+  b.field_fg = c[3];
   const bool opened = win_open(SAVE_WHOLE, &b.box) == 0;
   draw_box(b);
   const int r = run_box(b);
   if (opened) win_close();
+  return r;
+}
+
+// Shows the box; false when it was cancelled (or accepted empty).
+bool ask(Editor& e, bool change, bool& all) {
+  const int r = open_box(e.ctx->dialog_colours, change);
   if (r == BOX_CANCEL || g_search[0] == 0) {
     e.s.search_length = 0;
     return false;
@@ -356,6 +361,14 @@ int find_in_line(std::string_view line, int from, std::string_view s, bool whole
     return p;
   }
   return -1;
+}
+
+bool search_ask(const uint8_t dialog_colours[4]) {
+  return open_box(dialog_colours, false) != BOX_CANCEL && g_search[0] != 0;
+}
+
+SearchWhat search_what() {
+  return {g_search, (g_options & OPT_WHOLE) != 0, (g_options & OPT_CASE) != 0};
 }
 
 void search_forget() {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "dos.h"
 #include "input.h"
 #include "screen.h"
 
@@ -50,6 +51,12 @@ struct EditorState {
   uint8_t line_end;      // LINE_END_*: how the file ended its lines, and so how it is saved
   uint8_t read_only;     // kept for the whole edit once the file was found read-only or binary
   uint8_t window_shown;  // the window is drawn (not after a failed load)
+  uint8_t stamp_known;   // file_stamp is the file as loaded or last saved, under the name
+                         // whose hash is stamp_name
+  uint64_t stamp_name;
+  uint8_t open_end;      // the file's last line had no line end: open_end_hash is its text's
+  uint64_t open_end_hash;
+  DosFileStamp file_stamp;
   TextCodes* codes;      // a UTF-8 text: the character of each stored code; null for bytes
 };
 
@@ -81,7 +88,9 @@ enum : uint16_t {
   EC_END = 0x0400,
   EC_READ_ONLY = 0x0800,
 };
-enum : uint16_t { SAVE_CREATE = 0x0001, SAVE_NEW_ONLY = 0x0002 };
+// SAVE_ANY_VERSION writes over the file even when another program changed it since it was
+// loaded or saved (else ED_CHANGED).
+enum : uint16_t { SAVE_CREATE = 0x0001, SAVE_NEW_ONLY = 0x0002, SAVE_ANY_VERSION = 0x0004 };
 
 // Results of editor_run.
 enum : int {
@@ -95,6 +104,9 @@ enum : int {
   ED_EXISTS = -6,
   ED_NO_HANDLE = -7,     // no handle free, or no text to save
   ED_DENIED = -8,
+  ED_CHANGED = -9,       // save: another program changed the file since it was loaded or saved
+  ED_LINK_GONE = -10,    // save: the file is a symbolic link whose target is not there
+  ED_LINK_LOCKED = -11,  // save: a link whose target cannot be replaced
 };
 
 int editor_run(EditContext* context, EventRecord* event_out);

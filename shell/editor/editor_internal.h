@@ -10,7 +10,8 @@
 
 constexpr int kBlockSize = 16384;
 constexpr int kBlockHeader = 18;
-constexpr int kMaxBlocks = 40;
+// Block numbers are a byte, 255 standing for none: up to 255 blocks, about 4 MB of text.
+constexpr int kMaxBlocks = 255;
 constexpr int kNodeHeader = 8;  // a node is kNodeHeader + length + 1 bytes
 constexpr int kMinSpan = 6;
 constexpr uint8_t kNoBlock = 255;
@@ -42,8 +43,13 @@ inline void put16(uint8_t* p, unsigned v) {
 
 // Offsets of the block header.
 enum : int { BH_NEXT = 0, BH_NODES = 8, BH_FREE = 10, BH_SPANS = 12, BH_FIRST = 14, BH_LOST = 16 };
-// Offsets of a line node.
+// Offsets of a line node. The length word holds the line's own line end in its top bits.
 enum : int { LN_NEXT_BLOCK = 0, LN_PREV_BLOCK = 1, LN_NEXT = 2, LN_PREV = 4, LN_LENGTH = 6, LN_TEXT = 8 };
+constexpr unsigned kLengthMask = 0x0FFF;
+constexpr int kLineEndShift = 12;
+static_assert(kEditDefaultLineLength <= static_cast<int>(kLengthMask));
+// A line's line end: the text's own (a line the user made), or the one it was read with.
+enum : uint8_t { LE_TEXT = 0, LE_LF = 1, LE_CRLF = 2 };
 
 // One row of the clipboard: its characters.
 struct ClipRow {
@@ -81,6 +87,8 @@ uint8_t* node_at(const Editor& e, LineRef r);
 LineRef node_next(const Editor& e, LineRef r);
 LineRef node_prev(const Editor& e, LineRef r);
 int node_length(const Editor& e, LineRef r);
+int node_line_end(const Editor& e, LineRef r);
+void node_set_line_end(Editor& e, LineRef r, int line_end);
 const char* node_text(const Editor& e, LineRef r);
 bool is_tail(const Editor& e, LineRef r);
 // The line `index` lines after (or before, negative) `from`.
@@ -104,7 +112,9 @@ enum { TAKE_DELETE = 0, TAKE_CUT = 1, TAKE_COPY = 2 };
 bool lines_take(Editor& e, LineRef first, int count, int mode);
 
 // The line buffer: a copy of the current line's node.
-inline int buf_length(const Editor& e) { return get16(reinterpret_cast<uint8_t*>(e.s.line_buffer) + LN_LENGTH); }
+inline int buf_length(const Editor& e) {
+  return get16(reinterpret_cast<uint8_t*>(e.s.line_buffer) + LN_LENGTH) & kLengthMask;
+}
 inline void buf_set_length(Editor& e, int n) {
   put16(reinterpret_cast<uint8_t*>(e.s.line_buffer) + LN_LENGTH, n);
   e.s.line_buffer[LN_TEXT + n] = 0;
@@ -126,6 +136,8 @@ ClipRow clipboard_row(const EditClipboard& c, int i);
 void codes_drop(Editor& e);
 
 // --- loading and saving (edit_file.cpp) ---
+// What tells the file's open last line from one the user changed.
+uint64_t line_hash(const char* text, int length);
 int text_load(Editor& e, const char* path);
 int text_save(Editor& e, const char* path, uint16_t save_mode);
 
@@ -159,6 +171,14 @@ void editor_beep();
 void run_search(Editor& e, int index);
 // Forgets the strings and options kept between searches (a new run of the program has none).
 void search_forget();
+// The search box alone, for a view without a text store: false when cancelled or empty.
+bool search_ask(const uint8_t dialog_colours[4]);
+// What the search box last asked for, kept for every view and edit.
+struct SearchWhat {
+  std::string_view text;
+  bool whole_word, match_case;
+};
+SearchWhat search_what();
 // Matching, for tests too: the first position p >= from of `s` in `line`, or -1.
 // In a UTF-8 text (codes) the strings are codes and case goes by their characters.
 int find_in_line(std::string_view line, int from, std::string_view s, bool whole_word, bool match_case,

@@ -117,7 +117,12 @@ LineRef node_prev(const Editor& e, LineRef r) {
   const uint8_t* n = node_at(e, r);
   return {n[LN_PREV_BLOCK], get16(n + LN_PREV)};
 }
-int node_length(const Editor& e, LineRef r) { return get16(node_at(e, r) + LN_LENGTH); }
+int node_length(const Editor& e, LineRef r) { return get16(node_at(e, r) + LN_LENGTH) & kLengthMask; }
+int node_line_end(const Editor& e, LineRef r) { return get16(node_at(e, r) + LN_LENGTH) >> kLineEndShift; }
+void node_set_line_end(Editor& e, LineRef r, int line_end) {
+  uint8_t* n = node_at(e, r);
+  put16(n + LN_LENGTH, (get16(n + LN_LENGTH) & kLengthMask) | line_end << kLineEndShift);
+}
 const char* node_text(const Editor& e, LineRef r) {
   return reinterpret_cast<const char*>(node_at(e, r) + LN_TEXT);
 }
@@ -146,7 +151,11 @@ bool store_add_block(Editor& e) {
 }
 
 LineRef store_alloc(Editor& e, int n) {
-  for (int i = 0; i < e.s.block_count; ++i) {
+  // The newest block first: a text being read fills it line by line, and the full blocks
+  // before it need no look each time.
+  const int last = e.s.block_count - 1;
+  for (int k = 0; k < e.s.block_count; ++k) {
+    const int i = k == 0 ? last : k - 1;
     uint8_t* b = block_at(e, i);
     if (get16(b + BH_SPANS) == 0 || get16(b + BH_FREE) < n) continue;
     for (int o = get16(b + BH_FIRST); o; o = span_next(b, o))
@@ -323,6 +332,7 @@ bool store_current(Editor& e) {
     e.no_memory = true;
     return false;
   }
+  node_set_line_end(e, r, node_line_end(e, cur));
   line_unlink(e, cur);
   e.set_current(r);
   e.s.modified &= ~1;

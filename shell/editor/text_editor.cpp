@@ -4,7 +4,9 @@
 #include <string>
 
 #include "editor.h"
+#include "dos.h"
 #include "file_dialog.h"
+#include "file_pager.h"
 #include "messages.h"
 #include "msg_box.h"
 #include "ui_hooks.h"
@@ -61,6 +63,14 @@ class FrontEnd {
     plain_spec.title_fg = k.find_fg;
     set_up_context(k);
     draw_bars(k);
+    if (large_view()) {
+      draw_name(k);
+      if (!page_file(name_.c_str(), win_, ctx_)) error(MSG_NO_HANDLE_OR_PROTECT_FILE);
+      win_close();
+      alert_spec = alert;
+      plain_spec = plain;
+      return;
+    }
     int command = EC_NO_SAVE_SCREEN | (name_.empty() ? EC_CLEAR : EC_LOAD);
     for (;;) {
       draw_name(k);
@@ -146,6 +156,13 @@ class FrontEnd {
     scr_text(1, 9, shown, k.message_bg, k.message_fg, TX_PAD | 50);
   }
 
+  // A file too large to load whole is viewed a window at a time.
+  bool large_view() const {
+    if (!ro_ || description_ || name_.empty()) return false;
+    DosFileStamp st{};
+    return dos_file_stamp(name_, st) == 0 && st.size >= kPagerFrom;
+  }
+
   bool read_only_text() const { return ro_ || ctx_.saved_state.read_only; }
 
   int continue_editing() const { return EC_NO_SAVE_SCREEN; }
@@ -219,6 +236,17 @@ class FrontEnd {
         pending_ = NONE;
         name_.clear();
         return continue_editing();
+      case ED_CHANGED:
+        if (yes(MSG_FILE_CHANGED_OVERWRITE)) {
+          ctx_.save_mode |= SAVE_ANY_VERSION;
+          return EC_NO_SAVE_SCREEN | EC_SAVE | (pending_ == QUIT ? EC_END : 0);
+        }
+        pending_ = NONE;
+        return continue_editing();
+      case ED_LINK_GONE:
+      case ED_LINK_LOCKED:
+        pending_ = NONE;
+        return error(r == ED_LINK_GONE ? MSG_LINK_TARGET_GONE : MSG_LINK_TARGET_LOCKED);
       case ED_NO_HANDLE:
       case ED_DENIED:
         error(MSG_NO_HANDLE_OR_PROTECT_FILE);
@@ -235,7 +263,8 @@ class FrontEnd {
       const char* chosen = ask_file_name("*.*", 0, 0);
       if (!chosen) return continue_editing();
       name_ = chosen;
-      ctx_.save_mode = SAVE_CREATE | SAVE_NEW_ONLY;
+      // Another file than the one read: what that one was is no measure of it.
+      ctx_.save_mode = SAVE_CREATE | SAVE_NEW_ONLY | SAVE_ANY_VERSION;
     } else {
       // A viewed text that nobody changed is already what its file holds.
       if (read_only_text() && !ctx_.changed) {

@@ -316,6 +316,9 @@ const MessageSource kEnglish[] = {
     {308, 0, "Host names in panels"},
     {309, 0, " skipped: not your own"},
     {310, 0, " skipped: others may write"},
+    {311, 0, "The file was changed by another program@since it was read. Overwrite it ?"},
+    {312, 0, "The file is a link to a file that is@not there: the text was not saved"},
+    {313, 0, "The file is a link into a directory@that takes no new file: not saved"},
     {-1, 0, ""},
 };
 

@@ -15,7 +15,7 @@ export QXDRIVES="C=$c"
 
 printf 'one\r\ntwo\r\n' > "$c/crlf.txt";   printf 'Xone\r\ntwo\r\n' > "$x/crlf.txt"
 printf 'one\ntwo\n' > "$c/lf.txt";         printf 'Xone\ntwo\n' > "$x/lf.txt"
-printf 'one\ntwo' > "$c/noend.txt";        printf 'Xone\ntwo\n' > "$x/noend.txt"
+printf 'one\ntwo' > "$c/noend.txt";        printf 'Xone\ntwo' > "$x/noend.txt"
 : > "$c/empty.txt";                        printf 'X\r\n' > "$x/empty.txt"
 printf 'a\tb\r\n' > "$c/tabs.txt";         printf 'Xa       b\r\n' > "$x/tabs.txt"
 head -c 300 /dev/urandom > "$c/data.bin"; printf '\r' >> "$c/data.bin"; cp "$c/data.bin" "$x/data.bin"

@@ -50,12 +50,7 @@ tm_keys F3
 builtin_viewer
 
 # Options, Editor...: External, with a command that copies the file.
-tm_keys F9
-tm_wait 'Panel +Type'
-tm_keys Right Right Right
-tm_wait 'Editor\.\.\.'
-tm_keys e
-tm_wait 'Select which editor to use for F4'
+qx_editor_dialog
 tm_keys Down Tab
 tm_bytes 'cp !.! ../edited.out'
 tm_keys Enter

@@ -8,6 +8,7 @@
 
 #include "commands.h"
 #include "config_edit.h"
+#include "messages.h"
 #include "panel_fixture.h"
 #include "panel_wiring.h"
 
@@ -80,3 +81,30 @@ TEST_F(ConfigEdit, TheAlarmEditorGetsTheSwitchesOfSchemeAndLanguage) {
 }
 
 }  // namespace
+
+// Every control of the editor choice is on screen before any key, each on a row of its own:
+// the label, both choices, the command with its text, and the buttons.
+TEST_F(ConfigEdit, TheEditorDialogShowsEveryControlAtOnce) {
+  std::snprintf(settings.external_editor, sizeof settings.external_editor, "vi !.!");
+  std::vector<std::string> rows;
+  then([&] {
+    for (int r = 1; r <= screen_info.rows; ++r) rows.push_back(hl_row(r));
+    hl_key(K_ESC);
+  });
+  choose_editor();
+  const char* wanted[] = {message_text(MSG_SELECT_WHICH_EDITOR), message_text(MSG_BUILT_IN),
+                          message_text(MSG_EXTERNAL), "vi !.!", "< Ok >"};
+  std::vector<size_t> at;
+  for (const char* text : wanted) {
+    std::string t(text);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    while (!t.empty() && t.front() == ' ') t.erase(0, 1);
+    size_t row = 0;
+    while (row < rows.size() && rows[row].find(t) == std::string::npos) ++row;
+    ASSERT_LT(row, rows.size()) << "not on screen: " << t;
+    if (!at.empty()) {
+      EXPECT_GT(row, at.back()) << t << " shares a row or is above the one before";
+    }
+    at.push_back(row);
+  }
+}

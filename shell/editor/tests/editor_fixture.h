@@ -48,6 +48,12 @@ class EditorTest : public WidgetTest {
     return s.str();
   }
   static std::string dos(const std::string& name) { return "C:\\" + name; }
+  // The whole screen as text, a row a line.
+  static std::string screen() {
+    std::string s;
+    for (int r = 1; r <= 25; ++r) s += hl_text(r) + "\n";
+    return s;
+  }
 
   // One call of the core with `command`; the steps queued before run while it waits. The
   // file name must outlive the edit: it is kept here.

@@ -22,12 +22,18 @@ TEST_F(EditorTest, LoadAndSaveRoundTrips) {
   const RoundTrip cases[] = {
       {"CR LF", "one\r\ntwo\r\n", "one\r\ntwo\r\n", false},
       {"LF", "one\ntwo\n\nfour\n", "one\ntwo\n\nfour\n", false},
-      {"LF, no final line end", "one\ntwo", "one\ntwo\n", false},
-      {"CR LF, no final line end", "a\r\nb", "a\r\nb\r\n", false},
-      {"one line, no line end", "solo", "solo\r\n", false},
+      {"LF, no final line end", "one\ntwo", "one\ntwo", false},
+      {"CR LF, no final line end", "a\r\nb", "a\r\nb", false},
+      {"one line, no line end", "solo", "solo", false},
       {"empty", "", "", false},
       {"tabs", "a\tb\r\n\tc\r\n", "a       b\r\n        c\r\n", false},
       {"NUL bytes", std::string("a\0b\n", 4), std::string("a\0b\n", 4), false},
+      {"mixed line ends", "a\nb\r\nc\n", "a\nb\r\nc\n", false},
+      {"CR LF with one stray LF", "a\r\nb\nc\r\n", "a\r\nb\nc\r\n", false},
+      {"code page 866", "\x8f\xe0\xa8\xa2\xa5\xe2\r\n", "\x8f\xe0\xa8\xa2\xa5\xe2\r\n", false},
+      {"UTF-8", "\xd0\x9f\xd1\x80\xd0\xb8 \xe2\x82\xac\n", "\xd0\x9f\xd1\x80\xd0\xb8 \xe2\x82\xac\n", false},
+      {"invalid UTF-8", "\xc3\x28 \xff\xfe \xe2\x82\n", "\xc3\x28 \xff\xfe \xe2\x82\n", false},
+      {"Ctrl-Z bytes, inside and at the end", "a\x1a" "b\r\n\x1a", "a\x1a" "b\r\n\x1a", false},
       {"trailing spaces kept when not edited", "x  \n", "x  \n", false},
       {"lone CR", "a\rb\r\n", "a\rb\r\n", true},
       {"CR at the end", "a\r", "a\r", true},
@@ -45,6 +51,55 @@ TEST_F(EditorTest, LoadAndSaveRoundTrips) {
     EXPECT_EQ(read("t.txt"), c.out);
     end_edit();
   }
+}
+
+// One line typed into: that line alone differs in the saved file, every other keeps its bytes;
+// a last line without a line end gets one only when it is the line changed.
+TEST_F(EditorTest, AChangedLineIsTheOnlyOneThatDiffers) {
+  struct Case {
+    const char* what;
+    std::string in;
+    int line;  // typed into, from 0
+    std::string out;
+  } cases[] = {
+      {"Ctrl-Z and NUL elsewhere", std::string("\x1a\r\nab\r\nc\0d\r\n", 13), 1,
+       std::string("\x1a\r\nXab\r\nc\0d\r\n", 14)},
+      {"mixed line ends", "a\r\nb\nc\r\n", 1, "a\r\nXb\nc\r\n"},
+      {"no final line end, another line", "a\nb", 0, "Xa\nb"},
+      {"no final line end, that line", "a\nb", 1, "a\nXb\n"},
+      {"code page 866", "\x8f\xe0\xa8\n\xa2\xa5\xe2\n", 1, "\x8f\xe0\xa8\nX\xa2\xa5\xe2\n"},
+      {"UTF-8", "\xd0\x9f\xd1\x80\n\xd0\xb8\n", 0, "X\xd0\x9f\xd1\x80\n\xd0\xb8\n"},
+      {"invalid UTF-8", "\xc3\x28\n\xff\xfe\n", 1, "\xc3\x28\nX\xff\xfe\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("t.txt", c.in);
+    for (int i = 0; i < c.line; ++i) then_keys({K_DOWN});
+    then([] { hl_type("X"); });
+    ASSERT_EQ(edit("t.txt"), ED_KEY);
+    ASSERT_EQ(save(), ED_KEY);
+    EXPECT_EQ(read("t.txt"), c.out);
+    end_edit();
+    ctx = EditContext{};
+  }
+}
+
+// Enter splits a line into two that both end as it did; a line at the end of the text the
+// user adds takes the line end of the one it follows.
+TEST_F(EditorTest, ASplitLineKeepsItsLineEndInBothHalves) {
+  write("t.txt", "one\r\ntwo\nend\r\n");
+  then_keys({K_DOWN, K_RIGHT, K_ENTER});  // "t" | "wo"
+  ASSERT_EQ(edit("t.txt"), ED_KEY);
+  ASSERT_EQ(save(), ED_KEY);
+  EXPECT_EQ(read("t.txt"), "one\r\nt\nwo\nend\r\n");
+  end_edit();
+  ctx = EditContext{};
+  write("t.txt", "one\r\ntwo\n");
+  then_keys({K_DOWN, K_END, K_ENTER});
+  then([] { hl_type("three"); });
+  ASSERT_EQ(edit("t.txt"), ED_KEY);
+  ASSERT_EQ(save(), ED_KEY);
+  EXPECT_EQ(read("t.txt"), "one\r\ntwo\nthree\n");
 }
 
 TEST_F(EditorTest, BinaryTextIsSixtyFourByteLinesShownWithZeroAs250) {

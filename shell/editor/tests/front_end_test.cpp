@@ -5,11 +5,6 @@ namespace {
 
 class FrontEndTest : public EditorTest {
  protected:
-  static std::string screen() {
-    std::string s;
-    for (int r = 1; r <= 25; ++r) s += hl_text(r) + "\n";
-    return s;
-  }
   void expect_on_screen(const std::string& text, std::function<void()> answer) {
     then([text, answer] {
       EXPECT_NE(screen().find(text), std::string::npos) << "no \"" << text << "\" in\n" << screen();

@@ -160,7 +160,9 @@ TEST_F(SearchTest, AMarkedPartOfALineIsTheSearchString) {
 
 TEST_F(SearchTest, ChangeAllThatRunsOutOfMemorySaysSo) {
   std::string big;
-  for (int i = 0; i < 9000; ++i) big += std::string(60, 'a') + "\n";
+  // Six tenths of the store: twice as long, the lines no longer fit.
+  const int lines = kMaxBlocks * kBlockSize * 6 / 10 / (kNodeHeader + 241);
+  for (int i = 0; i < lines; ++i) big += std::string(240, 'a') + "\n";
   write("big.txt", big);
   then_keys({K_F10});
   ASSERT_EQ(call(EC_LOAD, "big.txt"), ED_KEY);

@@ -83,9 +83,21 @@ TEST_F(EditorTest, TooManyLinesIsOutOfMemoryAndTheFileIsUntouched) {
   EXPECT_EQ(ctx.saved_state.line_count, kMaxLines);
 }
 
+TEST_F(EditorTest, AMegabyteLogLoadsAndSavesAsItWas) {
+  std::string log;
+  for (int i = 0; log.size() < (1u << 20); ++i)
+    log += "2026-12-26 02:44:" + std::to_string(i % 60) + " line " + std::to_string(i) + std::string(50, '.') + "\n";
+  write("app.log", log);
+  ASSERT_EQ(edit("app.log"), ED_KEY);
+  ASSERT_EQ(save(), ED_KEY);
+  EXPECT_TRUE(read("app.log") == log);
+}
+
 TEST_F(EditorTest, ATextTooBigForTheStoreIsOutOfMemory) {
   std::string big;
-  for (int i = 0; i < 11000; ++i) big += std::string(59, 'a' + i % 26) + "\r\n";
+  // Lines of 250 characters, a hundred more than the store holds.
+  const int lines = kMaxBlocks * (kBlockSize - kBlockHeader) / (kNodeHeader + 251) + 100;
+  for (int i = 0; i < lines; ++i) big += std::string(250, 'a' + i % 26) + "\r\n";
   write("big.txt", big);
   EXPECT_EQ(edit("big.txt"), ED_NO_MEMORY);
   EXPECT_EQ(read("big.txt"), big);

@@ -16,7 +16,7 @@ namespace {
 constexpr uint32_t kDefaultOptions = 0x842057B;
 constexpr uint32_t kRussian = 0x800000;
 // The last number: the shell's own texts (from 302 on) follow the designed ones.
-constexpr int kLastMessage = 310;
+constexpr int kLastMessage = 313;
 
 // Binds the catalogue to an options word, as the settings do, and switches its language.
 class Catalogue : public ::testing::Test {

@@ -3,7 +3,8 @@
 //
 // Symbolic links are names, not doors: every call that changes something (attributes, create,
 // truncate, delete, rename, the tree cache's replace and drop) acts on the link itself and never
-// on what it points to. Opening an existing file, finding and reading attributes go through one.
+// on what it points to. Opening an existing file, finding and reading attributes go through one,
+// and so does the save of an edited file (dos_create_edited).
 //
 // Paths are DOS paths in code page 866: an optional drive ("C:"), backslashes ('/' is taken as
 // well), at most 64 characters after the drive. Results: 0 or a count on success; a negative
@@ -230,6 +231,29 @@ int dos_handle_attr(int handle);
 // one as it was. With `only_new` an existing file is left alone: -DOS_E_FILE_EXISTS.
 int dos_create(std::string_view path, uint8_t attr, int naming = DOS_NAME_KNOWN,
                bool only_new = false);
+// What a save of an edited file writes (dos_save_kind): the file itself, or through a symbolic
+// link the file the link points to; a link whose target is gone, or whose target cannot be
+// replaced (not a plain file, or in a directory that takes no new file).
+enum : int { DOS_SAVE_PLAIN = 0, DOS_SAVE_THROUGH_LINK = 1, DOS_SAVE_LINK_GONE = 2, DOS_SAVE_LINK_LOCKED = 3 };
+int dos_save_kind(std::string_view path);
+// dos_create for the user's edited file, whose name was typed: an existing symbolic link is
+// written through, its target replaced beside itself in its own directory with its mode and
+// owner, and the link stays (-DOS_E_PATH_NOT_FOUND for a link whose target is gone,
+// -DOS_E_ACCESS_DENIED for one that cannot be replaced).
+int dos_create_edited(std::string_view path, uint8_t attr, bool only_new);
+// Removes what saves of the file at `path` that were killed before their rename left beside
+// it: the user's own, older than a minute. Each replace of a file does so first by itself.
+void dos_drop_stale_saves(std::string_view path);
+// What tells one version of a file from the next: size, modification time, inode, device.
+struct DosFileStamp {
+  int64_t size = 0;
+  int64_t mtime_ns = 0;
+  uint64_t inode = 0, device = 0;
+  bool operator==(const DosFileStamp&) const = default;
+};
+// The stamp of the file at `path` (through a link), or of an open file.
+int dos_file_stamp(std::string_view path, DosFileStamp& out);
+int dos_handle_stamp(int handle, DosFileStamp& out);
 // The copy of the file open for reading as `source`, made at `path` (a buffer of `size`) as
 // dos_create with only_new does: when the last name is the one the source was opened under,
 // the copy takes the source's host name, whatever that short name stands for in the target

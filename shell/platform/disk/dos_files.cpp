@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -204,16 +205,53 @@ int new_file_made(const Resolved& r, int fd) {
   return fd;
 }
 
-// A new file beside `host` for replacing it: hidden, and never one that is there already.
-int open_beside(const Resolved& r, std::string& temp) {
+// The new version of `leaf` while it is written: ".qx~", eight hex digits, "~" and the name,
+// hidden, so that a save killed before its rename leaves a file the next save of the same
+// name knows as its own. A name too long for that gets the tag alone.
+constexpr std::string_view kSaveTag = ".qx~";
+constexpr size_t kSaveTagLength = 4 + 8 + 1;
+constexpr size_t kNameMax = 255;
+
+std::string save_temp_name(std::string_view leaf, unsigned serial) {
+  char tag[16];
+  std::snprintf(tag, sizeof tag, ".qx~%08x", serial);
+  std::string name = tag;
+  if (kSaveTagLength + leaf.size() <= kNameMax) (name += '~') += leaf;
+  return name;
+}
+
+// A temporary file of a save of `leaf` that was killed before its rename: named so, ours, a
+// plain file, and older than any save still under way (a save that writes touches it).
+bool stale_save(int dir_fd, std::string_view entry, std::string_view leaf) {
+  if (entry.size() != kSaveTagLength + leaf.size() || !entry.starts_with(kSaveTag) ||
+      entry[kSaveTagLength - 1] != '~' || entry.substr(kSaveTagLength) != leaf)
+    return false;
+  for (char c : entry.substr(kSaveTag.size(), 8))
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return host_stale_own_file(dir_fd, std::string(entry));
+}
+
+// Removes what earlier saves of `leaf` in `dir` left behind; whether any went.
+bool drop_stale_saves(const std::string& dir, std::string_view leaf) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return false;
+  const int fd = dirfd(d);
+  bool dropped = false;
+  while (const dirent* e = readdir(d))
+    if (stale_save(fd, e->d_name, leaf) && unlinkat(fd, e->d_name, 0) == 0) dropped = true;
+  closedir(d);
+  return dropped;
+}
+
+// A new file in `dir` for replacing `leaf` there, never one that is there already.
+int open_beside(int drive, const std::string& dir, std::string_view leaf, std::string& temp) {
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char tag[32];
-    std::snprintf(tag, sizeof tag, ".qx~%05x%04x", static_cast<unsigned>(getpid()) & 0xFFFFF,
-                  (counter++ * 40503u + static_cast<unsigned>(attempt)) & 0xFFFF);
-    temp = host_join(r.dir_host, tag);
+    const unsigned serial = (static_cast<unsigned>(getpid()) & 0xFFFFF) << 12 ^
+                            ((counter++ * 40503u + static_cast<unsigned>(attempt)) & 0xFFFF);
+    temp = host_join(dir, save_temp_name(leaf, serial));
     int fd = dos_guarded(
-        r.drive, true,
+        drive, true,
         [&] {
           return sys(open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         },
@@ -223,10 +261,35 @@ int open_beside(const Resolved& r, std::string& temp) {
   return -DOS_E_ACCESS_DENIED;
 }
 
+// Where a save through the link at `host` goes: the file it points to, its directory and name.
+struct LinkTarget {
+  std::string path, dir, leaf;
+};
+// DOS_SAVE_* for `host`; `t` filled for DOS_SAVE_THROUGH_LINK.
+int link_target(const std::string& host, LinkTarget& t) {
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return DOS_SAVE_PLAIN;
+  char* real = realpath(host.c_str(), nullptr);
+  if (!real) return DOS_SAVE_LINK_GONE;
+  t.path = real;
+  free(real);
+  const size_t slash = t.path.rfind('/');
+  t.dir = slash == 0 ? "/" : t.path.substr(0, slash);
+  t.leaf = t.path.substr(slash + 1);
+  if (stat(t.path.c_str(), &st) != 0) return DOS_SAVE_LINK_GONE;
+  if (!S_ISREG(st.st_mode)) return DOS_SAVE_LINK_LOCKED;
+  if (access(t.dir.c_str(), W_OK | X_OK) != 0) return DOS_SAVE_LINK_LOCKED;
+  struct stat ds;
+  if (geteuid() == 0 && stat(t.dir.c_str(), &ds) == 0 && !(ds.st_mode & 0222))
+    return DOS_SAVE_LINK_LOCKED;
+  return DOS_SAVE_THROUGH_LINK;
+}
+
 // Makes the resolved file, or replaces the one there unless only_new. A replaced file is
 // written as a new file beside it and renamed over its name at the close, so a link there is
-// replaced, not written through, and a copy given up leaves the old file as it was.
-int create_resolved(const Resolved& r, uint8_t attr, bool only_new) {
+// replaced, not written through (unless `through_link`: then the file it points to is
+// replaced in its own directory), and a copy given up leaves the old file as it was.
+int create_resolved(const Resolved& r, uint8_t attr, bool only_new, bool through_link = false) {
   if (r.root) return -DOS_E_ACCESS_DENIED;
   if (r.exists && only_new) return -DOS_E_FILE_EXISTS;
   if (r.cache) {
@@ -235,7 +298,7 @@ int create_resolved(const Resolved& r, uint8_t attr, bool only_new) {
     if (!cache_dir_usable(r.dir_host)) return -DOS_E_ACCESS_DENIED;
   }
   int fd;
-  std::string temp;
+  std::string temp, made_path = r.host;
   if (r.exists) {
     // Refused as the listing shows it: what a link stands for must be a writable file.
     struct stat st;
@@ -246,8 +309,18 @@ int create_resolved(const Resolved& r, uint8_t attr, bool only_new) {
     // A link in the cache's place is someone else's doing: it is simply replaced.
     const bool foreign = r.cache && S_ISLNK(st.st_mode);
     if (!foreign && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))) return -DOS_E_ACCESS_DENIED;
-    if (!r.cache && !dir_writable(r)) return -DOS_E_ACCESS_DENIED;
-    fd = open_beside(r, temp);
+    LinkTarget link;
+    const int through = through_link && !r.cache ? link_target(r.host, link) : DOS_SAVE_PLAIN;
+    if (through == DOS_SAVE_LINK_GONE) return -DOS_E_PATH_NOT_FOUND;
+    if (through == DOS_SAVE_LINK_LOCKED) return -DOS_E_ACCESS_DENIED;
+    if (through == DOS_SAVE_PLAIN) {
+      if (!r.cache && !dir_writable(r)) return -DOS_E_ACCESS_DENIED;
+      link = {r.host, r.dir_host, r.leaf_host};
+    }
+    if (drop_stale_saves(link.dir, link.leaf) && !r.cache && through == DOS_SAVE_PLAIN)
+      name_table_stale(r.dir_host);
+    fd = open_beside(r.drive, link.dir, link.leaf, temp);
+    made_path = link.path;
     // The file keeps the permissions it had, as a truncated one would.
     if (fd >= 0 && !foreign) fchmod(fd, st.st_mode & 0777);
   } else {
@@ -264,7 +337,7 @@ int create_resolved(const Resolved& r, uint8_t attr, bool only_new) {
     write_dosattrib(r.exists ? temp : r.host, attr);
   int h = new_handle(fd, r.drive, attr & DOS_A_RDONLY);
   if (Handle* made = handle_of(h)) {
-    made->made = r.host;
+    made->made = made_path;
     made->replacing = temp;
     made->cache = r.cache;
   } else if (!temp.empty()) {
@@ -280,12 +353,56 @@ int rewrite_path(const Resolved& r, char* path, int size) {
 
 std::string_view text_in(const char* path, int size) { return {path, strnlen(path, size)}; }
 
+DosFileStamp stamp_of(const struct stat& st) {
+  return {static_cast<int64_t>(st.st_size),
+          static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+          static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_dev)};
+}
+
 }  // namespace
 
 int dos_create(std::string_view path, uint8_t attr, int naming, bool only_new) {
   Resolved r;
   if (int e = resolve(path, naming, r)) return e;
   return create_resolved(r, attr, only_new);
+}
+
+int dos_create_edited(std::string_view path, uint8_t attr, bool only_new) {
+  Resolved r;
+  if (int e = resolve(path, DOS_NAME_TYPED, r)) return e;
+  return create_resolved(r, attr, only_new, true);
+}
+
+int dos_save_kind(std::string_view path) {
+  Resolved r;
+  if (resolve(path, DOS_NAME_KNOWN, r) != 0 || !r.exists || r.root || r.cache) return DOS_SAVE_PLAIN;
+  LinkTarget ignored;
+  return link_target(r.host, ignored);
+}
+
+void dos_drop_stale_saves(std::string_view path) {
+  Resolved r;
+  if (resolve(path, DOS_NAME_KNOWN, r) != 0 || r.root || r.cache) return;
+  if (drop_stale_saves(r.dir_host, r.leaf_host)) name_table_stale(r.dir_host);
+}
+
+int dos_file_stamp(std::string_view path, DosFileStamp& out) {
+  Resolved r;
+  if (int e = resolve(path, DOS_NAME_KNOWN, r)) return e;
+  if (!r.exists || r.root) return -DOS_E_FILE_NOT_FOUND;
+  struct stat st;
+  if (int e = dos_guarded(r.drive, false, [&] { return sys(stat(r.host.c_str(), &st)); })) return e;
+  out = stamp_of(st);
+  return 0;
+}
+
+int dos_handle_stamp(int handle, DosFileStamp& out) {
+  Handle* h = handle_of(handle);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  struct stat st;
+  if (fstat(h->fd, &st) != 0) return -dos_error_number(errno);
+  out = stamp_of(st);
+  return 0;
 }
 
 int dos_create_copy(char* path, int size, int source, uint8_t attr) {

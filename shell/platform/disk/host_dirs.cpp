@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 
 #include "dos.h"
 
@@ -67,6 +68,13 @@ int host_make_dirs(const std::string& dir) {
       if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return -errno;
     }
   return 0;
+}
+
+bool host_stale_own_file(int dir_fd, const std::string& name) {
+  constexpr time_t kOldSeconds = 60;
+  struct stat st {};
+  if (fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_mtime + kOldSeconds < time(nullptr);
 }
 
 std::string host_real_dir(std::string_view path) {

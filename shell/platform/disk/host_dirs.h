@@ -22,6 +22,10 @@ std::string host_data_dir();
 std::string host_program_data_file(std::string_view name);
 // Makes the directory and its missing parents, new ones owner-only: 0 or a negative errno.
 int host_make_dirs(const std::string& dir);
+// Whether the entry `name` of the open directory `dir_fd` is a temporary file an interrupted
+// save left: a plain file of this user, untouched for more than a minute (a save that writes
+// touches its file, so none still under way is taken).
+bool host_stale_own_file(int dir_fd, const std::string& name);
 // The absolute path of an existing directory, its links resolved; "" when it is none.
 std::string host_real_dir(std::string_view path);
 // Writes a small text as the whole of a file (made owner-only when new): 0 or a negative errno.

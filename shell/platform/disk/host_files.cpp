@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -49,15 +48,11 @@ void sync_dir(const std::string& dir) {
 // A temporary file of an earlier save that was killed before its rename: `name` and six
 // characters of mkstemp's alphabet, ours, and older than any save still under way.
 bool stale_temporary(int dir_fd, std::string_view entry, std::string_view name) {
-  constexpr time_t kOldSeconds = 60;
   if (entry.size() != name.size() + 7 || !entry.starts_with(name) || entry[name.size()] != '.')
     return false;
   for (char c : entry.substr(name.size() + 1))
     if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-  struct stat st {};
-  const std::string leaf(entry);
-  if (fstatat(dir_fd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_mtime + kOldSeconds < time(nullptr);
+  return host_stale_own_file(dir_fd, std::string(entry));
 }
 
 void remove_stale_temporaries(const std::string& dir, std::string_view name) {

@@ -127,6 +127,16 @@ qx_quit() {
   tm_keys Enter
   tm_wait '^EXIT=0'
 }
+# Opens Options, Editor... from the menu bar and waits for its dialog.
+qx_editor_dialog() {
+  tm_keys F9
+  tm_wait 'Panel +Type'
+  tm_keys Right Right Right
+  tm_wait 'Editor\.\.\.'
+  tm_keys e
+  tm_wait 'Select which editor to use for F4'
+}
+
 # Types a command and runs it once the command line (row 24) shows it, so a slow machine cannot
 # make the prompt seem back before the command ran.
 run_typed() {

@@ -1,0 +1,110 @@
+// The viewer on files too large to load: a sparse file of 16 GiB and a text of megabytes,
+// shown, paged, searched and left through the front end.
+#include "editor_fixture.h"
+#include "file_pager.h"
+
+namespace {
+
+class PagerTest : public EditorTest {
+ protected:
+  void view(const std::string& name) {
+    const std::string path = dos(name);
+    run_text_editor(path.c_str(), TE_READ_ONLY, nullptr);
+    drop_steps();
+  }
+};
+
+TEST_F(PagerTest, ASparseFileOf16GiBShowsItsStartAndItsEnd) {
+  const fs::path file = root / "sparse.bin";
+  std::ofstream(file, std::ios::binary) << "head of the file\n";
+  fs::resize_file(file, (16ull << 30) - 64);
+  std::ofstream(file, std::ios::binary | std::ios::app) << std::string(60, '.') << "TAIL";
+  // Its first 64 KB hold a line far longer than a line may be: binary, 64 bytes a row.
+  then([] {
+    EXPECT_NE(screen().find("Binary file accepted"), std::string::npos) << screen();
+    hl_key(K_ENTER);
+  });
+  then([] {
+    EXPECT_EQ(hl_text(3, 2, 16), "head of the file");
+    EXPECT_EQ(hl_text(25, 60, 8), "ReadOnly");
+    hl_key(K_END, SH_CTRL);
+  });
+  then([] {
+    // The file's last 64 bytes above the final empty row, above them the hole's zeros.
+    EXPECT_EQ(hl_text(22, 2, 64), std::string(60, '.') + "TAIL");
+    EXPECT_EQ(hl_text(21, 2, 3), "\xfa\xfa\xfa");
+    hl_key(K_PGUP);
+  });
+  then([] {
+    EXPECT_EQ(hl_text(23, 2, 3), "\xfa\xfa\xfa");
+    hl_key(K_HOME, SH_CTRL);
+  });
+  then([] {
+    EXPECT_EQ(hl_text(3, 2, 16), "head of the file");
+    EXPECT_EQ(hl_text(1, 70, 5), "00001");
+    hl_key(K_ESC);
+  });
+  view("sparse.bin");
+  EXPECT_EQ(steps_left(), 0);
+}
+
+TEST_F(PagerTest, ALargeTextPagesAndFindsItsLastLine) {
+  std::string text;
+  int lines = 0;
+  while (text.size() < static_cast<size_t>(kPagerFrom) * 3) {
+    text += "line " + std::to_string(++lines) + "\tof the text\r\n";
+  }
+  text += "the very last line";
+  write("big.txt", text);
+  then([] {
+    EXPECT_EQ(hl_text(3, 2, 6), "line 1");
+    EXPECT_EQ(hl_text(3, 10, 11), "of the text");  // the tab to column 9
+    hl_key(K_PGDN);
+  });
+  then([] {
+    EXPECT_EQ(hl_text(3, 2, 7), "line 22");
+    EXPECT_EQ(hl_text(1, 70, 5), "00022");
+    hl_key(K_F7);
+  });
+  then([] {
+    EXPECT_NE(screen().find("< Search >"), std::string::npos) << screen();
+    hl_type("VERY last");
+    hl_key(K_ENTER);
+  });
+  then([] {
+    // Found in the last row, and the numbers are not known after the jump.
+    const std::string s = screen();
+    EXPECT_NE(s.find("the very last line"), std::string::npos) << s;
+    EXPECT_EQ(hl_text(1, 70, 5), "     ");
+    hl_key(K_F7, SH_SHIFT);
+  });
+  then([] {
+    // Found again from the top, round the end: the same line.
+    EXPECT_NE(screen().find("the very last line"), std::string::npos) << screen();
+    hl_type("x");
+    hl_key(K_F10);
+  });
+  view("big.txt");
+  EXPECT_EQ(steps_left(), 0);
+  EXPECT_EQ(read("big.txt"), text);
+}
+
+TEST_F(PagerTest, AUtf8TextShowsItsCharacters) {
+  std::string text;
+  while (text.size() < static_cast<size_t>(kPagerFrom) + 100) text += "строка 日本 text\n";
+  text += "последняя\n";
+  write("utf8.txt", text);
+  then([] {
+    const std::string first = "│строка 日本 text ";
+    EXPECT_EQ(hl_row(3).substr(0, first.size()), first);
+    hl_key(K_END, SH_CTRL);
+  });
+  then([] {
+    EXPECT_EQ(hl_row(22).substr(0, std::string("│последняя").size()), "│последняя");
+    hl_key(K_F10);
+  });
+  view("utf8.txt");
+  EXPECT_EQ(steps_left(), 0);
+}
+
+}  // namespace

@@ -117,12 +117,14 @@ find_dialog() {
   w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | sort -n | tail -1)
   [ -n "$w" ] && echo "$w"
 }
-# Raises the window, puts the pointer on it and clicks, so that the keys that follow arrive.
+# Raises the window, puts the pointer on it and clicks, so that the keys that follow arrive:
+# they are typed once the window has the focus (on a loaded machine that can take a while).
 focus() {
   local w=$1
   eval "$(xdotool getwindowgeometry --shell "$w")"
   xdotool windowraise "$w"
   xdotool mousemove $((X + 12)) $((Y + HEIGHT - 6)) click 1
+  wait_until eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]' || true
   sleep 0.2
 }
 # Waits for a dialog whose window text is TITLE, then types KEYS into it.

@@ -72,6 +72,17 @@ int copy_out(const std::string& s, char* out, size_t size) {
 
 }  // namespace
 
+size_t host_read_full(int fd, uint8_t* buf, size_t size) {
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = read(fd, buf + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
 long host_setup_read(const char* dir, const char* name, uint8_t* buf, size_t size) {
   std::string path = host_join(dir, name);
   // Non-blocking, so that a FIFO in its place cannot hang the start.
@@ -82,13 +93,7 @@ long host_setup_read(const char* dir, const char* name, uint8_t* buf, size_t siz
     close(fd);
     return -1;
   }
-  size_t got = 0;
-  while (got < size) {
-    ssize_t n = read(fd, buf + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
+  const size_t got = host_read_full(fd, buf, size);
   close(fd);
   return static_cast<long>(got);
 }

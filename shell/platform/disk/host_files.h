@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+// Reads from `fd` until `size` bytes, the end of the file or an error: the count read.
+size_t host_read_full(int fd, uint8_t* buf, size_t size);
 // Reads at most `size` bytes of the file `name` in the host directory `dir`: the count, or -1
 // when it is not a regular file that can be opened (a FIFO in its place cannot hang the read).
 long host_setup_read(const char* dir, const char* name, uint8_t* buf, size_t size);

@@ -1,5 +1,7 @@
 #include "secrets.h"
 
+#include "host_files.h"
+
 #include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -53,14 +55,7 @@ long host_private_read(const char* dir, const char* name, uint8_t* buf, size_t s
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     result = -1;
   } else if (st.st_uid == getuid() && !(st.st_mode & 077)) {
-    size_t got = 0;
-    while (got < size) {
-      ssize_t n = read(fd, buf + got, size - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    result = static_cast<long>(got);
+    result = static_cast<long>(host_read_full(fd, buf, size));
   }
   close(fd);
   return result;

@@ -2,8 +2,9 @@
 // warm (the tree is in the page and directory caches after a first run of each). Both sides are
 // processes timed from the fork: qx's search in a child of the bench (the whole command on the
 // headless screen, to the end of its first search in that process), find started without a
-// shell, its output to /dev/null, to its exit. The child then searches once more, and the times of both its searches
-// inside the process are shown: a repeated search should be faster than the first.
+// shell, its output to /dev/null, to its exit. The child then searches once more, and the
+// times of both its searches inside the process are shown: a repeated search should be faster
+// than the first.
 //
 //   build/bench/find_bench [RUNS]      (default 11 each side, turn about; medians and spread)
 //
@@ -66,25 +67,23 @@ int count_hits(const char* mask) {
 }
 
 // A search in a child process, timed from the fork to the end of its first search; the
-// child's own times of that search and of a second one go to `inside`, then the count of hits. The bench itself reads
-// no directory of the tree: a child would take over its tables, copying their pages on write.
+// child's own times of that search and of a second one go to `inside`, then the count of
+// hits. The bench itself reads no directory of the tree: a child would take over its tables,
+// copying their pages on write.
 double qx_process(const char* mask, double inside[3]) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
+  double f[4];
   const double start = now_ms();
-  const double ms = time_child([&] {
-    double t[4] = {run_qx(mask), 0, 0, 0};
-    t[3] = now_ms();  // the first search is over: the process's time
-    t[1] = run_qx(mask);
-    t[2] = count_hits(mask);
-    return write(fds[1], t, sizeof t) == static_cast<ssize_t>(sizeof t);
-  });
-  double t[4] = {-1, -1, -1, -1};
-  if (read(fds[0], t, sizeof t) != static_cast<ssize_t>(sizeof t)) t[3] = -1;
-  close(fds[0]);
-  close(fds[1]);
-  std::copy(t, t + 3, inside);
-  return ms < 0 || t[3] < 0 ? -1 : t[3] - start;
+  const double ms = time_child_figures(
+      [mask](double (&t)[4]) {
+        t[0] = run_qx(mask);
+        t[3] = now_ms();  // the first search is over: the process's time
+        t[1] = run_qx(mask);
+        t[2] = count_hits(mask);
+        return true;
+      },
+      f);
+  std::copy(f, f + 3, inside);
+  return ms < 0 || f[3] < 0 ? -1 : f[3] - start;
 }
 
 }  // namespace

@@ -27,6 +27,25 @@ inline double time_child(const std::function<bool()>& work) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
+// As time_child, with up to four figures of the child's own (times inside it, counts) sent
+// back through a pipe: `work` fills them. The figures are -1 when none came.
+inline double time_child_figures(const std::function<bool(double (&)[4])>& work,
+                                 double (&figures)[4]) {
+  int fds[2];
+  std::fill(figures, figures + 4, -1.0);
+  if (pipe(fds) != 0) return -1;
+  const double ms = time_child([&] {
+    double f[4] = {-1, -1, -1, -1};
+    const bool ok = work(f);
+    return write(fds[1], f, sizeof f) == static_cast<ssize_t>(sizeof f) && ok;
+  });
+  close(fds[1]);
+  double f[4];
+  if (read(fds[0], f, sizeof f) == static_cast<ssize_t>(sizeof f)) std::copy(f, f + 4, figures);
+  close(fds[0]);
+  return ms;
+}
+
 // The same for a program, started without a shell; `quiet` sends its output to /dev/null.
 inline double time_program(const std::vector<std::string>& argv, bool quiet = false) {
   return time_child([&] {

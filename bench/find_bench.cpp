@@ -112,7 +112,10 @@ int main(int argc, char** argv) {
   std::printf("%s\n%-10s %6s %-24s %-24s %6s %s   %s\n", machine_load().c_str(), "mask", "hits",
               "find", "qx", "ratio", "target", "qx in process: first, repeated");
   int failures = 0;
-  for (const char* mask : {"*.BAK", "E0999.EXE", "?0?3?.*"}) {
+  // Each pattern has fewer hits than the list keeps, so both sides walk the whole tree: a
+  // directory name, one file, and a thousand files.
+  for (const char* mask : {"S5", "E0999.EXE", "?0?3?.*"}) {
+    // Without wildcards qx finds names that begin with the pattern; none here is longer.
     const std::vector<std::string> find = {"find", dir, "-iname", mask};
     std::vector<double> peer, qx, first, again;
     time_program(find, true);
@@ -134,6 +137,10 @@ int main(int argc, char** argv) {
     const Spread a = spread_of(peer), b = spread_of(qx);
     const double ratio = b.median / a.median;
     failures += ratio > kTarget;
+    if (inside[2] >= FIND_HITS_KEPT) {
+      std::printf("%s: qx stopped at its limit of hits, before the end of the tree\n", mask);
+      ++failures;
+    }
     std::printf("%-10s %6.0f %-24s %-24s %6.2f %.1f      %s, %s\n", mask, inside[2],
                 spread_text(a).c_str(), spread_text(b).c_str(), ratio, kTarget,
                 spread_text(spread_of(first)).c_str(), spread_text(spread_of(again)).c_str());

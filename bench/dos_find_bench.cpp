@@ -44,40 +44,15 @@ int main(int argc, char** argv) {
     const std::vector<std::string> ls = {"ls", "-f", dir};
     time_program(ls, true);  // the directory in the page cache for both
     dos_init_drives("C=" + dir, "", dir);  // no name table yet, in this process or its children
-    std::vector<double> peer, qx, cold, warm;
-    for (int run = 0; run < kRounds * 2; ++run) {
-      const bool qx_turn = run % 2 == (run / 2) % 2;
-      if (!qx_turn) {
-        if (const double ms = time_program(ls, true); ms >= 0) peer.push_back(ms);
-        continue;
-      }
-      double f[4];
-      const double start = now_ms();
-      time_child_figures(
-          [](double (&t)[4]) {
-            double at = now_ms();
-            t[2] = list_all(DOS_A_ALL);
-            t[3] = now_ms();  // the last entry is listed: the process's time
-            t[0] = t[3] - at;
-            at = now_ms();
-            list_all(DOS_A_ALL);
-            t[1] = now_ms() - at;
-            return true;
-          },
-          f);
-      if (f[3] < 0) continue;
-      if (static_cast<int>(f[2]) != count) {
-        std::fprintf(stderr, "found %.0f of %d\n", f[2], count);
-        ++failures;
-      }
-      qx.push_back(f[3] - start);
-      cold.push_back(f[0]);
-      warm.push_back(f[1]);
+    const ColdWarm r = cold_and_warm(ls, kRounds, [] { return list_all(DOS_A_ALL); });
+    if (static_cast<int>(r.count) != count) {
+      std::fprintf(stderr, "found %.0f of %d\n", r.count, count);
+      ++failures;
     }
-    const Spread a = spread_of(peer), b = spread_of(qx);
+    const Spread a = spread_of(r.peer), b = spread_of(r.qx);
     std::printf("%9d %-24s %-24s %7.2f   %s, %s\n", count, spread_text(a).c_str(),
-                spread_text(b).c_str(), b.median / a.median, spread_text(spread_of(cold)).c_str(),
-                spread_text(spread_of(warm)).c_str());
+                spread_text(b).c_str(), b.median / a.median, spread_text(spread_of(r.cold)).c_str(),
+                spread_text(spread_of(r.warm)).c_str());
     remove_bench_dir(dir);
   }
   std::printf("%s\n", machine_load().c_str());

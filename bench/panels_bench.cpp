@@ -59,41 +59,16 @@ void read_times(const std::vector<int>& counts, int rounds) {
     time_program(ls, true);  // the directory in the page cache for everyone
     start_shell(dir);  // no name table yet, in this process or its children
     Panel& p = *active_panel();
-    std::vector<double> peer, qx, cold, warm;
-    int listed = -1;
-    for (int run = 0; run < rounds * 2; ++run) {
-      const bool qx_turn = run % 2 == (run / 2) % 2;
-      if (!qx_turn) {
-        if (const double ms = time_program(ls, true); ms >= 0) peer.push_back(ms);
-        continue;
-      }
-      double f[4];
-      const double start = now_ms();
-      time_child_figures(
-          [&p](double (&t)[4]) {
-            double at = now_ms();
-            qx_rereadwindow(p);
-            qx_readwindow(p);
-            t[3] = now_ms();  // the panel holds the directory: the process's time
-            t[0] = t[3] - at;
-            at = now_ms();
-            qx_rereadwindow(p);
-            qx_readwindow(p);
-            t[1] = now_ms() - at;
-            t[2] = panel_file_count(p);
-            return true;
-          },
-          f);
-      if (f[3] < 0) continue;
-      qx.push_back(f[3] - start);
-      cold.push_back(f[0]);
-      warm.push_back(f[1]);
-      listed = static_cast<int>(f[2]);
-    }
-    const Spread a = spread_of(peer), b = spread_of(qx);
-    std::printf("%9d %-24s %-24s %7.2f   %s, %s (%d entries listed)\n", count,
+    const ColdWarm r = cold_and_warm(ls, rounds, [&p] {
+      qx_rereadwindow(p);
+      qx_readwindow(p);
+      return panel_file_count(p);
+    });
+    const Spread a = spread_of(r.peer), b = spread_of(r.qx);
+    std::printf("%9d %-24s %-24s %7.2f   %s, %s (%.0f entries listed)\n", count,
                 spread_text(a).c_str(), spread_text(b).c_str(), b.median / a.median,
-                spread_text(spread_of(cold)).c_str(), spread_text(spread_of(warm)).c_str(), listed);
+                spread_text(spread_of(r.cold)).c_str(), spread_text(spread_of(r.warm)).c_str(),
+                r.count);
     qx_freeallfiles(1);
     remove_bench_dir(dir);
   }

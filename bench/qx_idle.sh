@@ -43,7 +43,7 @@ wait_key_bar() {
 qx_cpu=() qx_wake=() mc_cpu=() mc_wake=() refused=0
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for ((r = 0; r < rounds; r++)); do
-  rm -rf "$tmp/home" "$tmp/c" && mkdir -p "$tmp/home" "$tmp/c"
+  rm -rf "${tmp:?}/home" "${tmp:?}/c" && mkdir -p "$tmp/home" "$tmp/c"
   started=$(now)
   start qx "env -C '$tmp/c' HOME='$tmp/home' QX='$tmp/home' QXDRIVES='C=$tmp/c' '$qx'"
   [ -n "$mc" ] && start mc "env -C '$tmp/c' HOME='$tmp/home' '$mc' -u"

@@ -147,7 +147,7 @@ TextCodes* sniff(int handle, char* buffer, int size) {
     const int n = dos_read(handle, buffer, size);
     if (n <= 0) break;
     total += n;
-    if (total > int64_t{kMaxBlocks} * kBlockSize * 2) {
+    if (total > int64_t{kMaxBlocks} * kBlockSize) {
       sniffer.feed("\xff");
       break;
     }

@@ -183,7 +183,7 @@ TextCodes* sniff(int handle, char* buffer, int size) {
     const int n = dos_read(handle, buffer, size);
     if (n <= 0) break;
     total += n;
-    if (total > int64_t{kMaxBlocks} * kBlockSize) {
+    if (static_cast<uint64_t>(total) > store_byte_limit()) {
       sniffer.feed("\xff");
       break;
     }
@@ -258,6 +258,11 @@ int text_load(Editor& e, const char* path) {
   size *= 2;  // the loop halved it once more after the allocation
   e.s.stamp_known = dos_handle_stamp(h, e.s.file_stamp) == 0;
   e.s.stamp_name = name_hash(path);
+  // Every byte of a file takes at least a byte of the store: one past the bound is not read.
+  if (e.s.stamp_known && static_cast<uint64_t>(e.s.file_stamp.size) > store_byte_limit()) {
+    dos_close(h);
+    return ED_NO_MEMORY;
+  }
   e.s.binary = 0;
   e.s.open_end = 0;
   e.s.line_end = LINE_END_CRLF;

@@ -113,6 +113,8 @@ bool store_add_block(Editor& e);
 // The bound of the store in blocks (kMaxBlocks); tests lower it to reach it quickly, and 0
 // sets it back.
 void store_set_block_limit(uint32_t blocks);
+// The bytes of the blocks up to the bound.
+uint64_t store_byte_limit();
 LineRef store_alloc(Editor& e, int n);
 void store_free(Editor& e, LineRef r, int n);
 void store_release(Editor& e);  // frees every block and the table

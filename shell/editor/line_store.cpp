@@ -152,6 +152,8 @@ LineRef first_line(const Editor& e) { return node_next(e, e.head()); }
 
 void store_set_block_limit(uint32_t blocks) { g_block_limit = blocks ? std::min(blocks, kMaxBlocks) : kMaxBlocks; }
 
+uint64_t store_byte_limit() { return uint64_t{g_block_limit} * kBlockSize; }
+
 bool store_add_block(Editor& e) {
   EditorState& s = e.s;
   if (s.block_count >= g_block_limit) return false;

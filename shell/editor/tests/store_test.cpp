@@ -93,6 +93,14 @@ TEST_F(EditorTest, ATextTooBigForTheStoreIsOutOfMemory) {
   EXPECT_EQ(ctx.saved_state.line_count, 1);  // an empty text to go on with
 }
 
+TEST_F(EditorTest, AFileLargerThanTheWholeStoreIsRefusedUnread) {
+  // Sparse, 5 GiB: read, it would take minutes and the host's memory.
+  write("huge.txt", "");
+  fs::resize_file(root / "huge.txt", 5ull << 30);
+  EXPECT_EQ(edit("huge.txt"), ED_NO_MEMORY);
+  EXPECT_EQ(fs::file_size(root / "huge.txt"), 5ull << 30);
+}
+
 TEST_F(EditorTest, TooManyEmptyLinesForTheStoreIsOutOfMemory) {
   store_set_block_limit(kSmallStore);
   // Each empty line is a whole node: the bound counts them, not the file's bytes.

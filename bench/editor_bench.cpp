@@ -8,14 +8,13 @@
 //   save     F2 until the file on disk holds the new bytes, beside cp of the same file, and
 //            cp followed by sync of the copy: qx's save flushes the file to the disk before it
 //            renames it into place, mcedit's and cp's do not.
-//   editor_bench QX_BINARY [ROUNDS]      (default 5 rounds; median and spread of each)
+//   build/bench/editor_bench [ROUNDS]      (default 5 rounds; median and spread of each)
 // The programs take turns, round by round, each on its own copy of the text, and every
 // round's save is checked: the file is the text with the characters typed so far.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -141,16 +140,8 @@ double median(const std::vector<double>& v) { return v.empty() ? -1 : spread_of(
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s QX_BINARY [ROUNDS]\n", argv[0]);
-    return 2;
-  }
-  char qx[PATH_MAX];
-  if (!realpath(argv[1], qx)) {
-    std::perror(argv[1]);
-    return 2;
-  }
-  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const std::string qx = QX_PROGRAM;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const std::string root = make_bench_dir("qx-editor");
   if (root.empty()) return 1;
   const std::string home = root + "/home";

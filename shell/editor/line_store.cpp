@@ -158,7 +158,7 @@ bool store_add_block(Editor& e) {
   EditorState& s = e.s;
   if (s.block_count >= g_block_limit) return false;
   if (s.block_count == s.block_capacity) {
-    // The table doubles: it costs nothing for blocks not in use.
+    // The table doubles as the text grows: never more than twice the blocks in use.
     const uint32_t capacity = std::min(std::max<uint32_t>(16, s.block_capacity * 2), kMaxBlocks);
     auto** table = new (std::nothrow) StoreBlock*[capacity];
     if (!table) return false;

@@ -179,6 +179,8 @@ struct SearchWhat {
   bool whole_word, match_case;
 };
 SearchWhat search_what();
+// The search text as UTF-8, for a text read as such.
+std::string search_text_utf8();
 // Matching, for tests too: the first position p >= from of `s` in `line`, or -1.
 // In a UTF-8 text (codes) the strings are codes and case goes by their characters.
 int find_in_line(std::string_view line, int from, std::string_view s, bool whole_word, bool match_case,

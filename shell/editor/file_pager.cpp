@@ -259,16 +259,19 @@ class PagerView {
     if (p_.size() == 0) return;
     if ((ask || search_what().text.empty()) && !search_ask(k_.dialog_colours)) return;
     const SearchWhat what = search_what();
+    // The box holds code page 866; a UTF-8 file is searched for the same characters.
+    const std::string utf8 = p_.format().utf8 ? search_text_utf8() : std::string();
+    const std::string_view text = p_.format().utf8 ? std::string_view(utf8) : what.text;
     const int64_t row = cursor_start();
     const int64_t from = row < 0 ? 0 : row + byte_of_column(row, column_);
-    int64_t hit = p_.find(from, what.text, what.whole_word, what.match_case);
-    if (hit == -1 && from > 0) hit = p_.find(0, what.text, what.whole_word, what.match_case);
+    int64_t hit = p_.find(from, text, what.whole_word, what.match_case);
+    if (hit == -1 && from > 0) hit = p_.find(0, text, what.whole_word, what.match_case);
     if (hit < 0) {
       WindowSpec style = plain_spec;
       msg_box(&style, " Search string not found ", "  Ok  ", 0);
       return;
     }
-    show(hit, static_cast<int>(what.text.size()));
+    show(hit, static_cast<int>(text.size()));
   }
 
   // How far into the row at `start` display column `col` lies (past the text: its end).
@@ -323,8 +326,9 @@ bool page_file(const char* file_name, WindowSpec& win, const EditContext& ctx) {
   // The front end saved the screen before; it closes what is open here.
   win_open(SAVE_NONE, &win);
   if (format.binary) msg_box(&alert_spec, " Binary file accepted ", "  Ok  ", 0);
+  format.utf8 = !format.binary && starts_as_utf8(reader);
   Pager pager(reader, format);
-  PagerView(pager, win, ctx, !format.binary && starts_as_utf8(reader)).run();
+  PagerView(pager, win, ctx, format.utf8).run();
   dos_close(h);
   return true;
 }

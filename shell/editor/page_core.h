@@ -23,6 +23,9 @@ struct PageFormat {
   bool binary = false;
   int max_line = 2047;
   int tab = 8;
+  // UTF-8 text: a search without case folds its Latin, Greek and Cyrillic letters too, and
+  // words are made of them.
+  bool utf8 = false;
 };
 
 // How far back a row's line start is looked for; a line longer than this is cut where the
@@ -54,6 +57,7 @@ class Pager {
   bool fill(int64_t at);
   PageReader& r_;
   PageFormat f_;
+  std::vector<char> search_buf_;
   std::vector<char> win_;
   int64_t win_at_ = -1;
   bool failed_ = false;

@@ -137,16 +137,28 @@ const char* ByteSearch::find(const char* b, const char* e) const {
   const __m128i a0 = lanes(a_, 0), a1 = lanes(a_, 1), a2 = lanes(a_, 2), a3 = lanes(a_, 3);
   const __m128i b0 = lanes(b_, 0), b1 = lanes(b_, 1), b2 = lanes(b_, 2), b3 = lanes(b_, 3);
   const bool two = a_.count <= 2 && b_.count <= 2;
-  for (; i + 16 <= starts; i += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + a_.at));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + b_.at));
+  auto hits = [&](size_t at) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at + a_.at));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at + b_.at));
     __m128i hx = _mm_or_si128(_mm_cmpeq_epi8(x, a0), _mm_cmpeq_epi8(x, a1));
     __m128i hy = _mm_or_si128(_mm_cmpeq_epi8(y, b0), _mm_cmpeq_epi8(y, b1));
     if (!two) {
       hx = _mm_or_si128(hx, _mm_or_si128(_mm_cmpeq_epi8(x, a2), _mm_cmpeq_epi8(x, a3)));
       hy = _mm_or_si128(hy, _mm_or_si128(_mm_cmpeq_epi8(y, b2), _mm_cmpeq_epi8(y, b3)));
     }
-    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hx, hy))); mask; mask &= mask - 1) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hx, hy)));
+  };
+  // 64 starts a turn, so that the test for any candidate is one branch.
+  for (; i + 64 <= starts; i += 64) {
+    uint64_t mask = hits(i) | static_cast<uint64_t>(hits(i + 16)) << 16 | static_cast<uint64_t>(hits(i + 32)) << 32 |
+                    static_cast<uint64_t>(hits(i + 48)) << 48;
+    for (; mask; mask &= mask - 1) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctzll(mask));
+      if (matches(s + at)) return b + at;
+    }
+  }
+  for (; i + 16 <= starts; i += 16) {
+    for (unsigned mask = hits(i); mask; mask &= mask - 1) {
       const size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
       if (matches(s + at)) return b + at;
     }

@@ -13,6 +13,9 @@ constexpr int kWindow = 1 << 16;
 constexpr int kSearchChunk = 1 << 20;
 
 constexpr int kSearchPiece = 1 << 20;
+// Pieces are read from a place on a 64-byte line of the file into a buffer on a line of its
+// own: the host copies from its cache several times faster when both lines match.
+constexpr size_t kLine = 64;
 
 bool word_char(char32_t c, bool utf8) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -139,18 +142,20 @@ int64_t Pager::find(int64_t from, std::string_view needle, bool whole_word, bool
   const int m = static_cast<int>(needle.size());
   if (m == 0 || m > 255) return -1;
   const ByteSearch searcher(needle, match_case ? SearchFold::none : f_.utf8 ? SearchFold::utf8 : SearchFold::ascii);
-  search_buf_.resize(kSearchPiece);
+  search_buf_.resize(kSearchPiece + kLine);
+  const auto skew = reinterpret_cast<uintptr_t>(search_buf_.data()) % kLine;
+  char* const buf = search_buf_.data() + (skew ? kLine - skew : 0);
   // A few bytes before each piece are read with it, so that a word's first neighbour is in
-  // the buffer; the word itself may start in them only on the first piece.
+  // the buffer.
   constexpr int kLead = 4;
   for (int64_t base = std::max<int64_t>(0, from); base + m <= n;) {
-    const int64_t start = std::max<int64_t>(0, base - kLead);
-    const int got = r_.read(start, search_buf_.data(), kSearchPiece);
+    const int64_t start = std::max<int64_t>(0, base - kLead) / kLine * kLine;
+    const int got = r_.read(start, buf, kSearchPiece);
     if (got < 0) {
       failed_ = true;
       return -2;
     }
-    const std::string_view piece(search_buf_.data(), static_cast<size_t>(got));
+    const std::string_view piece(buf, static_cast<size_t>(got));
     const size_t skip = static_cast<size_t>(base - start);
     if (piece.size() < skip + static_cast<size_t>(m)) return -1;
     const bool last = start + got >= n;

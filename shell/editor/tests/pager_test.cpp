@@ -3,6 +3,8 @@
 #include "editor_fixture.h"
 #include "file_pager.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 class PagerTest : public EditorTest {
@@ -87,6 +89,81 @@ TEST_F(PagerTest, ALargeTextPagesAndFindsItsLastLine) {
   view("big.txt");
   EXPECT_EQ(steps_left(), 0);
   EXPECT_EQ(read("big.txt"), text);
+}
+
+TEST_F(PagerTest, SaveAsOpenAndClearAsInTheEditorsView) {
+  std::string text;
+  for (int i = 1; text.size() < static_cast<size_t>(kPagerFrom); ++i) text += "row " + std::to_string(i) + "\n";
+  write("big.txt", text);
+  write("other.txt", "was here\r\n");
+  write("small.txt", "a small file\r\n");
+  then_keys({K_PGDN});
+  then_keys({K_F2}, SH_SHIFT);
+  then([] {
+    hl_type("other.txt");
+    hl_key(K_ENTER);
+  });
+  expect_on_screen("File already exist. Overwrite ?", [] { hl_key(K_ENTER); });
+  then([] {
+    // The view goes on where it was, under the new name.
+    EXPECT_EQ(hl_text(1, 9, 12), "C:\\other.txt");
+    EXPECT_EQ(hl_text(3, 2, 6), "row 22");
+    hl_key(K_F5);
+  });
+  then([] {
+    hl_type("small.txt");
+    hl_key(K_ENTER);
+  });
+  then([] {
+    // A small file: the editor's own read-only view, with its line count.
+    EXPECT_EQ(hl_text(3, 2, 12), "a small file");
+    EXPECT_EQ(hl_text(1, 62, 5), "00002");
+    hl_key(K_F5);
+  });
+  then([] {
+    hl_type("big.txt");
+    hl_key(K_ENTER);
+  });
+  then([] {
+    EXPECT_EQ(hl_text(3, 2, 5), "row 1");
+    hl_key(K_F4);
+  });
+  then([] {
+    EXPECT_EQ(hl_text(1, 9, 6), "<None>");
+    EXPECT_EQ(hl_text(3, 2, 5), "     ");
+    hl_key(K_F10);
+  });
+  dos_chdir("C:\\");
+  view("big.txt");
+  EXPECT_EQ(steps_left(), 0);
+  EXPECT_EQ(read("other.txt"), text);
+  EXPECT_EQ(read("big.txt"), text);
+}
+
+TEST_F(PagerTest, ASparseFileSavedUnderANewNameKeepsItsHoles) {
+  const fs::path file = root / "sparse.bin";
+  std::ofstream(file, std::ios::binary) << "head\n";
+  fs::resize_file(file, 8u << 20);
+  std::ofstream(file, std::ios::binary | std::ios::app) << "tail";
+  then([] { hl_key(K_ENTER); });  // the binary file's box
+  then_keys({K_F2}, SH_SHIFT);
+  then([] {
+    hl_type("copy.bin");
+    hl_key(K_ENTER);
+  });
+  then([] {
+    EXPECT_EQ(hl_text(1, 9, 11), "C:\\copy.bin");
+    hl_key(K_F10);
+  });
+  dos_chdir("C:\\");
+  view("sparse.bin");
+  EXPECT_EQ(steps_left(), 0);
+  EXPECT_EQ(read("copy.bin"), read("sparse.bin"));
+  struct stat st{};
+  ASSERT_EQ(stat((root / "copy.bin").c_str(), &st), 0);
+  EXPECT_LT(st.st_blocks * 512, 3 << 20);
+  // Nothing but the two files: no copy left half-made beside them.
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 2);
 }
 
 TEST_F(PagerTest, AUtf8TextShowsItsCharacters) {

@@ -105,19 +105,19 @@ void qx_round(Session& s, Times& t, bool binary) {
   s.settle();
   t.end.push_back(s.key("\x1b[1;5F", kLast));
   s.settle();
-  s.key("\x1b[1;5H", kFirst);
-  s.settle();
-  s.key("\x1b[18~", "Find What");
-  s.settle();
-  t.search.push_back(s.key(std::string(kNeedle) + "\r", kLast));
-  s.settle();
-  // Again from the top with Match Upper/Lowercase: Tab twice reaches it, Space sets it.
-  s.key("\x1b[1;5H", kFirst);
-  s.settle();
-  s.key("\x1b[18~", "Find What");
-  s.settle();
-  t.search_case.push_back(s.key(std::string(kNeedle) + "\t\t \r", kLast));
-  s.settle();
+  // From the top: F7, then the box's keys; timed from them to the last line.
+  auto search = [&s](const std::string& keys) {
+    s.key("\x1b[1;5H", kFirst);
+    s.settle();
+    s.key("\x1b[18~", "Find What");
+    s.settle();
+    const double ms = s.key(keys, kLast);
+    s.settle();
+    return ms;
+  };
+  t.search.push_back(search(std::string(kNeedle) + "\r"));
+  // With Match Upper/Lowercase: Tab twice reaches it, Space sets it.
+  t.search_case.push_back(search(std::string(kNeedle) + "\t\t \r"));
   s.key("\x1b[21~", nullptr);
   s.settle();
 }

@@ -178,6 +178,17 @@ TEST_F(PagerTest, AUtf8TextShowsItsCharacters) {
   });
   then([] {
     EXPECT_EQ(hl_row(22).substr(0, std::string("│последняя").size()), "│последняя");
+    hl_key(K_HOME, SH_CTRL);
+  });
+  then_keys({K_F7});
+  then([] {
+    // The box holds code page 866: found as UTF-8, the other case too.
+    for (char32_t c : std::u32string(U"ПОСЛЕДНЯЯ")) hl_type_char(c);
+    hl_key(K_ENTER);
+  });
+  then([] {
+    // Near the middle of the window, the rows above it shown.
+    EXPECT_EQ(hl_row(13).substr(0, std::string("│последняя").size()), "│последняя");
     hl_key(K_F10);
   });
   view("utf8.txt");

@@ -28,6 +28,10 @@ class DosReader : public PageReader {
     }
     return got;
   }
+  int64_t next_data(int64_t at) override {
+    const int64_t next = dos_next_data(h_, at);
+    return next < at ? at : next;
+  }
 
  private:
   int h_;

@@ -148,7 +148,11 @@ int64_t Pager::find(int64_t from, std::string_view needle, bool whole_word, bool
   // A few bytes before each piece are read with it, so that a word's first neighbour is in
   // the buffer.
   constexpr int kLead = 4;
+  // A word without a NUL byte cannot lie in a hole of a sparse file: holes are passed over.
+  const bool skip_holes = needle.find('\0') == std::string_view::npos;
   for (int64_t base = std::max<int64_t>(0, from); base + m <= n;) {
+    if (skip_holes) base = std::max(base, r_.next_data(base));
+    if (base + m > n) return -1;
     const int64_t start = std::max<int64_t>(0, base - kLead) / kLine * kLine;
     const int got = r_.read(start, buf, kSearchPiece);
     if (got < 0) {

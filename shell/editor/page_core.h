@@ -14,6 +14,8 @@ class PageReader {
   virtual int64_t size() const = 0;
   // Up to `n` bytes at `at` into `out`: the count read (short only at the end), <0 on an error.
   virtual int read(int64_t at, char* out, int n) = 0;
+  // Where bytes other than the zeros of a hole may begin, at or after `at`.
+  virtual int64_t next_data(int64_t at) { return at; }
 };
 
 // A row is a line up to its LF (a CR before it dropped), or `max_line` bytes of a longer one;

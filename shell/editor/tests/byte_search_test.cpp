@@ -119,4 +119,27 @@ TEST(ByteSearch, PagerWholeWordsAndTheEnd) {
   }
 }
 
+// A reader that says its middle is a hole; the bytes there are not zeros, so that a search
+// that reads them shows it.
+class HoleReader : public MemoryReader {
+ public:
+  HoleReader(std::string_view bytes, int64_t from, int64_t to) : MemoryReader(bytes), from_(from), to_(to) {}
+  int64_t next_data(int64_t at) override { return at >= from_ && at < to_ ? to_ : at; }
+
+ private:
+  int64_t from_, to_;
+};
+
+TEST(ByteSearch, PagerPassesOverHoles) {
+  std::string text(4u << 20, '.');
+  text.replace(2u << 20, 4, "seen");  // inside the hole
+  text.replace(3u << 20, 4, "seen");  // after it
+  HoleReader r(text, (1u << 20) + 4, (3u << 20) - 100);
+  Pager p(r, PageFormat{});
+  EXPECT_EQ(p.find(0, "seen", false, false), static_cast<int64_t>(3u << 20));
+  // A word with a NUL in it may lie in a hole: read through.
+  text.replace((2u << 20) + 4, 1, std::string(1, '\0'));
+  EXPECT_EQ(p.find(0, std::string("seen\0", 5), false, true), static_cast<int64_t>(2u << 20));
+}
+
 }  // namespace

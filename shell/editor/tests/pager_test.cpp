@@ -44,6 +44,15 @@ TEST_F(PagerTest, ASparseFileOf16GiBShowsItsStartAndItsEnd) {
   then([] {
     EXPECT_EQ(hl_text(3, 2, 16), "head of the file");
     EXPECT_EQ(hl_text(1, 70, 5), "00001");
+    hl_key(K_F7);
+  });
+  then([] {
+    // Found past 16 GiB of hole, which the search passes over.
+    hl_type("tail");
+    hl_key(K_ENTER);
+  });
+  then([] {
+    EXPECT_NE(screen().find(std::string(60, '.') + "TAIL"), std::string::npos) << screen();
     hl_key(K_ESC);
   });
   view("sparse.bin");

@@ -171,7 +171,7 @@ std::string ratio(const std::vector<double>& a, const std::vector<double>& b) {
   const double x = median(a), y = median(b);
   if (x < 0 || y <= 0) return "-";
   char text[24];
-  std::snprintf(text, sizeof text, "%.2fx", x / y);
+  std::snprintf(text, sizeof text, "%.3gx", x / y);
   return text;
 }
 

@@ -281,7 +281,7 @@ void copy_dir_contents(const char* source_dir) {
   std::vector<DosFoundRef> found;
   std::vector<bool> as_is;
   DosFind f;
-  for (int r = dos_find_first(pattern, DOS_A_ALL | DOS_FIND_NAMES, f); r == 0; r = dos_find_next(f)) {
+  for (int r = dos_find_entries(pattern, DOS_A_ALL | DOS_FIND_NAMES, f); r == 0; r = dos_find_next(f)) {
     if ((f.attr & DOS_A_VOLUME) || f.name[0] == '.') continue;
     // Devices, broken links and links to directories are not copied (a link may lead back up
     // the tree): each is named, and a move then keeps its source. A move on the drive takes

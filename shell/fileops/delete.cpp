@@ -88,7 +88,7 @@ void empty_directory(const std::string& path) {
   // With nothing left to ask, files are listed by name alone: a delete needs no more.
   const uint8_t names = (delete_flags & DF_ALL) ? DOS_FIND_NAMES : 0;
   DosFind f;
-  int r = dos_find_first(pattern, DOS_A_ALL | names, f);
+  int r = dos_find_entries(pattern, DOS_A_ALL | names, f);
   if (r == -DOS_E_PATH_TOO_LONG) return too_deep(path);
   for (; r == 0; r = dos_find_next(f)) {
     if ((f.attr & DOS_A_VOLUME) || f.name[0] == '.') continue;

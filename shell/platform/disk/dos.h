@@ -177,6 +177,12 @@ struct DosFoundRef {
 };
 // The entry the last successful find call gave; an empty ref for ".", ".." and the label.
 DosFoundRef dos_found_ref(const DosFind& f);
+// dos_find_entries in a directory that a search of its parent just gave (`dir`, its ref; the
+// pattern is that directory's path and a wildcard name): opened by the host name its parent
+// listed, without asking about the parent again. Where that entry is no longer there, the
+// pattern is resolved as dos_find_entries resolves it.
+int dos_find_entries_below(const DosFoundRef& dir, std::string_view pattern, uint8_t mask,
+                           DosFind& f);
 // Completes the entry the last successful find call gave when it was listed by name alone
 // (DOS_FIND_NAMES): attributes, size and date as the search's other bits ask. 0, or
 // -DOS_E_FILE_NOT_FOUND when it is gone (or is ".", ".." or the label).
@@ -272,6 +278,10 @@ int dos_write(int handle, const void* buf, int count);
 int dos_copy_data(int from, int to, void* buf, int count);
 // Returns the new position.
 int64_t dos_seek(int handle, int64_t offset, int whence);
+// Where the next bytes that the file system holds begin, at or after `offset` (the end of the
+// file when only a hole follows); what lies before them reads as zeros. `offset` itself where
+// the file system cannot tell. The handle's position does not move.
+int64_t dos_next_data(int handle, int64_t offset);
 // Closes a handle. A file made by dos_create must then be found under its path, as the same
 // file: -DOS_E_PATH_NOT_FOUND when its directory was removed or it was replaced meanwhile
 // (nothing is removed then). One whose data could not be written back is removed.

@@ -147,15 +147,16 @@ void copy_file(const char* source, DosFoundRef found, FileEntry& entry, const ch
     if (out != kPassedOver) fail(disk_error_happened() ? 0 : MSG_UNABLE_TO_COPY);
     return;
   }
+  // A moved source goes only once its copy is on the disk and still under its name (its
+  // directory may have been removed meanwhile): the close looks, and the sync of the batch
+  // comes before any source of it goes. Noted before the data, so that the disk can start on
+  // a large file early.
+  if (copy_mode != CM_COPY) dos_commit_later(out);
   progress_start_file();
   if (!copy_data(in, out, static_cast<uint64_t>(length))) return;
   dos_set_file_time(out, date, time);
   disk_error_clear();
   dos_close(in);
-  // A moved source goes only once its copy is on the disk and still under its name (its
-  // directory may have been removed meanwhile): the close looks, and the sync of the batch
-  // comes before any source of it goes.
-  if (copy_mode != CM_COPY) dos_commit_later(out);
   if (dos_close(out) < 0) {
     // What the file system could not keep, or what is no longer there, is not a copy.
     fail(disk_error_happened() ? 0 : MSG_UNABLE_TO_COPY);
@@ -280,7 +281,7 @@ void copy_dir_contents(const char* source_dir) {
   std::vector<DosFoundRef> found;
   std::vector<bool> as_is;
   DosFind f;
-  for (int r = dos_find_first(pattern, DOS_A_ALL | DOS_FIND_NAMES, f); r == 0; r = dos_find_next(f)) {
+  for (int r = dos_find_entries(pattern, DOS_A_ALL | DOS_FIND_NAMES, f); r == 0; r = dos_find_next(f)) {
     if ((f.attr & DOS_A_VOLUME) || f.name[0] == '.') continue;
     // Devices, broken links and links to directories are not copied (a link may lead back up
     // the tree): each is named, and a move then keeps its source. A move on the drive takes

@@ -49,7 +49,16 @@ int delete_file(const std::string& path, const char* name, uint8_t& attr) {
     attr &= static_cast<uint8_t>(~kProtected);
     dos_set_attr(path, attr);
   }
-  if (dos_delete(path) != 0) {
+  int r = dos_delete(path);
+  // Listed by name alone, a read-only file shows what it is only when it refuses to go.
+  if (r == -DOS_E_ACCESS_DENIED && !(attr & kProtected) && (delete_flags & DF_ALL)) {
+    const int now = dos_get_attr(path);
+    if (now >= 0 && (now & DOS_A_RDONLY) && !(now & DOS_A_DIR)) {
+      dos_set_attr(path, static_cast<uint8_t>(now & ~kProtected));
+      r = dos_delete(path);
+    }
+  }
+  if (r != 0) {
     delete_flags |= DF_ERROR;
     return -1;
   }
@@ -68,19 +77,28 @@ void too_deep(const std::string& path) {
   msg_box(&alert_spec, text.c_str(), message_text(MSG_OK_BUTTON), 0);
 }
 
-// Deletes every entry of a directory; subdirectories go through their own delete_entry, with
-// their own questions. Entries that stay (spared or failed) are not visited again.
+int delete_directory(const std::string& path, const char* name);
+
+// Deletes every entry of a directory; subdirectories go through their own delete_directory,
+// with their own questions. Entries that stay (spared or failed) are not visited again.
 void empty_directory(const std::string& path) {
-  std::string pattern = path;
-  if (pattern.back() != '\\') pattern += '\\';
-  pattern += "*.*";
+  std::string prefix = path;
+  if (prefix.back() != '\\') prefix += '\\';
+  const std::string pattern = prefix + "*.*";
+  // With nothing left to ask, files are listed by name alone: a delete needs no more.
+  const uint8_t names = (delete_flags & DF_ALL) ? DOS_FIND_NAMES : 0;
   DosFind f;
-  int r = dos_find_first(pattern, DOS_A_ALL, f);
+  int r = dos_find_entries(pattern, DOS_A_ALL | names, f);
   if (r == -DOS_E_PATH_TOO_LONG) return too_deep(path);
   for (; r == 0; r = dos_find_next(f)) {
     if ((f.attr & DOS_A_VOLUME) || f.name[0] == '.') continue;
+    // An entry listed inside a directory is never a drive's root: no need to ask.
     uint8_t attr = f.attr;
-    delete_entry(path.c_str(), f.name, attr, false);
+    const std::string entry = prefix + f.name;
+    if (attr & DOS_A_DIR)
+      delete_directory(entry, f.name);
+    else
+      delete_file(entry, f.name, attr);
     if (delete_flags & (DF_ERROR | DF_CANCELLED)) return;
   }
 }

@@ -292,7 +292,8 @@ int dos_discard(int handle);
 // Writes the file's data through to the disk (before its source is removed).
 int dos_commit(int handle);
 // Notes the file's file system for dos_commit_noted, in place of a dos_commit of each file:
-// one sync of a file system costs what one file's does, whatever it holds.
+// one sync of a file system costs what one file's does, whatever it holds. Called before the
+// data is written, it also has a large file written back while the copy goes on.
 int dos_commit_later(int handle);
 // Writes through every file system noted since the last call (each file's data and its
 // name in its directory): 0, or the error of the first that failed (the rest are still

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -36,6 +37,9 @@ struct Handle {
   std::string made, replacing;
   bool cache = false;  // the file is the tree cache: no name table lists it
   bool commit_later = false;  // its file system is synced by dos_commit_noted
+  // Of a file to be synced later: how much was written, and up to where the disk was told to
+  // start writing it back.
+  uint64_t written = 0, behind = 0;
 };
 std::array<Handle, 64> g_handles;
 
@@ -64,6 +68,20 @@ int new_handle(int fd, int drive, bool ro_at_close, const struct stat* st = null
 }
 
 int sys(int r) { return r < 0 ? -errno : r; }
+
+// A file that is to be synced soon is written back behind the copy, a window at a time, so
+// the disk works while the copy goes on and the sync finds little left to do. Smaller files
+// are left to the one sync: a call each would cost more than the sync saves.
+constexpr uint64_t kWriteBehind = 4u << 20;
+
+void wrote(Handle& h, ssize_t n) {
+  if (!h.commit_later || n <= 0) return;
+  h.written += static_cast<uint64_t>(n);
+  if (h.written - h.behind < kWriteBehind) return;
+  // Only a start: a failure here is met again by the sync, which decides.
+  sync_file_range(h.fd, static_cast<off_t>(h.behind), 0, SYNC_FILE_RANGE_WRITE);
+  h.behind = h.written;
+}
 
 // The handle of a file open for reading, with what a copy of it takes along.
 int read_handle(int fd, int drive, const struct stat& st, std::string_view host, std::string_view alias) {
@@ -456,6 +474,7 @@ int dos_write(int handle, const void* buf, int count) {
   while (total < count) {
     ssize_t n = write(h->fd, p + total, count - total);
     if (n > 0) {
+      wrote(*h, n);
       total += static_cast<int>(n);
       continue;
     }
@@ -489,7 +508,10 @@ int dos_copy_data(int from, int to, void* buf, int count) {
     ssize_t n;
     do n = copy_file_range(in->fd, nullptr, out->fd, nullptr, static_cast<size_t>(count), 0);
     while (n < 0 && errno == EINTR);
-    if (n >= 0) return static_cast<int>(n);
+    if (n >= 0) {
+      wrote(*out, n);
+      return static_cast<int>(n);
+    }
     if (errno == EXDEV && in->stat_valid) {
       refused_from = in->st.st_dev;
       refused_to = out->drive;
@@ -498,11 +520,28 @@ int dos_copy_data(int from, int to, void* buf, int count) {
         errno == EBADF)
       in->kernel_copy = out->kernel_copy = false;
   }
-  int n = dos_read(from, buf, count);
-  if (n <= 0) return n;
-  int w = dos_write(to, buf, n);
-  if (w < 0) return w;
-  return w < n ? -DOS_E_DISK_FULL : n;
+  // Through our memory in pieces, each through the same page-aligned start of the buffer: it
+  // stays in the processor's cache between the read and the write, and the kernel copies
+  // into and out of whole pages at full speed.
+  constexpr int kPiece = 128 * 1024;
+  constexpr uintptr_t kPage = 4096;
+  auto* piece = static_cast<char*>(buf);
+  const auto skip = static_cast<int>(-reinterpret_cast<uintptr_t>(piece) & (kPage - 1));
+  const int room = count >= 4 * static_cast<int>(kPage) ? count - skip : count;
+  piece += count - room;
+  int done = 0;
+  while (done < count) {
+    const int want = std::min({kPiece, room, count - done});
+    int n = dos_read(from, piece, want);
+    if (n <= 0) return done ? done : n;  // a failed read moved nothing: the next call meets it
+    // A failed write loses the piece already read: the copy fails, whatever went before.
+    int w = dos_write(to, piece, n);
+    if (w < 0) return w;
+    if (w < n) return -DOS_E_DISK_FULL;
+    done += n;
+    if (n < want) break;  // the end of the source, or all it has for now
+  }
+  return done;
 }
 
 int64_t dos_seek(int handle, int64_t offset, int whence) {

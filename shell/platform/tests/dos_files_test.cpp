@@ -4,6 +4,8 @@
 #include <sys/xattr.h>
 #include <utime.h>
 
+#include <vector>
+
 #include "cp866.h"
 #include "dos.h"
 #include "dos_test_tree.h"
@@ -196,6 +198,39 @@ TEST(FilesAcross, RenameAcrossDrivesAndFileSystems) {
   ASSERT_GT(dos_from_host(t.path("A.TXT"), dos, sizeof dos), 0);
   EXPECT_EQ(dos_rename(dos, "R:\\DEV\\SHM\\QXTEST.TXT"), -DOS_E_NOT_SAME_DEVICE);
   EXPECT_EQ(t.read("A.TXT"), "a");
+}
+
+// Across file systems the kernel copy is refused and the data goes through our buffer in
+// pieces: every byte arrives in order, from a buffer at any address, whatever the block.
+TEST(FilesAcross, DataCopiedThroughTheBufferArrivesWhole) {
+  TempTree t;
+  const std::string shm = host_temp_dir("qxcopy", "/dev/shm");
+  struct stat a, b;
+  if (shm.empty() || stat(shm.c_str(), &b) != 0 || stat(t.root().c_str(), &a) != 0 ||
+      a.st_dev == b.st_dev) {
+    if (!shm.empty()) host_remove_tree(shm);
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  }
+  std::string data(300 * 1024 + 17, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 131 / 7);
+  host_write_file(shm + "/SRC.BIN", data);
+  dos_init_drives("C=" + t.root() + ";S=" + shm, "", t.root());
+  std::vector<char> buffer((1 << 20) + 8);
+  for (int block : {4096, 64 * 1024, 1 << 20}) {
+    SCOPED_TRACE(block);
+    const int in = dos_open("S:\\SRC.BIN", DOS_OPEN_READ);
+    const int out = dos_create("C:\\DST.BIN", DOS_A_ARCHIVE);
+    ASSERT_GE(in, 5);
+    ASSERT_GE(out, 5);
+    size_t total = 0;
+    for (int n; (n = dos_copy_data(in, out, buffer.data() + 3, block)) != 0; total += n)
+      ASSERT_GT(n, 0);
+    EXPECT_EQ(total, data.size());
+    dos_close(in);
+    EXPECT_EQ(dos_close(out), 0);
+    EXPECT_TRUE(t.read("DST.BIN") == data);
+  }
+  host_remove_tree(shm);
 }
 
 TEST_F(FilesTest, MakeAndRemoveDirectories) {

@@ -281,7 +281,9 @@ void copy_dir_contents(const char* source_dir) {
   std::vector<DosFoundRef> found;
   std::vector<bool> as_is;
   DosFind f;
-  for (int r = dos_find_entries(pattern, DOS_A_ALL | DOS_FIND_NAMES, f); r == 0; r = dos_find_next(f)) {
+  disk_error_clear();
+  int r = dos_find_entries(pattern, DOS_A_ALL | DOS_FIND_NAMES, f);
+  for (; r == 0; r = dos_find_next(f)) {
     if ((f.attr & DOS_A_VOLUME) || f.name[0] == '.') continue;
     // Devices, broken links and links to directories are not copied (a link may lead back up
     // the tree): each is named, and a move then keeps its source. A move on the drive takes
@@ -303,6 +305,13 @@ void copy_dir_contents(const char* source_dir) {
     }
     entries.push_back(e);
     found.push_back(dos_found_ref(f));
+  }
+  // A directory that could not be listed whole is not copied as if it were empty: it is
+  // named, and a move keeps its source.
+  if (r != -DOS_E_NO_MORE_FILES && r != -DOS_E_FILE_NOT_FOUND) {
+    copy_op.incomplete = true;
+    if (disk_error_happened()) fail(0);
+    else copy_error_named(MSG_UNABLE_TO_COPY, last_name(source_dir));
   }
   for (size_t i = 0; i < entries.size(); ++i) {
     if (stopped()) return;

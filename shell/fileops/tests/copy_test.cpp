@@ -801,3 +801,37 @@ TEST_F(Copy, AMovedSourceGoesOnlyAfterTheSyncOfItsCopy) {
     if (std::system(clear.c_str()) != 0) ADD_FAILURE();
   }
 }
+
+namespace {
+
+int refuse_sub(const char* host_dir) {
+  const std::string_view dir = host_dir;
+  return dir.size() >= 4 && dir.substr(dir.size() - 4) == "/SUB" ? EACCES : 0;
+}
+
+}  // namespace
+
+TEST_F(Copy, ADirectoryThatCannotBeListedIsNamedNotCopiedAsEmptyAndAMoveKeepsIt) {
+  dir("T");
+  write(c("T/a.txt"), "a");
+  dir("T/SUB");
+  write(c("T/SUB/s.txt"), "s");
+  draw_all();
+  for (int mode : {CM_COPY, CM_RENAME}) {
+    SCOPED_TRACE(mode == CM_COPY ? "copy" : "move");
+    ASSERT_EQ(std::system(("rm -rf '" + d("T") + "'").c_str()), 0);
+    begin();
+    mark("T");
+    accept();
+    answer({"Unable to Copy/Move", "SUB"}, K_ENTER);
+    if (mode != CM_COPY) answer({"Unable to Copy/Move", "T"}, K_ENTER);
+    dos_list_hook = refuse_sub;
+    copy_or_move(mode);
+    dos_list_hook = nullptr;
+    EXPECT_EQ(slurp(d("T/a.txt")), "a");
+    EXPECT_FALSE(exists(d("T/SUB/s.txt")));
+    EXPECT_TRUE(exists(c("T/SUB/s.txt"))) << "the source is whole";
+    EXPECT_TRUE(exists(c("T/a.txt")));
+    EXPECT_TRUE(marked("T")) << "what was not taken whole keeps its mark";
+  }
+}

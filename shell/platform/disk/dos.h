@@ -302,6 +302,9 @@ int dos_commit_noted();
 // Called before each sync of dos_commit_noted with the drive of a file noted there; a
 // nonzero errno it returns stands for the sync's own failure (tests).
 extern int (*dos_sync_hook)(int drive);
+// Called before a directory is opened for its names, with its host path; a nonzero errno it
+// returns stands for the open's own failure (tests: a directory that cannot be listed).
+extern int (*dos_list_hook)(const char* host_dir);
 // A file dos_create is replacing: the new one takes the old one's permissions and, where
 // allowed, its owner (an edited file stays what it was; a copy takes a new file's).
 int dos_keep_mode(int handle);

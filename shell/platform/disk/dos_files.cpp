@@ -565,6 +565,7 @@ int64_t dos_next_data(int handle, int64_t offset) {
 }
 
 int (*dos_sync_hook)(int drive) = nullptr;
+int (*dos_list_hook)(const char* host_dir) = nullptr;
 
 namespace {
 

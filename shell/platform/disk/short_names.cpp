@@ -345,6 +345,8 @@ int read_names(int fd, std::vector<std::pair<std::string, uint8_t>>& names) {
 
 // Opens a directory for reading its names, with the stat of what was opened.
 int open_dir(const std::string& dir, int& fd, struct stat& st) {
+  if (dos_list_hook)
+    if (int err = dos_list_hook(dir.c_str())) return err;
   fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   if (fstat(fd, &st) == 0) return 0;

@@ -339,6 +339,81 @@ TEST_F(ShellTest, AResizedScreenIsTheScreenOfAFreshStart) {
   }
 }
 
+// A box open while the terminal changes size stands where a fresh start at the new size with
+// the same box opened puts it, over the panels laid out again; closed, it leaves the panels of
+// the new size.
+TEST_F(ShellTest, ABoxOpenDuringAResizeIsTheBoxOfAFreshStart) {
+  using Screen = std::vector<uint16_t>;
+  auto shot = [] {
+    Screen s;
+    for (int r = 1; r <= pc_rows(); ++r)
+      for (int c = 1; c <= pc_cols(); ++c)
+        s.push_back(r == 1 && c > pc_cols() - 6 ? 0 : hl_char(r, c) << 8 | hl_attr(r, c));
+    return s;
+  };
+  quit();
+  char* argv[] = {arg("qx")};
+  ASSERT_EQ(qx_run(1, argv), 0);
+  struct Key {
+    uint16_t word, shift;
+  };
+  constexpr Key kEsc{0x011B, 0}, kRight{0x4D00, 0}, kDown{0x5000, 0}, kEnterKey{0x1C0D, 0};
+  struct Box {
+    const char* name;
+    std::vector<Key> open;
+    int closes;  // Esc presses that close it again
+  };
+  const Box boxes[] = {
+      {"the quit question", {{kF10, 0}}, 1},
+      {"make directory", {{0x4100, 0}}, 1},
+      {"Options, Editor", {{0x4300, 0}, kRight, kRight, kRight, kDown, kEnterKey}, 1},
+      {"a help page over make directory", {{0x4100, 0}, {0x3B00, 0}}, 2},
+  };
+  struct Size {
+    int rows, cols;
+  };
+  auto display = [&](Size s) {
+    ui_done(-2);
+    headless_start(s.rows, s.rows, true, s.cols);
+    hl_on_idle([this] {
+      if (!steps.empty() && steps.front()()) steps.pop_front();
+    });
+    std::memset(&settings, 0, sizeof settings);
+  };
+  auto press = [&](const std::vector<Key>& keys) {
+    for (Key k : keys) step([k] { hl_key(k.word, k.shift); });
+  };
+  auto close_and_quit = [&](const Box& b, Screen* after) {
+    press(std::vector<Key>(static_cast<size_t>(b.closes), kEsc));
+    if (after) step([&, after] { *after = shot(); });
+    quit();
+    EXPECT_EQ(qx_run(1, argv), 0) << b.name;
+  };
+  const Size from{40, 120};
+  const Size sizes[] = {{30, 100}, {60, 200}, {25, 80}, {20, 80}};
+  for (const Box& b : boxes)
+    for (Size to : sizes) {
+      const std::string label = std::string(b.name) + " at " + std::to_string(to.cols) + "x" +
+                                std::to_string(to.rows);
+      Screen want, want_closed, got, got_closed;
+      display(to);
+      steps.clear();
+      press(b.open);
+      step([&] { want = shot(); });
+      close_and_quit(b, &want_closed);
+      display(from);
+      steps.clear();
+      press(b.open);
+      step([&] { hl_resize(10, 60); });  // too small: frozen
+      step([&] { hl_resize(to.rows, to.cols); });
+      step([&] { got = shot(); });
+      close_and_quit(b, &got_closed);
+      EXPECT_EQ(got.size(), static_cast<size_t>(to.rows * to.cols)) << label;
+      EXPECT_TRUE(got == want) << label;
+      EXPECT_TRUE(got_closed == want_closed) << label << ", closed";
+    }
+}
+
 // A display without colours starts in the Black and White scheme, whatever QX.INI says.
 TEST_F(ShellTest, AMonochromeDisplayStartsInBlackAndWhite) {
   quit();

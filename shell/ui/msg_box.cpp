@@ -224,8 +224,8 @@ void msg_box_init() {
 }
 
 int msg_box(const WindowSpec* style, const char* text, const char* buttons, int flags,
-            int first) {
-  const WindowSpec st = style ? *style : plain_spec;
+            int first, const std::function<void(WindowSpec& style)>& place) {
+  WindowSpec st = style ? *style : plain_spec;
   const int button_fg = st.fill_char;
   Layout L = lay_out(st, text, buttons, flags);
   const WindowSpec& b = L.box;
@@ -248,6 +248,7 @@ int msg_box(const WindowSpec* style, const char* text, const char* buttons, int 
   // A box that stays open after this returns (MB_NO_WAIT) is its caller's to draw again.
   BoxRedraw redraw([&] {
     if (!opened || (flags & MB_NO_WAIT)) return;
+    if (place) place(st);
     L = lay_out(st, text, buttons, flags);
     win_redraw(&b);
     draw_lines();

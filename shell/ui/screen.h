@@ -101,6 +101,8 @@ class BoxRedraw {
   ~BoxRedraw();
   BoxRedraw(const BoxRedraw&) = delete;
   BoxRedraw& operator=(const BoxRedraw&) = delete;
+  // The box opened last is now the one it draws (an owner that opens its box anew).
+  void take_newest_box() { at_ = box_current(); }
 
  private:
   friend void boxes_follow_size();

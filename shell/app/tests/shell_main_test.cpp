@@ -368,6 +368,8 @@ TEST_F(ShellTest, ABoxOpenDuringAResizeIsTheBoxOfAFreshStart) {
       {"make directory", {{0x4100, 0}}, 1},
       {"Options, Editor", {{0x4300, 0}, kRight, kRight, kRight, kDown, kEnterKey}, 1},
       {"a help page over make directory", {{0x4100, 0}, {0x3B00, 0}}, 2},
+      {"the menu bar with a pull-down and its sub-menu", {{0x4300, 0}, kEnterKey}, 3},
+      {"the drive choice", {{0x6800, KB_ALT}}, 1},
   };
   struct Size {
     int rows, cols;
@@ -379,6 +381,22 @@ TEST_F(ShellTest, ABoxOpenDuringAResizeIsTheBoxOfAFreshStart) {
       if (!steps.empty() && steps.front()()) steps.pop_front();
     });
     std::memset(&settings, 0, sizeof settings);
+  };
+  // The first row that differs, as text, with the columns whose cells differ.
+  auto first_difference = [](const Screen& got, const Screen& want, int cols) -> std::string {
+    if (got.size() != want.size()) return "sizes differ";
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (got[i] == want[i]) continue;
+      const size_t row = i / static_cast<size_t>(cols), from = row * static_cast<size_t>(cols);
+      std::string g, w, at;
+      for (size_t c = from; c < from + static_cast<size_t>(cols); ++c) {
+        g += static_cast<char>(got[c] >> 8);
+        w += static_cast<char>(want[c] >> 8);
+        if (got[c] != want[c]) at += " " + std::to_string(c - from + 1);
+      }
+      return "row " + std::to_string(row + 1) + ", columns" + at + "\n got: " + g + "\nwant: " + w;
+    }
+    return "";
   };
   auto press = [&](const std::vector<Key>& keys) {
     for (Key k : keys) step([k] { hl_key(k.word, k.shift); });
@@ -409,8 +427,8 @@ TEST_F(ShellTest, ABoxOpenDuringAResizeIsTheBoxOfAFreshStart) {
       step([&] { got = shot(); });
       close_and_quit(b, &got_closed);
       EXPECT_EQ(got.size(), static_cast<size_t>(to.rows * to.cols)) << label;
-      EXPECT_TRUE(got == want) << label;
-      EXPECT_TRUE(got_closed == want_closed) << label << ", closed";
+      EXPECT_EQ(first_difference(got, want, to.cols), "") << label;
+      EXPECT_EQ(first_difference(got_closed, want_closed, to.cols), "") << label << ", closed";
     }
 }
 

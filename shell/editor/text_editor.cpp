@@ -63,6 +63,15 @@ class FrontEnd {
     plain_spec.title_fg = k.find_fg;
     set_up_context(k);
     draw_bars(k);
+    // A box the editor opens between its runs (the file-name dialog, a question) keeps the
+    // editor laid out under it when the screen changes size.
+    BoxRedraw redraw([&] {
+      if (!make_window()) return;
+      place_status();
+      draw_bars(k);
+      draw_name(k);
+      editor_redraw(&ctx_);
+    });
     if (large_view()) {
       draw_name(k);
       if (!page_file(name_.c_str(), win_, ctx_)) error(MSG_NO_HANDLE_OR_PROTECT_FILE);

@@ -370,6 +370,9 @@ TEST_F(ShellTest, ABoxOpenDuringAResizeIsTheBoxOfAFreshStart) {
       {"a help page over make directory", {{0x4100, 0}, {0x3B00, 0}}, 2},
       {"the menu bar with a pull-down and its sub-menu", {{0x4300, 0}, kEnterKey}, 3},
       {"the drive choice", {{0x6800, KB_ALT}}, 1},
+      {"a question before the editor shows", {{0x5700, KB_LSHIFT}, {0x1E61, 0}, kEnterKey}, 2},
+      {"the file-name dialog over the editor",
+       {{0x5700, KB_LSHIFT}, {0x1E61, 0}, kEnterKey, kEnterKey, {0x5500, KB_LSHIFT}}, 2},
   };
   struct Size {
     int rows, cols;
@@ -428,6 +431,7 @@ TEST_F(ShellTest, ABoxOpenDuringAResizeIsTheBoxOfAFreshStart) {
       close_and_quit(b, &got_closed);
       EXPECT_EQ(got.size(), static_cast<size_t>(to.rows * to.cols)) << label;
       EXPECT_EQ(first_difference(got, want, to.cols), "") << label;
+      EXPECT_NE(got, got_closed) << label << ": the box was up";
       EXPECT_EQ(first_difference(got_closed, want_closed, to.cols), "") << label << ", closed";
     }
 }

@@ -10,6 +10,7 @@
 #include "screen_draw.h"
 #include "input.h"
 #include "dos.h"
+#include "event_wait.h"
 #include "fileops.h"
 #include "panel_commands.h"
 #include "panels.h"
@@ -88,6 +89,7 @@ void screen_laid_out_under_boxes() {
   take_new_size();
   settings.state |= ST_REDRAW_ALL | ST_REDRAW_KEYBAR;
   qx_drawall();
+  clock_show();
 }
 
 void cmd_many_lines() {

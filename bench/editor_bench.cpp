@@ -1,93 +1,202 @@
-// The built-in editor beside cp: loading and first painting about the largest text its store
-// holds (60-character lines, about 3.6 MB), and saving it, against cp of the same file.
-//
-//   build/bench/editor_bench [LINES]      (default 58000 lines)
-//
-// Each side runs eleven times, turn about; the best time counts.
-#include <algorithm>
+// The built-in editor (F4 on the file in a panel) beside the other file manager's editor
+// (mcedit, skipped when it is not installed), on a 100 MB and a 3.5 MB text, each program on a
+// pseudo-terminal of 80x25 with its keys sent as a terminal sends them. Timed from the key (for
+// mcedit: from its start) to what the key should bring:
+//   load     the text's first line on the terminal (read and first painted);
+//   Ctrl-End the text's last line on the terminal;
+//   key      a character typed there, on the terminal;
+//   save     F2 until the file on disk holds the new bytes, beside cp of the same file, and
+//            cp followed by sync of the copy: qx's save flushes the file to the disk before it
+//            renames it into place, mcedit's and cp's do not.
+//   build/bench/editor_bench [ROUNDS]      (default 5 rounds; median and spread of each)
+// The programs take turns, round by round, each on its own copy of the text, and every
+// round's save is checked: the file is the text with the characters typed so far.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "bench_dir.h"
-#include "dos.h"
-#include "editor.h"
-#include "headless.h"
-#include "screen.h"
+#include "pty_run.h"
+#include "pty_session.h"
+#include "rounds.h"
 
 namespace {
 
-constexpr int kRuns = 11;
+constexpr const char* kFirst = "FIRSTLINE";
+constexpr const char* kLast = "tail-mark";
+constexpr char kTyped = '%';  // in no text nor in what the programs draw around it
+constexpr int kLimit = 60000;
 
-double run_cp(const std::string& from, const std::string& to) {
-  const double t = now_ms();
-  if (std::system(("cp '" + from + "' '" + to + "'").c_str()) != 0) return -1;
-  return now_ms() - t;
+struct Times {
+  std::vector<double> load, end, key, save;
+};
+
+off_t file_size(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
+
+// Sends F2 and waits (reading the terminal meanwhile) until the file is longer than `before`:
+// the new text with its typed character is on disk. -1 when it did not come.
+double save_until_written(PtySession& s, const std::string& path, off_t before, const std::string& f2) {
+  const double t0 = now_ms();
+  s.send(f2);
+  while (now_ms() - t0 < kLimit) {
+    if (file_size(path) > before) return now_ms() - t0;
+    s.wait_for("\x01", 1);  // reads what came, a millisecond at most
+  }
+  return -1;
+}
+
+// One round of an editor already showing the text: Ctrl-End, a character, F2.
+void edit_round(PtySession& s, Times& t, const std::string& path, const std::string& f2) {
+  s.settle(200);
+  double t0 = now_ms();
+  s.send("\x1b[1;5F");
+  t.end.push_back(s.sent_and_shown(t0, kLast, kLimit));
+  s.settle(200);
+  t0 = now_ms();
+  s.send(std::string(1, kTyped));
+  t.key.push_back(s.sent_and_shown(t0, std::string(1, kTyped), kLimit));
+  s.settle(200);
+  t.save.push_back(save_until_written(s, path, file_size(path), f2));
+  s.settle(200);
+}
+
+// qx starts in the text's directory, whose only file has the panel's cursor; F4 edits it.
+void qx_round(const std::string& qx, const std::vector<std::string>& env, const std::string& path,
+              Times& t) {
+  const std::string dir = path.substr(0, path.rfind('/'));
+  PtySession s;
+  if (!s.start({qx}, env, dir) || !s.settle(500)) return;
+  const double t0 = now_ms();
+  s.send("\x1bOS");
+  t.load.push_back(s.sent_and_shown(t0, kFirst, kLimit));
+  edit_round(s, t, path, "\x1bOQ");
+  s.send("\x1b[21~");
+  s.settle(200);
+}
+
+void mcedit_round(const std::string& mcedit, const std::vector<std::string>& env,
+                  const std::string& path, Times& t) {
+  const std::string dir = path.substr(0, path.rfind('/'));
+  PtySession s;
+  const double t0 = now_ms();
+  if (!s.start({mcedit, "-u", "-d", path}, env, dir)) return;
+  t.load.push_back(s.sent_and_shown(t0, kFirst, kLimit));
+  // F2 shows a confirmation whose button Enter takes.
+  edit_round(s, t, path, "\x1bOQ\r");
+}
+
+std::string make_text(const std::string& dir, long long bytes) {
+  mkdir(dir.c_str(), 0755);
+  const std::string path = dir + "/file.txt";
+  std::ofstream out(path, std::ios::binary);
+  out << kFirst << " of the text\n";
+  long long n = 0, i = 0;
+  while (n < bytes) {
+    const std::string line = "line " + std::to_string(++i) + " lorem ipsum dolor sit amet consectetur\n";
+    out << line;
+    n += static_cast<long long>(line.size());
+  }
+  out << "the last line " << kLast << "\n";
+  return path;
+}
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The saved file is the text with one typed character a round, each on a line of its own
+// (mcedit leaves the last one without a line end).
+bool saved_right(const std::string& original, const std::string& path, int rounds) {
+  const std::string now = read_all(path);
+  if (now.compare(0, original.size(), original) != 0) return false;
+  std::string typed = now.substr(original.size());
+  std::erase(typed, '\n');
+  return typed == std::string(static_cast<size_t>(rounds), kTyped);
+}
+
+std::string figure(const std::vector<double>& v) {
+  if (v.empty()) return "        -        ";
+  for (double x : v)
+    if (x < 0) return "    no result    ";
+  const Spread s = spread_of(v);
+  char text[48];
+  std::snprintf(text, sizeof text, "%7.1f (%.1f-%.1f)", s.median, s.low, s.high);
+  return text;
+}
+
+double median(const std::vector<double>& v) { return v.empty() ? -1 : spread_of(v).median; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int lines = argc > 1 ? std::atoi(argv[1]) : 58000;
-  const std::string dir = make_bench_dir("qxedit");
-  if (dir.empty()) return 1;
-  {
-    std::ofstream out(dir + "/text.txt", std::ios::binary);
-    for (int i = 0; i < lines; ++i) {
-      std::string line(60, static_cast<char>('a' + i % 26));
-      const std::string number = std::to_string(i);
-      line.replace(0, number.size(), number);
-      line[number.size()] = ' ';
-      out << line << "\r\n";
+  const std::string qx = QX_PROGRAM;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const std::string root = make_bench_dir("qx-editor");
+  if (root.empty()) return 1;
+  const std::string home = root + "/home";
+  mkdir(home.c_str(), 0755);
+  const std::string mcedit = find_peer("mcedit");
+  if (mcedit.empty()) std::printf("mcedit: not installed, skipped\n");
+  // mcedit asks before it opens a file over 64 MB: the bench's user has said yes for good.
+  mkdir((home + "/.config").c_str(), 0755);
+  mkdir((home + "/.config/mc").c_str(), 0755);
+  std::ofstream(home + "/.config/mc/ini") << "[Midnight-Commander]\neditor_filesize_threshold=1G\n";
+  const std::vector<std::string> env = bench_env(home, root);
+  std::printf("ms, 80x25, median (spread) of %d rounds; %s\n", rounds, machine_load().c_str());
+  std::printf("%-7s %-7s %-17s %-17s %-17s %-17s\n", "text", "program", "load", "Ctrl-End", "key", "save");
+  bool all_right = true;
+  const struct {
+    std::string name;
+    long long bytes;
+  } texts[] = {{"100 MB", 100000000}, {"3.5 MB", 3500000}};
+  for (const auto& [name, bytes] : texts) {
+    const std::string original_path = make_text(root + "/text", bytes);
+    const std::string original = read_all(original_path);
+    std::map<std::string, std::string> copies;
+    for (const char* who : {"qx", "mcedit"}) {
+      const std::string dir = root + "/" + who;
+      mkdir(dir.c_str(), 0755);
+      copies[who] = dir + "/file.txt";
+      std::ofstream(copies[who], std::ios::binary) << original;
     }
+    std::map<std::string, Times> times;
+    std::vector<double> cp, cp_sync;
+    for (int r = 0; r < rounds; ++r) {
+      qx_round(qx, bench_env(home, root + "/qx"), copies["qx"], times["qx"]);
+      if (!mcedit.empty()) mcedit_round(mcedit, env, copies["mcedit"], times["mcedit"]);
+      cp.push_back(time_program({"cp", original_path, root + "/cp.txt"}));
+      cp_sync.push_back(time_program({"sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", original_path, root + "/cp.txt"}));
+    }
+    for (auto& [who, t] : times) {
+      const bool right = saved_right(original, copies[who], static_cast<int>(t.save.size()));
+      all_right = all_right && right;
+      std::printf("%-7s %-7s %s %s %s %s%s\n", name.c_str(), who.c_str(), figure(t.load).c_str(),
+                  figure(t.end).c_str(), figure(t.key).c_str(), figure(t.save).c_str(),
+                  right ? "" : "   THE SAVED FILE IS WRONG");
+    }
+    std::printf("%-7s %-7s %17s %17s %17s %s\n", name.c_str(), "cp", "", "", "", figure(cp).c_str());
+    std::printf("%-7s %-7s %17s %17s %17s %s\n", name.c_str(), "cp+sync", "", "", "", figure(cp_sync).c_str());
+    const Times& q = times["qx"];
+    std::printf("%-7s save: qx / cp %.2f, qx / cp+sync %.2f", name.c_str(), median(q.save) / median(cp),
+                median(q.save) / median(cp_sync));
+    if (times.count("mcedit")) {
+      const Times& m = times["mcedit"];
+      std::printf("; qx / mcedit: load %.2f, Ctrl-End %.2f, key %.2f, save %.2f", median(q.load) / median(m.load),
+                  median(q.end) / median(m.end), median(q.key) / median(m.key), median(q.save) / median(m.save));
+    }
+    std::printf("\n");
   }
-  headless_start(25, 50);
-  ui_init(0, 0, -2);
-  dos_init_drives("C=" + dir, "", dir);
-  hl_on_idle([] { hl_key(0x4400); });  // F10 ends each call as soon as the text is shown
-
-  WindowSpec win{};
-  win.frame_style = FRAME_SINGLE;
-  win.body_bg = 1, win.body_fg = 15, win.frame_bg = 1, win.frame_fg = 11;
-  win.top = 2, win.left = 1, win.bottom = 24, win.right = 80;
-  double best_load = 1e30, best_save = 1e30, best_cp = 1e30;
-  for (int run = 0; run < kRuns; ++run) {
-    EditContext ctx{};
-    ctx.window = &win;
-    ctx.file_name = "C:\\text.txt";
-    ctx.command = EC_NO_SAVE_SCREEN | EC_LOAD;
-    EventRecord ev{};
-    double t = now_ms();
-    const int r = editor_run(&ctx, &ev);
-    const double load = now_ms() - t;
-    if (r != ED_KEY) {
-      std::fprintf(stderr, "load failed: %d (the store holds fewer lines)\n", r);
-      return 1;
-    }
-    ctx.file_name = "C:\\copy.txt";
-    ctx.save_mode = SAVE_CREATE;
-    ctx.command = EC_NO_SAVE_SCREEN | EC_SAVE | EC_END;
-    t = now_ms();
-    if (editor_run(&ctx, &ev) != ED_DONE) {
-      std::fprintf(stderr, "save failed\n");
-      return 1;
-    }
-    const double save = now_ms() - t;
-    const double cp = run_cp(dir + "/text.txt", dir + "/cp.txt");
-    best_load = std::min(best_load, load);
-    best_save = std::min(best_save, save);
-    best_cp = std::min(best_cp, cp);
-  }
-  const bool same = std::system(("cmp -s '" + dir + "/text.txt' '" + dir + "/copy.txt'").c_str()) == 0;
-  std::printf("%d lines, %ld bytes\n", lines, static_cast<long>(60 + 2) * lines);
-  std::printf("load and first paint %8.2f ms\n", best_load);
-  std::printf("save                 %8.2f ms\n", best_save);
-  std::printf("cp                   %8.2f ms\n", best_cp);
-  std::printf("load + save = %.2f x cp (target: at most 3)%s\n", (best_load + best_save) / best_cp,
-              same ? "" : "   THE SAVED FILE DIFFERS");
-  ui_done(-2);
-  headless_stop();
-  remove_bench_dir(dir);
-  return same ? 0 : 1;
+  remove_bench_dir(root);
+  return all_right ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // marked block in the title colours, the status numbers and the scroll mark.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "editor_internal.h"
 #include "pc.h"
@@ -86,7 +87,7 @@ void draw_rows(Editor& e, int from_row, int to_row) {
       has = e.s.top_line + row < e.s.line_count;
     }
   }
-  e.s.bottom_line = static_cast<uint16_t>(std::min(e.s.top_line + e.s.rows - 1, e.s.line_count - 1));
+  e.s.bottom_line = std::min(e.s.top_line + e.s.rows - 1, e.s.line_count - 1);
 }
 
 void draw_all(Editor& e) { draw_rows(e, 1, e.s.rows); }
@@ -96,7 +97,7 @@ void draw_current(Editor& e) {
   draw_row(e, row, e.current(), true);
 }
 
-void repaint_block(Editor& e, int16_t old_first, int16_t old_last, int16_t, int16_t, uint8_t old_mode) {
+void repaint_block(Editor& e, int32_t old_first, int32_t old_last, uint8_t old_mode) {
   const EditorState& s = e.s;
   int lo = s.line_count, hi = -1;
   if (old_mode) lo = std::min<int>(lo, old_first), hi = std::max<int>(hi, old_last);
@@ -134,31 +135,60 @@ int cursor_cell(const Editor& e) {
   return cells + 1;
 }
 
+namespace {
+
+// Digits of the status numbers: five, or as many as the line count has.
+int status_digits(int32_t n) {
+  int d = 5;
+  for (int64_t p = 100000; n >= p; p *= 10) ++d;
+  return d;
+}
+
+// n in `width` digits, with leading zeros.
+std::string zero_padded(int32_t n, int width) {
+  std::string t = std::to_string(n);
+  if (static_cast<int>(t.size()) < width) t.insert(0, width - t.size(), '0');
+  return t;
+}
+
+}  // namespace
+
 void draw_status(Editor& e) {
   const EditContext& k = *e.ctx;
   if (k.status_colours[0] == 0 && k.status_colours[1] == 0) return;
-  char text[16];
-  auto put = [&](const uint8_t* at, const char* t) {
-    if (at[0]) scr_text(at[0], at[1], t, k.status_colours[0], k.status_colours[1], 0);
+  EditorState& s = e.s;
+  // A longer number moves both fields and their separators to the left, into the cells of
+  // the file's name; the width does not shrink again while the edit lasts.
+  const int w = std::max<int>(s.status_width, status_digits(s.line_count));
+  if (w != s.status_width) e.status_dirty = true;
+  s.status_width = static_cast<uint8_t>(w);
+  const int shift = w - 5;
+  char text[8];
+  auto put = [&](const uint8_t* at, int left, const char* t) {
+    if (at[0] && at[1] > left) scr_text(at[0], at[1] - left, t, k.status_colours[0], k.status_colours[1], 0);
   };
-  if (e.status_dirty || e.old_line_count != e.s.line_count) {
-    std::snprintf(text, sizeof text, "%05u", static_cast<unsigned>(e.s.line_count));
-    put(k.line_count_at, text);
+  if (e.status_dirty && shift > 0) {
+    put(k.line_count_at, 2 * shift + 3, " \xba ");
+    const int gap = k.line_number_at[1] - k.line_count_at[1] - 5;  // the cells between the fields
+    if (k.line_count_at[0] == k.line_number_at[0] && gap == 3)
+      put(k.line_number_at, shift + 3, " \xb3 ");
   }
-  if (e.status_dirty || e.old_current_line != e.s.current_line) {
-    std::snprintf(text, sizeof text, "%05u", static_cast<unsigned>(e.s.current_line + 1));
-    put(k.line_number_at, text);
+  if (e.status_dirty || e.old_line_count != s.line_count) {
+    put(k.line_count_at, 2 * shift, zero_padded(s.line_count, w).c_str());
   }
-  if (e.status_dirty || e.old_cursor_column != e.s.cursor_column) {
-    std::snprintf(text, sizeof text, "%-4u", static_cast<unsigned>(e.s.cursor_column));
-    put(k.column_at, text);
+  if (e.status_dirty || e.old_current_line != s.current_line) {
+    put(k.line_number_at, shift, zero_padded(s.current_line + 1, w).c_str());
   }
-  if (e.status_dirty || e.old_scroll != e.s.scroll_column) draw_scroll_mark(e);
+  if (e.status_dirty || e.old_cursor_column != s.cursor_column) {
+    std::snprintf(text, sizeof text, "%-4u", static_cast<unsigned>(s.cursor_column));
+    put(k.column_at, 0, text);
+  }
+  if (e.status_dirty || e.old_scroll != s.scroll_column) draw_scroll_mark(e);
   e.status_dirty = false;
-  e.old_line_count = e.s.line_count;
-  e.old_current_line = e.s.current_line;
-  e.old_cursor_column = e.s.cursor_column;
-  e.old_scroll = e.s.scroll_column;
+  e.old_line_count = s.line_count;
+  e.old_current_line = s.current_line;
+  e.old_cursor_column = s.cursor_column;
+  e.old_scroll = s.scroll_column;
 }
 
 void draw_scroll_mark(Editor& e) {

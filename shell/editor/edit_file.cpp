@@ -1,5 +1,6 @@
 // Loading a file into the text (line ends, tabs, the binary fallback) and saving the text.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -45,6 +46,20 @@ class Loader {
       if (n < 0) return ED_IO_ERROR;
       if (n == 0) break;
       for (int i = 0; i < n; ++i) {
+        // A run of bytes that are only copied goes in one piece.
+        if (!prev_cr && !special(buf_[i])) {
+          const int stop = std::min(n, i + (max_ - k_));
+          const int j = plain_run_end(i + 1, stop);
+          std::memcpy(line_ + k_, buf_ + i, static_cast<size_t>(j - i));
+          k_ += j - i;
+          i = j - 1;
+          pending = true;
+          if (k_ >= max_) {
+            binary_message = kTooLong;
+            return 0;
+          }
+          continue;
+        }
         const uint8_t c = static_cast<uint8_t>(buf_[i]);
         if (prev_cr) {
           prev_cr = false;
@@ -119,6 +134,27 @@ class Loader {
   }
 
  private:
+  // A byte the text loop looks at: a line end, a tab, or one of a UTF-8 character.
+  bool special(char byte) const {
+    const auto c = static_cast<uint8_t>(byte);
+    return c == '\r' || c == '\n' || c == '\t' || (c >= 0x80 && e_.s.codes);
+  }
+
+  // Where the bytes from `i` on stop being only copied (at most `stop`): eight at a time
+  // while none of them is a line end, a tab or (in a UTF-8 text) above 0x7F.
+  int plain_run_end(int i, int stop) const {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    auto has_zero = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    const uint64_t high = e_.s.codes ? kHigh : 0;
+    for (; i + 8 <= stop; i += 8) {
+      uint64_t x;
+      std::memcpy(&x, buf_ + i, 8);
+      if (has_zero(x ^ kOnes * '\n') | has_zero(x ^ kOnes * '\r') | has_zero(x ^ kOnes * '\t') | (x & high)) break;
+    }
+    while (i < stop && !special(buf_[i])) ++i;
+    return i;
+  }
+
   bool emit(int line_end = LE_TEXT) {
     const LineRef r = line_insert(e_, e_.current(), line_, k_);
     k_ = 0;
@@ -147,7 +183,7 @@ TextCodes* sniff(int handle, char* buffer, int size) {
     const int n = dos_read(handle, buffer, size);
     if (n <= 0) break;
     total += n;
-    if (total > int64_t{kMaxBlocks} * kBlockSize * 2) {
+    if (static_cast<uint64_t>(total) > store_byte_limit()) {
       sniffer.feed("\xff");
       break;
     }
@@ -222,6 +258,11 @@ int text_load(Editor& e, const char* path) {
   size *= 2;  // the loop halved it once more after the allocation
   e.s.stamp_known = dos_handle_stamp(h, e.s.file_stamp) == 0;
   e.s.stamp_name = name_hash(path);
+  // Every byte of a file takes at least a byte of the store: one past the bound is not read.
+  if (e.s.stamp_known && static_cast<uint64_t>(e.s.file_stamp.size) > store_byte_limit()) {
+    dos_close(h);
+    return ED_NO_MEMORY;
+  }
   e.s.binary = 0;
   e.s.open_end = 0;
   e.s.line_end = LINE_END_CRLF;

@@ -43,16 +43,17 @@ int last_index(const Editor& e) { return e.s.line_count - 1; }
 void fix_row(Editor& e) {
   EditorState& s = e.s;
   if (s.current_line < s.top_line) s.top_line = s.current_line;
-  if (s.current_line >= s.top_line + s.rows) s.top_line = static_cast<uint16_t>(s.current_line - s.rows + 1);
+  if (s.current_line >= s.top_line + s.rows) s.top_line = s.current_line - s.rows + 1;
   s.window_row = static_cast<uint8_t>(s.current_line - s.top_line + 1);
 }
 
 void redraw_from_current(Editor& e) { draw_rows(e, e.s.current_line - e.s.top_line + 1, e.s.rows); }
 
 // Extends one pair of bounds: the edge the cursor was on follows it.
-void extend(int16_t& first, int16_t& last, int from, int to) {
-  if (from == last && !(from == first && to < from)) last = static_cast<int16_t>(to);
-  else if (from == first) first = static_cast<int16_t>(to);
+template <class Bound>
+void extend(Bound& first, Bound& last, int from, int to) {
+  if (from == last && !(from == first && to < from)) last = static_cast<Bound>(to);
+  else if (from == first) first = static_cast<Bound>(to);
   if (first > last) std::swap(first, last);
 }
 
@@ -62,8 +63,8 @@ void mark_after(Editor& e, bool line_key, int line0, int col0) {
   const int line1 = s.current_line, col1 = s.cursor_column;
   if (s.block_mode == 0) {
     s.block_mode = line_key ? 1 : 2;
-    s.block_first_line = static_cast<int16_t>(std::min(line0, line1));
-    s.block_last_line = static_cast<int16_t>(std::max(line0, line1));
+    s.block_first_line = std::min(line0, line1);
+    s.block_last_line = std::max(line0, line1);
     s.block_first_column = static_cast<int16_t>(line_key ? 1 : std::min(col0, col1));
     s.block_last_column = static_cast<int16_t>(line_key ? 1 : std::max(col0, col1));
     return;
@@ -76,7 +77,7 @@ void mark_after(Editor& e, bool line_key, int line0, int col0) {
 void reseat(Editor& e, int index) {
   index = std::clamp(index, 0, last_index(e));
   e.set_current(line_step(e, first_line(e), index));
-  e.s.current_line = static_cast<uint16_t>(index);
+  e.s.current_line = index;
 }
 
 void move_to(Editor& e, int index) {
@@ -233,7 +234,8 @@ void split_line(Editor& e) {
   const char* t = buf_text(e);
   const int i = leading_spaces(t, len);
   const int col = s.cursor_column;
-  const uint16_t top = s.top_line, scroll = s.scroll_column;
+  const int32_t top = s.top_line;
+  const uint16_t scroll = s.scroll_column;
   // A line the user splits off ends as the line it came from.
   const int line_end = node_line_end(e, e.current());
   if (col <= i + 1) {
@@ -319,11 +321,11 @@ bool copy_block(Editor& e, bool cut) {
     if (!lines_take(e, r, n, cut ? TAKE_CUT : TAKE_COPY)) return false;
     return true;
   }
-  uint32_t bytes = 2;
+  uint64_t bytes = 2;
   LineRef q = r;
   for (int i = 0; i < count; ++i, q = node_next(e, q)) {
     std::string_view line(node_text(e, q), node_length(e, q));
-    bytes += static_cast<uint32_t>(block_part(line, s.block_first_column, s.block_last_column).size()) + 3;
+    bytes += static_cast<uint64_t>(block_part(line, s.block_first_column, s.block_last_column).size()) + 3;
   }
   clipboard_free(e);
   EditClipboard* c = clipboard_new(count, s.block_last_column - s.block_first_column + 1, bytes);
@@ -372,8 +374,9 @@ void paste(Editor& e, bool as_lines) {
   if (c->width == 0 || as_lines) {
     // Rows as new lines in front of the current line, in order.
     const LineRef before = e.current();
-    for (int i = 0; i < c->rows; ++i) {
-      ClipRow row = clipboard_row(*c, i);
+    ClipRow row{};
+    for (uint32_t i = 0; i < c->rows; ++i) {
+      row = clipboard_next(*c, i ? &row : nullptr);
       std::string text;
       if (c->width != 0) text.assign(k - 1, ' ');
       text.append(row.text, row.length);
@@ -382,8 +385,9 @@ void paste(Editor& e, bool as_lines) {
     }
   } else {
     LineRef r = e.current();
-    for (int i = 0; i < c->rows; ++i) {
-      ClipRow row = clipboard_row(*c, i);
+    ClipRow row{};
+    for (uint32_t i = 0; i < c->rows; ++i) {
+      row = clipboard_next(*c, i ? &row : nullptr);
       // A cursor past the longest line there can be leaves the lines as they are.
       if (k - 1 >= s.max_line_length) break;
       std::string line(node_text(e, r), node_length(e, r));
@@ -433,10 +437,10 @@ int mouse(Editor& e, int kind, const EventRecord& ev) {
     s.cursor_column = static_cast<uint16_t>(s.scroll_column + col - w.left);
     s.window_column = static_cast<uint8_t>(col - w.left);
     if (kind == EV_HELD && !e.read_only() && (line0 != s.current_line || col0 != s.cursor_column)) {
-      const int16_t f = s.block_first_line, l = s.block_last_line;
+      const int32_t f = s.block_first_line, l = s.block_last_line;
       const uint8_t m = s.block_mode;
       mark_after(e, col0 == s.cursor_column, line0, col0);
-      repaint_block(e, f, l, 0, 0, m);
+      repaint_block(e, f, l, m);
     }
     return -1;
   }
@@ -535,7 +539,7 @@ int key(Editor& e, const EventRecord& ev) {
         s.top_line = 0;
         move_to(e, 0);
       } else {
-        s.top_line = static_cast<uint16_t>(s.top_line - s.rows);
+        s.top_line -= s.rows;
         move_to(e, s.current_line - s.rows);
       }
       fix_row(e);
@@ -545,7 +549,7 @@ int key(Editor& e, const EventRecord& ev) {
     case EV_PGDN:
     case EV_SHIFT + EV_PGDN:
       if (s.rows + s.top_line >= s.line_count || !store(e)) return -1;
-      s.top_line = static_cast<uint16_t>(s.top_line + s.rows);
+      s.top_line += s.rows;
       move_to(e, std::min(s.current_line + s.rows, last_index(e)));
       fix_row(e);
       vertical_mark();
@@ -563,7 +567,7 @@ int key(Editor& e, const EventRecord& ev) {
     case EV_CTRL + EV_SHIFT + EV_END:
       if (s.current_line == last_index(e) || !store(e)) return -1;
       move_to(e, last_index(e));
-      s.top_line = static_cast<uint16_t>(std::max(0, s.line_count - s.rows));
+      s.top_line = std::max(0, s.line_count - s.rows);
       fix_row(e);
       vertical_mark();
       return -1;
@@ -634,11 +638,12 @@ void editor_beep() { ui_bell(); }
 void block_clear(Editor& e) {
   EditorState& s = e.s;
   if (s.block_mode == 0) return;
-  const int16_t f = s.block_first_line, l = s.block_last_line;
+  const int32_t f = s.block_first_line, l = s.block_last_line;
   const uint8_t m = s.block_mode;
   s.block_mode = 0;
-  s.block_first_line = s.block_last_line = s.block_first_column = s.block_last_column = -1;
-  repaint_block(e, f, l, 0, 0, m);
+  s.block_first_line = s.block_last_line = -1;
+  s.block_first_column = s.block_last_column = -1;
+  repaint_block(e, f, l, m);
 }
 
 void place_cursor(Editor& e, int c) {
@@ -657,13 +662,14 @@ void place_cursor(Editor& e, int c) {
 
 void go_to_line(Editor& e, int index) {
   index = std::clamp(index, 0, last_index(e));
-  // From the current line, or from the nearer end.
-  const int from_current = std::abs(index - e.s.current_line);
+  // From the current line, or from the nearer end (the tail stands after the last line).
+  const int from_current = std::abs(index - e.s.current_line), from_end = e.s.line_count - index;
   LineRef r;
-  if (index <= from_current) r = line_step(e, first_line(e), index);
+  if (index <= from_current && index <= from_end) r = line_step(e, first_line(e), index);
+  else if (from_end < from_current) r = line_step(e, e.tail(), -from_end);
   else r = line_step(e, e.current(), index - e.s.current_line);
   e.set_current(r);
-  e.s.current_line = static_cast<uint16_t>(index);
+  e.s.current_line = index;
 }
 
 int handle_event(Editor& e, int kind, const EventRecord& ev) {
@@ -683,7 +689,7 @@ int handle_event(Editor& e, int kind, const EventRecord& ev) {
       return -1;
     }
   }
-  const int16_t f = s.block_first_line, l = s.block_last_line;
+  const int32_t f = s.block_first_line, l = s.block_last_line;
   const uint8_t m = s.block_mode;
   int r;
   if (kind == EV_KEY) {
@@ -696,6 +702,6 @@ int handle_event(Editor& e, int kind, const EventRecord& ev) {
     r = mouse(e, kind, ev);
   }
   if (s.block_mode != m || s.block_first_line != f || s.block_last_line != l || s.block_mode == 2)
-    repaint_block(e, f, l, 0, 0, m);
+    repaint_block(e, f, l, m);
   return r;
 }

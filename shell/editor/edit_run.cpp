@@ -15,13 +15,6 @@ bool restore(Editor& e) {
   EditContext& k = *e.ctx;
   if (k.active) {
     e.s = k.saved_state;
-    StoreBlock* b = e.s.first_block;
-    for (int i = 0; i < e.s.block_count && b; ++i) {
-      e.blocks[i] = b;
-      uintptr_t next;
-      std::memcpy(&next, b->bytes + BH_NEXT, sizeof next);
-      b = reinterpret_cast<StoreBlock*>(next);
-    }
     return true;
   }
   e.s = EditorState{};
@@ -103,7 +96,8 @@ int key_loop(Editor& e) {
     // A resize seen by a box the editor opened lays the editor out again as soon as it closes.
     if (scr_size_changes() != size) return ED_RESIZED;
     draw_status(e);
-    const uint16_t top = s.top_line, scroll = s.scroll_column;
+    const int32_t top = s.top_line;
+    const uint16_t scroll = s.scroll_column;
     win_cur_move(s.window, s.window_row, cursor_cell(e));
     cur_shape(s.insert_mode == 1 ? CUR_UNDERLINE : CUR_BLOCK);
     EventRecord ev{};
@@ -147,7 +141,7 @@ int editor_run(EditContext* context, EventRecord* event_out) {
     k.window->title_fg = k.block_colours[1];
   }
   if (!e.s.line_buffer) {
-    e.s.line_buffer = new (std::nothrow) char[e.s.max_line_length + 11];
+    e.s.line_buffer = new (std::nothrow) char[line_buffer_size(e.s.max_line_length)];
     if (!e.s.line_buffer) {
       msg_box(&alert_spec, "   Out of memory   ", "  Ok  ", 0);
       release(e);

@@ -274,13 +274,13 @@ void show_match(Editor& e, const Match& m, bool asking) {
   go_to_line(e, m.line);
   load_current(e);
   s.block_mode = 2;
-  s.block_first_line = s.block_last_line = static_cast<int16_t>(m.line);
+  s.block_first_line = s.block_last_line = m.line;
   s.block_first_column = static_cast<int16_t>(m.pos + 1);
   s.block_last_column = static_cast<int16_t>(m.pos + s.search_length);
   if (asking) {
-    if (m.line < s.top_line || m.line >= s.top_line + s.rows / 2) s.top_line = static_cast<uint16_t>(std::max(0, m.line - 1));
+    if (m.line < s.top_line || m.line >= s.top_line + s.rows / 2) s.top_line = std::max(0, m.line - 1);
   } else if (m.line < s.top_line || m.line >= s.top_line + s.rows) {
-    s.top_line = static_cast<uint16_t>(std::max(0, m.line - s.rows / 2));
+    s.top_line = std::max(0, m.line - s.rows / 2);
   }
   s.window_row = static_cast<uint8_t>(s.current_line - s.top_line + 1);
   place_cursor(e, m.pos + 1);

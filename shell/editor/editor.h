@@ -26,13 +26,17 @@ enum : uint8_t { LINE_END_CRLF = 0, LINE_END_LF = 1 };
 // Everything the core keeps between calls of one edit.
 struct EditorState {
   StoreBlock* first_block;
-  uint32_t current;  // the current line: block index << 16 | offset
+  StoreBlock** blocks;      // the table of block addresses, grown as blocks are added
+  uint32_t block_capacity;  // entries of the table
+  uint32_t block_count;
+  uint32_t alloc_rover;     // the older block the next allocation looks at after the newest
+  uint64_t current;  // the current line: block index << 16 | offset
   char* line_buffer;
   EditClipboard* clipboard;
-  uint16_t line_count;  // lines including the final empty line
-  uint16_t top_line, bottom_line, current_line;
+  int32_t line_count;  // lines including the final empty line
+  int32_t top_line, bottom_line, current_line;
   uint16_t scroll_column, cursor_column;
-  int16_t block_first_line, block_last_line;
+  int32_t block_first_line, block_last_line;
   int16_t block_first_column, block_last_column;
   uint8_t window_column, window_row;
   uint16_t max_line_length;
@@ -40,8 +44,9 @@ struct EditorState {
   uint8_t tab_size;
   uint8_t insert_mode;  // 1 insert, 2 overwrite
   const WindowSpec* window;
-  uint32_t head;  // block index << 16 | offset of the head node
-  uint8_t block_count;
+  uint64_t head;  // block index << 16 | offset of the head node
+  uint64_t tail;  // and of the tail node, which follows the final line
+  uint8_t status_width;  // digits of the status numbers drawn: 5, or more for a longer text
   uint16_t modified;  // bit 0: the line buffer differs from its line; bit 1: the text from the file
   uint8_t binary;
   uint8_t block_key;

@@ -10,13 +10,19 @@
 
 constexpr int kBlockSize = 16384;
 constexpr int kBlockHeader = 18;
-// Block numbers are a byte, 255 standing for none: up to 255 blocks, about 4 MB of text.
-constexpr int kMaxBlocks = 255;
-constexpr int kNodeHeader = 8;  // a node is kNodeHeader + length + 1 bytes
+// Block numbers are 32-bit words, all ones standing for none. The store takes up to 2^18
+// blocks (4 GiB): any text of 256 MB fits whatever its lines are (256 M empty lines take
+// 3.75 GiB), a text of ordinary lines up to about 3.5 GB.
+constexpr uint32_t kMaxBlocks = uint32_t{1} << 18;
+constexpr int kNodeHeader = 14;  // a node is kNodeHeader + length + 1 bytes
 constexpr int kMinSpan = 6;
-constexpr uint8_t kNoBlock = 255;
-// The line count is a 16-bit word: a text stops short of wrapping it.
-constexpr int kMaxLines = 65534;
+constexpr uint32_t kNoBlock = 0xFFFFFFFF;
+// The line count is a signed 32-bit word: a text stops short of wrapping it. The store's
+// bound comes first.
+constexpr int32_t kMaxLines = 0x7FFFFFFE;
+static_assert(uint64_t{kMaxBlocks} * kBlockSize / (kNodeHeader + 1) < uint64_t{kMaxLines});
+static_assert(kMaxBlocks < kNoBlock);
+static_assert(kBlockSize <= 0x10000, "offsets inside a block are 16-bit words");
 constexpr int kBinaryLine = 64;
 
 // 16 KB of lines. Header: next block (a pointer in the two 32-bit words at 0), nodes, free
@@ -26,12 +32,12 @@ struct StoreBlock {
 };
 
 struct LineRef {
-  uint8_t block = kNoBlock;
+  uint32_t block = kNoBlock;
   uint16_t offset = 0;
   bool none() const { return block == kNoBlock; }
   bool operator==(const LineRef&) const = default;
-  uint32_t packed() const { return static_cast<uint32_t>(block) << 16 | offset; }
-  static LineRef unpack(uint32_t v) { return {static_cast<uint8_t>(v >> 16), static_cast<uint16_t>(v)}; }
+  uint64_t packed() const { return static_cast<uint64_t>(block) << 16 | offset; }
+  static LineRef unpack(uint64_t v) { return {static_cast<uint32_t>(v >> 16), static_cast<uint16_t>(v)}; }
 };
 
 // Little-endian words inside blocks and nodes.
@@ -40,11 +46,18 @@ inline void put16(uint8_t* p, unsigned v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);
 }
+inline uint32_t get32(const uint8_t* p) { return get16(p) | static_cast<uint32_t>(get16(p + 2)) << 16; }
+inline void put32(uint8_t* p, uint32_t v) {
+  put16(p, v & 0xFFFF);
+  put16(p + 2, v >> 16);
+}
 
 // Offsets of the block header.
 enum : int { BH_NEXT = 0, BH_NODES = 8, BH_FREE = 10, BH_SPANS = 12, BH_FIRST = 14, BH_LOST = 16 };
 // Offsets of a line node. The length word holds the line's own line end in its top bits.
-enum : int { LN_NEXT_BLOCK = 0, LN_PREV_BLOCK = 1, LN_NEXT = 2, LN_PREV = 4, LN_LENGTH = 6, LN_TEXT = 8 };
+// Block numbers are 32-bit words, offsets and the length 16-bit.
+enum : int { LN_NEXT_BLOCK = 0, LN_PREV_BLOCK = 4, LN_NEXT = 8, LN_PREV = 10, LN_LENGTH = 12, LN_TEXT = 14 };
+static_assert(LN_TEXT == kNodeHeader);
 constexpr unsigned kLengthMask = 0x0FFF;
 constexpr int kLineEndShift = 12;
 static_assert(kEditDefaultLineLength <= static_cast<int>(kLengthMask));
@@ -58,27 +71,28 @@ struct ClipRow {
 };
 // The clipboard record: rows, width (0 for a line block), then each row as length, characters, 0.
 struct EditClipboard {
-  uint16_t rows;
-  uint16_t width;
-  uint32_t bytes;  // of the rows that follow
+  uint32_t rows;
+  uint32_t width;
+  uint64_t bytes;  // of the rows that follow
   char* data() { return reinterpret_cast<char*>(this + 1); }
   const char* data() const { return reinterpret_cast<const char*>(this + 1); }
 };
 
-// One call's working view of an edit: the state and the table of block addresses.
+// One call's working view of an edit.
 struct Editor {
   EditorState s{};
-  std::array<StoreBlock*, kMaxBlocks> blocks{};
   EditContext* ctx = nullptr;
   EventRecord last{};
   // Values before the key, for the drawing.
-  uint16_t old_line_count = 0, old_current_line = 0, old_cursor_column = 0, old_scroll = 0;
+  int32_t old_line_count = 0, old_current_line = 0;
+  uint16_t old_cursor_column = 0, old_scroll = 0;
   bool status_dirty = true;
   bool no_memory = false;  // a store of the current line failed (kept for the message)
 
   LineRef current() const { return LineRef::unpack(s.current); }
   void set_current(LineRef r) { s.current = r.packed(); }
   LineRef head() const { return LineRef::unpack(s.head); }
+  LineRef tail() const { return LineRef::unpack(s.tail); }
   bool read_only() const { return ctx && (ctx->command & EC_READ_ONLY); }
 };
 
@@ -96,9 +110,16 @@ LineRef line_step(const Editor& e, LineRef from, int steps);
 LineRef first_line(const Editor& e);
 
 bool store_add_block(Editor& e);
+// The bound of the store in blocks (kMaxBlocks); tests lower it to reach it quickly, and 0
+// sets it back.
+void store_set_block_limit(uint32_t blocks);
+// The bytes of the blocks up to the bound.
+uint64_t store_byte_limit();
 LineRef store_alloc(Editor& e, int n);
 void store_free(Editor& e, LineRef r, int n);
-void store_release(Editor& e);  // frees every block
+void store_release(Editor& e);  // frees every block and the table
+// The line buffer holds a node: its header, the longest line and the 0 after it.
+inline int line_buffer_size(int max_line_length) { return kNodeHeader + max_line_length + 3; }
 // A fresh text: one block's worth of head, final line and tail. False without memory.
 bool text_start(Editor& e);
 // A new line in front of `before`; none when the store is full.
@@ -128,8 +149,9 @@ void load_current(Editor& e);
 
 // Clipboard.
 void clipboard_free(Editor& e);
-EditClipboard* clipboard_new(int rows, int width, uint32_t bytes);
-ClipRow clipboard_row(const EditClipboard& c, int i);
+EditClipboard* clipboard_new(int rows, int width, uint64_t bytes);
+// The row after `row` (the first with null), read in order.
+ClipRow clipboard_next(const EditClipboard& c, const ClipRow* row);
 
 // --- the characters of a UTF-8 text (edit_file.cpp) ---
 // Forgets them: the text is bytes of code page 866 again.
@@ -155,8 +177,7 @@ void draw_rows(Editor& e, int from_row, int to_row);
 void draw_all(Editor& e);
 void draw_current(Editor& e);
 void draw_status(Editor& e);
-void repaint_block(Editor& e, int16_t old_first, int16_t old_last, int16_t old_fc, int16_t old_lc,
-                   uint8_t old_mode);
+void repaint_block(Editor& e, int32_t old_first, int32_t old_last, uint8_t old_mode);
 void draw_scroll_mark(Editor& e);
 
 // --- keys (edit_keys.cpp) ---

@@ -1,6 +1,7 @@
 // The text store: lines as nodes of a doubly linked list inside 16 KB blocks, cut from the end
 // of free spans and given back to them, so that replacing a line over and over does not
 // fragment the blocks.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -9,7 +10,12 @@
 
 namespace {
 
-uint8_t* block_at(const Editor& e, int i) { return e.blocks[i]->bytes; }
+uint32_t g_block_limit = kMaxBlocks;
+// Older blocks one allocation looks at before it takes a new block: a bounded look keeps
+// loading a text linear, and a full store looks at every block before it gives up.
+constexpr int kLookBack = 4;
+
+uint8_t* block_at(const Editor& e, uint32_t i) { return e.s.blocks[i]->bytes; }
 
 void set_chain_next(StoreBlock* b, const StoreBlock* next) {
   uintptr_t v = reinterpret_cast<uintptr_t>(next);
@@ -45,7 +51,7 @@ void span_unlink(uint8_t* b, int o) {
   if (next) put16(b + next + 4, prev);
 }
 
-LineRef take_from(uint8_t* b, int block, int span, int n) {
+LineRef take_from(uint8_t* b, uint32_t block, int span, int n) {
   const int size = span_size(b, span);
   const int at = span + size - n;
   put16(b + BH_FREE, get16(b + BH_FREE) - n);
@@ -57,25 +63,33 @@ LineRef take_from(uint8_t* b, int block, int span, int n) {
     put16(b + span, size - n);
   }
   put16(b + BH_NODES, get16(b + BH_NODES) + 1);
-  return {static_cast<uint8_t>(block), static_cast<uint16_t>(at)};
+  return {block, static_cast<uint16_t>(at)};
+}
+
+void set_next(uint8_t* n, LineRef to) {
+  put32(n + LN_NEXT_BLOCK, to.block);
+  put16(n + LN_NEXT, to.offset);
+}
+void set_prev(uint8_t* n, LineRef to) {
+  put32(n + LN_PREV_BLOCK, to.block);
+  put16(n + LN_PREV, to.offset);
+}
+
+// Room for n bytes in block i, or none.
+LineRef take_in(Editor& e, uint32_t i, int n) {
+  uint8_t* b = block_at(e, i);
+  if (get16(b + BH_SPANS) == 0 || get16(b + BH_FREE) < n) return {};
+  for (int o = get16(b + BH_FIRST); o; o = span_next(b, o))
+    if (span_size(b, o) >= n) return take_from(b, i, o, n);
+  return {};
 }
 
 void link_between(Editor& e, LineRef prev, LineRef r, LineRef next) {
   uint8_t* n = node_at(e, r);
-  n[LN_NEXT_BLOCK] = next.block;
-  put16(n + LN_NEXT, next.offset);
-  n[LN_PREV_BLOCK] = prev.block;
-  put16(n + LN_PREV, prev.offset);
-  if (!prev.none()) {
-    uint8_t* p = node_at(e, prev);
-    p[LN_NEXT_BLOCK] = r.block;
-    put16(p + LN_NEXT, r.offset);
-  }
-  if (!next.none()) {
-    uint8_t* q = node_at(e, next);
-    q[LN_PREV_BLOCK] = r.block;
-    put16(q + LN_PREV, r.offset);
-  }
+  set_next(n, next);
+  set_prev(n, prev);
+  if (!prev.none()) set_next(node_at(e, prev), r);
+  if (!next.none()) set_prev(node_at(e, next), r);
 }
 
 LineRef new_node(Editor& e, const char* text, int length) {
@@ -111,11 +125,11 @@ uint8_t* node_at(const Editor& e, LineRef r) { return block_at(e, r.block) + r.o
 
 LineRef node_next(const Editor& e, LineRef r) {
   const uint8_t* n = node_at(e, r);
-  return {n[LN_NEXT_BLOCK], get16(n + LN_NEXT)};
+  return {get32(n + LN_NEXT_BLOCK), get16(n + LN_NEXT)};
 }
 LineRef node_prev(const Editor& e, LineRef r) {
   const uint8_t* n = node_at(e, r);
-  return {n[LN_PREV_BLOCK], get16(n + LN_PREV)};
+  return {get32(n + LN_PREV_BLOCK), get16(n + LN_PREV)};
 }
 int node_length(const Editor& e, LineRef r) { return get16(node_at(e, r) + LN_LENGTH) & kLengthMask; }
 int node_line_end(const Editor& e, LineRef r) { return get16(node_at(e, r) + LN_LENGTH) >> kLineEndShift; }
@@ -126,7 +140,7 @@ void node_set_line_end(Editor& e, LineRef r, int line_end) {
 const char* node_text(const Editor& e, LineRef r) {
   return reinterpret_cast<const char*>(node_at(e, r) + LN_TEXT);
 }
-bool is_tail(const Editor& e, LineRef r) { return node_at(e, r)[LN_NEXT_BLOCK] == kNoBlock; }
+bool is_tail(const Editor& e, LineRef r) { return get32(node_at(e, r) + LN_NEXT_BLOCK) == kNoBlock; }
 
 LineRef line_step(const Editor& e, LineRef from, int steps) {
   LineRef r = from;
@@ -136,34 +150,50 @@ LineRef line_step(const Editor& e, LineRef from, int steps) {
 }
 LineRef first_line(const Editor& e) { return node_next(e, e.head()); }
 
+void store_set_block_limit(uint32_t blocks) { g_block_limit = blocks ? std::min(blocks, kMaxBlocks) : kMaxBlocks; }
+
+uint64_t store_byte_limit() { return uint64_t{g_block_limit} * kBlockSize; }
+
 bool store_add_block(Editor& e) {
-  if (e.s.block_count >= kMaxBlocks) return false;
+  EditorState& s = e.s;
+  if (s.block_count >= g_block_limit) return false;
+  if (s.block_count == s.block_capacity) {
+    // The table doubles as the text grows: never more than twice the blocks in use.
+    const uint32_t capacity = std::min(std::max<uint32_t>(16, s.block_capacity * 2), kMaxBlocks);
+    auto** table = new (std::nothrow) StoreBlock*[capacity];
+    if (!table) return false;
+    if (s.block_count) std::memcpy(table, s.blocks, s.block_count * sizeof *table);
+    delete[] s.blocks;
+    s.blocks = table;
+    s.block_capacity = capacity;
+  }
   auto* b = new (std::nothrow) StoreBlock;
   if (!b) return false;
   block_reset(b);
   set_chain_next(b, nullptr);
-  const int i = e.s.block_count;
-  if (i > 0) set_chain_next(e.blocks[i - 1], b);
-  else e.s.first_block = b;
-  e.blocks[i] = b;
-  ++e.s.block_count;
+  const uint32_t i = s.block_count;
+  if (i > 0) set_chain_next(s.blocks[i - 1], b);
+  else s.first_block = b;
+  s.blocks[i] = b;
+  ++s.block_count;
   return true;
 }
 
 LineRef store_alloc(Editor& e, int n) {
-  // The newest block first: a text being read fills it line by line, and the full blocks
-  // before it need no look each time.
-  const int last = e.s.block_count - 1;
-  for (int k = 0; k < e.s.block_count; ++k) {
-    const int i = k == 0 ? last : k - 1;
-    uint8_t* b = block_at(e, i);
-    if (get16(b + BH_SPANS) == 0 || get16(b + BH_FREE) < n) continue;
-    for (int o = get16(b + BH_FIRST); o; o = span_next(b, o))
-      if (span_size(b, o) >= n) return take_from(b, i, o, n);
+  EditorState& s = e.s;
+  // The newest block first: a text being read fills it line by line. Then a few of the
+  // older ones in turn, for the room edits gave back.
+  const uint32_t last = s.block_count - 1;
+  if (LineRef r = take_in(e, last, n); !r.none()) return r;
+  for (int k = 0; k < kLookBack && last > 0; ++k) {
+    const uint32_t i = s.alloc_rover++ % last;
+    if (LineRef r = take_in(e, i, n); !r.none()) return r;
   }
-  if (!store_add_block(e)) return {};
-  const int i = e.s.block_count - 1;
-  return take_from(block_at(e, i), i, kBlockHeader, n);
+  if (store_add_block(e)) return take_from(block_at(e, s.block_count - 1), s.block_count - 1, kBlockHeader, n);
+  // At the bound, or the host gave no more: every block is looked at before giving up.
+  for (uint32_t i = 0; i < last; ++i)
+    if (LineRef r = take_in(e, i, n); !r.none()) return r;
+  return {};
 }
 
 void store_free(Editor& e, LineRef r, int n) {
@@ -218,25 +248,26 @@ void store_free(Editor& e, LineRef r, int n) {
 }
 
 void store_release(Editor& e) {
-  for (int i = 0; i < e.s.block_count; ++i) {
-    delete e.blocks[i];
-    e.blocks[i] = nullptr;
-  }
-  e.s.block_count = 0;
-  e.s.first_block = nullptr;
+  EditorState& s = e.s;
+  for (uint32_t i = 0; i < s.block_count; ++i) delete s.blocks[i];
+  delete[] s.blocks;
+  s.blocks = nullptr;
+  s.block_count = s.block_capacity = s.alloc_rover = 0;
+  s.first_block = nullptr;
 }
 
 bool text_start(Editor& e) {
-  for (int i = 1; i < e.s.block_count; ++i) {
-    delete e.blocks[i];
-    e.blocks[i] = nullptr;
+  for (uint32_t i = 1; i < e.s.block_count; ++i) {
+    delete e.s.blocks[i];
+    e.s.blocks[i] = nullptr;
   }
+  e.s.alloc_rover = 0;
   if (e.s.block_count == 0) {
     if (!store_add_block(e)) return false;
   } else {
     e.s.block_count = 1;
-    block_reset(e.blocks[0]);
-    set_chain_next(e.blocks[0], nullptr);
+    block_reset(e.s.blocks[0]);
+    set_chain_next(e.s.blocks[0], nullptr);
   }
   EditorState& s = e.s;
   const LineRef head = new_node(e, nullptr, 0);
@@ -246,6 +277,7 @@ bool text_start(Editor& e) {
   link_between(e, head, final_line, LineRef{});
   link_between(e, final_line, tail, LineRef{});
   s.head = head.packed();
+  s.tail = tail.packed();
   s.current = final_line.packed();
   s.line_count = 1;
   s.current_line = s.top_line = s.scroll_column = 0;
@@ -266,12 +298,8 @@ LineRef line_insert(Editor& e, LineRef before, const char* text, int length) {
 void line_unlink(Editor& e, LineRef r) {
   const LineRef prev = node_prev(e, r), next = node_next(e, r);
   const int n = kNodeHeader + node_length(e, r) + 1;
-  uint8_t* p = node_at(e, prev);
-  p[LN_NEXT_BLOCK] = next.block;
-  put16(p + LN_NEXT, next.offset);
-  uint8_t* q = node_at(e, next);
-  q[LN_PREV_BLOCK] = prev.block;
-  put16(q + LN_PREV, prev.offset);
+  set_next(node_at(e, prev), next);
+  set_prev(node_at(e, next), prev);
   store_free(e, r, n);
   --e.s.line_count;
 }
@@ -279,7 +307,7 @@ void line_unlink(Editor& e, LineRef r) {
 bool lines_take(Editor& e, LineRef first, int count, int mode) {
   if (count <= 0) return false;
   if (mode != TAKE_DELETE) {
-    uint32_t bytes = 2;
+    uint64_t bytes = 2;
     LineRef r = first;
     for (int i = 0; i < count; ++i, r = node_next(e, r)) bytes += node_length(e, r) + 3;
     clipboard_free(e);
@@ -352,18 +380,17 @@ void clipboard_free(Editor& e) {
   e.s.clipboard = nullptr;
 }
 
-EditClipboard* clipboard_new(int rows, int width, uint32_t bytes) {
+EditClipboard* clipboard_new(int rows, int width, uint64_t bytes) {
   void* p = ::operator new(sizeof(EditClipboard) + bytes, std::nothrow);
   if (!p) return nullptr;
   auto* c = static_cast<EditClipboard*>(p);
-  c->rows = static_cast<uint16_t>(rows);
-  c->width = static_cast<uint16_t>(width);
+  c->rows = static_cast<uint32_t>(rows);
+  c->width = static_cast<uint32_t>(width);
   c->bytes = bytes;
   return c;
 }
 
-ClipRow clipboard_row(const EditClipboard& c, int i) {
-  const char* p = c.data();
-  for (int k = 0; k < i; ++k) p += get16(reinterpret_cast<const uint8_t*>(p)) + 3;
-  return {p + 2, get16(reinterpret_cast<const uint8_t*>(p))};
+ClipRow clipboard_next(const EditClipboard& c, const ClipRow* row) {
+  const char* p = (row ? row->text + row->length + 1 : c.data()) + 2;
+  return {p, get16(reinterpret_cast<const uint8_t*>(p - 2))};
 }

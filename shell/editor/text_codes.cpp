@@ -1,5 +1,6 @@
 #include "text_codes.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -51,6 +52,21 @@ uint8_t TextCodes::upper(uint8_t code) const {
   return it == codes.end() ? code : it->second;
 }
 
+namespace {
+
+// Where the ASCII bytes from `i` on end: eight at a time while all are below 0x80.
+size_t ascii_run_end(std::string_view bytes, size_t i) {
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t x;
+    std::memcpy(&x, bytes.data() + i, 8);
+    if (x & 0x8080808080808080ull) break;
+  }
+  while (i < bytes.size() && static_cast<uint8_t>(bytes[i]) < 0x80) ++i;
+  return i;
+}
+
+}  // namespace
+
 void Utf8Sniffer::feed(std::string_view bytes) {
   if (bad_) return;
   std::string joined;
@@ -71,7 +87,7 @@ void Utf8Sniffer::feed(std::string_view bytes) {
   while (i < bytes.size()) {
     const auto b = static_cast<uint8_t>(bytes[i]);
     if (b < 0x80) {
-      ++i;
+      i = ascii_run_end(bytes, i + 1);
       continue;
     }
     wide_ = true;

@@ -9,6 +9,7 @@
 
 #include "dos.h"
 #include "editor.h"
+#include "editor_internal.h"
 #include "host_tree.h"
 #include "widget_fixture.h"
 
@@ -32,6 +33,7 @@ class EditorTest : public WidgetTest {
   }
   void TearDown() override {
     if (ctx.active) end_edit();
+    store_set_block_limit(0);  // a test that lowered the store's bound
     std::error_code ec;
     fs::permissions(root, fs::perms::owner_all, ec);
     fs::remove_all(root, ec);

@@ -159,9 +159,11 @@ TEST_F(SearchTest, AMarkedPartOfALineIsTheSearchString) {
 }
 
 TEST_F(SearchTest, ChangeAllThatRunsOutOfMemorySaysSo) {
+  constexpr int kBlocks = 255;  // a store of about 4 MB
+  store_set_block_limit(kBlocks);
   std::string big;
   // Six tenths of the store: twice as long, the lines no longer fit.
-  const int lines = kMaxBlocks * kBlockSize * 6 / 10 / (kNodeHeader + 241);
+  const int lines = kBlocks * kBlockSize * 6 / 10 / (kNodeHeader + 241);
   for (int i = 0; i < lines; ++i) big += std::string(240, 'a') + "\n";
   write("big.txt", big);
   then_keys({K_F10});

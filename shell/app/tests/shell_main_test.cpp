@@ -89,6 +89,24 @@ class ShellTest : public ::testing::Test {
     step([] { hl_key(kF10); });
     step([] { hl_key(kEnter); });
   }
+  using Screen = std::vector<uint16_t>;
+  // The screen's cells, character and attribute, with the clock's corner left out.
+  static Screen shot() {
+    Screen s;
+    for (int r = 1; r <= pc_rows(); ++r)
+      for (int c = 1; c <= pc_cols(); ++c)
+        s.push_back(r == 1 && c > pc_cols() - 6 ? 0 : hl_char(r, c) << 8 | hl_attr(r, c));
+    return s;
+  }
+  // The next run starts on a display of that size, with the settings block cleared.
+  void display(int rows, int cols) {
+    ui_done(-2);
+    headless_start(rows, rows, true, cols);
+    hl_on_idle([this] {
+      if (!steps.empty() && steps.front()()) steps.pop_front();
+    });
+    std::memset(&settings, 0, sizeof settings);
+  }
   uint32_t ini_options() {
     std::ifstream f(dir / "home" / "QX.INI", std::ios::binary);
     std::string s((std::istreambuf_iterator<char>(f)), {});
@@ -289,28 +307,12 @@ TEST_F(ShellTest, EveryRedrawOfAPanelGivesTheCellsOfItsFirstDrawing) {
 // Resized while it runs, the shell shows what a fresh start at the new size shows, and the
 // mouse pointer is back; a display too small for a screen freezes it until it grows again.
 TEST_F(ShellTest, AResizedScreenIsTheScreenOfAFreshStart) {
-  using Screen = std::vector<uint16_t>;
-  auto shot = [] {
-    Screen s;
-    for (int r = 1; r <= pc_rows(); ++r)
-      for (int c = 1; c <= pc_cols(); ++c)
-        s.push_back(r == 1 && c > pc_cols() - 6 ? 0 : hl_char(r, c) << 8 | hl_attr(r, c));
-    return s;
-  };
   // A first run writes QX.INI, so that no run after it shows the about box.
   quit();
   char* argv[] = {arg("qx")};
   ASSERT_EQ(qx_run(1, argv), 0);
   struct Size {
     int rows, cols;
-  };
-  auto display = [&](int rows, int cols) {
-    ui_done(-2);
-    headless_start(rows, rows, true, cols);
-    hl_on_idle([this] {
-      if (!steps.empty() && steps.front()()) steps.pop_front();
-    });
-    std::memset(&settings, 0, sizeof settings);
   };
   auto fresh = [&](Size s) {
     display(s.rows, s.cols);
@@ -343,14 +345,6 @@ TEST_F(ShellTest, AResizedScreenIsTheScreenOfAFreshStart) {
 // the same box opened puts it, over the panels laid out again; closed, it leaves the panels of
 // the new size.
 TEST_F(ShellTest, ABoxOpenDuringAResizeIsTheBoxOfAFreshStart) {
-  using Screen = std::vector<uint16_t>;
-  auto shot = [] {
-    Screen s;
-    for (int r = 1; r <= pc_rows(); ++r)
-      for (int c = 1; c <= pc_cols(); ++c)
-        s.push_back(r == 1 && c > pc_cols() - 6 ? 0 : hl_char(r, c) << 8 | hl_attr(r, c));
-    return s;
-  };
   quit();
   char* argv[] = {arg("qx")};
   ASSERT_EQ(qx_run(1, argv), 0);
@@ -376,14 +370,6 @@ TEST_F(ShellTest, ABoxOpenDuringAResizeIsTheBoxOfAFreshStart) {
   };
   struct Size {
     int rows, cols;
-  };
-  auto display = [&](Size s) {
-    ui_done(-2);
-    headless_start(s.rows, s.rows, true, s.cols);
-    hl_on_idle([this] {
-      if (!steps.empty() && steps.front()()) steps.pop_front();
-    });
-    std::memset(&settings, 0, sizeof settings);
   };
   // The first row that differs, as text, with the columns whose cells differ.
   auto first_difference = [](const Screen& got, const Screen& want, int cols) -> std::string {
@@ -417,12 +403,12 @@ TEST_F(ShellTest, ABoxOpenDuringAResizeIsTheBoxOfAFreshStart) {
       const std::string label = std::string(b.name) + " at " + std::to_string(to.cols) + "x" +
                                 std::to_string(to.rows);
       Screen want, want_closed, got, got_closed;
-      display(to);
+      display(to.rows, to.cols);
       steps.clear();
       press(b.open);
       step([&] { want = shot(); });
       close_and_quit(b, &want_closed);
-      display(from);
+      display(from.rows, from.cols);
       steps.clear();
       press(b.open);
       step([&] { hl_resize(10, 60); });  // too small: frozen

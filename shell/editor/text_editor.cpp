@@ -66,6 +66,7 @@ class FrontEnd {
     // A box the editor opens between its runs (the file-name dialog, a question) keeps the
     // editor laid out under it when the screen changes size.
     BoxRedraw redraw([&] {
+      win_redraw(nullptr);
       if (!make_window()) return;
       place_status();
       draw_bars(k);

@@ -10,6 +10,7 @@ namespace {
 
 std::vector<BoxRedraw*> g_redraws;  // oldest first
 BoxNode* g_redrawing = nullptr;     // the box whose owners draw it now
+bool g_box_drawn = false;           // an owner of that box drew the box itself
 
 int screen_cell_count() { return static_cast<int>(screen_image_bytes() / 2); }
 
@@ -23,6 +24,7 @@ BoxRedraw::BoxRedraw(std::function<void()> redraw)
 BoxRedraw::~BoxRedraw() { std::erase(g_redraws, this); }
 
 void win_redraw(const WindowSpec* spec) {
+  g_box_drawn = true;
   // A box that no longer reaches the screen at all is left undrawn: never a complaint in the
   // corner, never a cell outside.
   if (!spec || !box_spec_valid(*spec)) return;
@@ -44,15 +46,13 @@ void boxes_follow_size() {
   if (ui_hooks.lay_out_screen) ui_hooks.lay_out_screen();
   const std::vector<BoxRedraw*> redraws = g_redraws;  // an owner may end while it draws
   auto draw_owners = [&](BoxNode* n) {
-    bool drawn = false;
     g_redrawing = n;
+    g_box_drawn = false;
     for (BoxRedraw* r : redraws)
-      if (r->at_ == n && std::find(g_redraws.begin(), g_redraws.end(), r) != g_redraws.end()) {
+      if (r->at_ == n && std::find(g_redraws.begin(), g_redraws.end(), r) != g_redraws.end())
         r->redraw_();
-        drawn = true;
-      }
     g_redrawing = nullptr;
-    return drawn;
+    return g_box_drawn;
   };
   draw_owners(base);
   for (BoxNode* n = base->next; n && n->prev != top; n = n->next) {
@@ -60,8 +60,11 @@ void boxes_follow_size() {
     copy_cells(n->buffer, screen_cells(), cells);
     n->flags |= BOX_WHOLE_SCREEN;
     if (draw_owners(n) || !before) continue;
+    // Nobody draws the box itself: its cells stay where they were, and what its owners draw
+    // in it (an input line, a list) goes over them again.
     if (whole) copy_cells(screen_cells(), before, cells);
     else copy_box_rect(screen_cells(), before, n->spec);
+    draw_owners(n);
   }
   free_buffer(before);
 }

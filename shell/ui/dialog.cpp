@@ -208,10 +208,9 @@ int run_dialog(const WindowSpec* spec, DialogControl* const* controls, int flags
     }
   draw_all(f);
   BoxRedraw redraw([&] {
-    if (spec->flags != WF_ON_SCREEN) {
-      if (place) place(f.box);
-      win_redraw(&f.box);
-    }
+    if (place) place(f.box);
+    // A box the caller opened is the caller's to draw again.
+    if (spec->flags != WF_ON_SCREEN) win_redraw(&f.box);
     draw_all(f);
   });
   dialog_focus = f.active;

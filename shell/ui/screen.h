@@ -110,7 +110,8 @@ class BoxRedraw {
   BoxNode* at_;  // the box open when it was made
 };
 // During a redraw: draws the box (frame, fill, shadow, title) at `spec`, where the newest box
-// of the redraw's owner now stands. Clipped to the screen.
+// of the redraw's owner now stands; null for a box of the whole screen, which has nothing of
+// its own to draw. Clipped to the screen. A box whose owners call it for none keeps its cells.
 void win_redraw(const WindowSpec* spec);
 // Lays the boxes out again after scr_follow_size found a new size (get_event does it).
 void boxes_follow_size();

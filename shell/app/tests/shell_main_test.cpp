@@ -364,6 +364,7 @@ TEST_F(ShellTest, ABoxOpenDuringAResizeIsTheBoxOfAFreshStart) {
       {"a help page over make directory", {{0x4100, 0}, {0x3B00, 0}}, 2},
       {"the menu bar with a pull-down and its sub-menu", {{0x4300, 0}, kEnterKey}, 3},
       {"the drive choice", {{0x6800, KB_ALT}}, 1},
+      {"the copy prompt", {{0x3F00, 0}}, 1},
       {"a question before the editor shows", {{0x5700, KB_LSHIFT}, {0x1E61, 0}, kEnterKey}, 2},
       {"the file-name dialog over the editor",
        {{0x5700, KB_LSHIFT}, {0x1E61, 0}, kEnterKey, kEnterKey, {0x5500, KB_LSHIFT}}, 2},

@@ -3,10 +3,12 @@
 // terminal sends them. Timed from the key (for the peers: from their start) to the moment the
 // terminal gets the text the key should bring on screen:
 //   first paint  the file's first line;    End  its last line (Ctrl-End, G, End);
-//   search       the last line found by a search from the top, beside grep -c on the file.
-//   viewer_bench QX_BINARY [ROUNDS]      (default 5 rounds; median and spread of each)
+//   search       the last line found by a search from the top, beside grep -c on the file;
+//   case         the same with Match Upper/Lowercase on (qx only).
+//   viewer_bench QX_BINARY [ROUNDS [SPARSE_ROUNDS]]   (default 5 and 1; median and spread)
 // The programs take turns, round by round; a missing peer is skipped with one line. qx's
-// search is its default, letters in either case, as grep -ci; grep -c matches them as typed.
+// search is its default, letters in either case, as grep -ci; with Match Upper/Lowercase it
+// matches them as typed, as grep -c: each is set beside its peer in the ratios at the end.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -86,7 +88,7 @@ struct Session {
 };
 
 struct Times {
-  std::vector<double> paint, end, search;
+  std::vector<double> paint, end, search, search_case;
 };
 
 // qx views the file with F3, goes to the end, back to the top, searches,
@@ -103,12 +105,19 @@ void qx_round(Session& s, Times& t, bool binary) {
   s.settle();
   t.end.push_back(s.key("\x1b[1;5F", kLast));
   s.settle();
-  s.key("\x1b[1;5H", kFirst);
-  s.settle();
-  s.key("\x1b[18~", "Find What");
-  s.settle();
-  t.search.push_back(s.key(std::string(kNeedle) + "\r", kLast));
-  s.settle();
+  // From the top: F7, then the box's keys; timed from them to the last line.
+  auto search = [&s](const std::string& keys) {
+    s.key("\x1b[1;5H", kFirst);
+    s.settle();
+    s.key("\x1b[18~", "Find What");
+    s.settle();
+    const double ms = s.key(keys, kLast);
+    s.settle();
+    return ms;
+  };
+  t.search.push_back(search(std::string(kNeedle) + "\r"));
+  // With Match Upper/Lowercase: Tab twice reaches it, Space sets it.
+  t.search_case.push_back(search(std::string(kNeedle) + "\t\t \r"));
   s.key("\x1b[21~", nullptr);
   s.settle();
 }
@@ -144,11 +153,25 @@ double grep_count(const std::string& file, const char* options) {
   return now_ms() - t;
 }
 
+double median(std::vector<double> v) {
+  if (v.empty() || std::find(v.begin(), v.end(), -1.0) != v.end()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 std::string figure(std::vector<double> v) {
-  if (v.empty() || std::find(v.begin(), v.end(), -1.0) != v.end()) return "      -      ";
+  if (median(v) < 0) return "      -      ";
   std::sort(v.begin(), v.end());
   char text[40];
   std::snprintf(text, sizeof text, "%8.1f (%5.1f)", v[v.size() / 2], v.back() - v.front());
+  return text;
+}
+
+std::string ratio(const std::vector<double>& a, const std::vector<double>& b) {
+  const double x = median(a), y = median(b);
+  if (x < 0 || y <= 0) return "-";
+  char text[24];
+  std::snprintf(text, sizeof text, "%.3gx", x / y);
   return text;
 }
 
@@ -196,6 +219,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  // The peers take a minute each to give up on the sparse file's search.
+  const int sparse_rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
   const std::string root = make_bench_dir("qx-viewer");
   if (root.empty()) return 1;
   const std::string home = root + "/home";
@@ -211,8 +236,9 @@ int main(int argc, char** argv) {
   const File files[] = {{"1 MB text", make_text(root + "/a", 1000000), false},
                         {"100 MB text", make_text(root + "/b", 100000000), false},
                         {"2 GB sparse", make_sparse(root + "/c", 2000000000), true}};
-  std::printf("ms from the key to the screen, 80x25, median (spread) of %d rounds\n", rounds);
-  std::printf("%-12s %-8s %-15s %-15s %-15s\n", "file", "program", "first paint", "End", "search");
+  std::printf("ms from the key to the screen, 80x25, median (spread) of %d rounds (sparse file: %d)\n",
+              rounds, sparse_rounds);
+  std::printf("%-12s %-8s %-15s %-15s %-15s %-15s\n", "file", "program", "first paint", "End", "search", "case");
   for (const File& f : files) {
     const std::string dir = f.path.substr(0, f.path.rfind('/'));
     const std::vector<std::string> env = {"HOME=" + home, "QX=" + home, "QXDRIVES=C=" + dir,
@@ -222,7 +248,7 @@ int main(int argc, char** argv) {
                                           "XDG_DATA_HOME=" + home + "/.local"};
     std::map<std::string, Times> times;
     std::vector<double> grep, grep_i;
-    for (int r = 0; r < rounds; ++r) {
+    for (int r = 0; r < (f.binary ? sparse_rounds : rounds); ++r) {
       {
         // A qx of its own each round, so that its screen blanker never takes the first key.
         Session q;
@@ -238,10 +264,14 @@ int main(int argc, char** argv) {
       grep_i.push_back(grep_count(f.path, "-c -a -i"));
     }
     for (auto& [name, t] : times)
-      std::printf("%-12s %-8s %s %s %s\n", f.name, name.c_str(), figure(t.paint).c_str(),
-                  figure(t.end).c_str(), figure(t.search).c_str());
-    std::printf("%-12s %-8s %15s %15s %s\n", f.name, "grep -c", "", "", figure(grep).c_str());
+      std::printf("%-12s %-8s %s %s %s %s\n", f.name, name.c_str(), figure(t.paint).c_str(),
+                  figure(t.end).c_str(), figure(t.search).c_str(),
+                  t.search_case.empty() ? "" : figure(t.search_case).c_str());
+    std::printf("%-12s %-8s %15s %15s %15s %s\n", f.name, "grep -c", "", "", "", figure(grep).c_str());
     std::printf("%-12s %-8s %15s %15s %s\n", f.name, "grep -ci", "", "", figure(grep_i).c_str());
+    const Times& q = times["qx"];
+    std::printf("%-12s qx search %s of grep -ci, with Match Upper/Lowercase %s of grep -c\n", f.name,
+                ratio(q.search, grep_i).c_str(), ratio(q.search_case, grep).c_str());
   }
   remove_bench_dir(root);
 }

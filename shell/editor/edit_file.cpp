@@ -290,17 +290,14 @@ void codes_drop(Editor& e) {
   e.s.codes = nullptr;
 }
 
-int text_save(Editor& e, const char* path, uint16_t save_mode) {
-  const std::string_view name = path ? path : "";
+int save_link_check(std::string_view name) {
   const int kind = dos_save_kind(name);
   if (kind == DOS_SAVE_LINK_GONE) return ED_LINK_GONE;
   if (kind == DOS_SAVE_LINK_LOCKED) return ED_LINK_LOCKED;
-  // Another program's version of the file is not written over unasked.
-  if (e.s.stamp_known && e.s.stamp_name == name_hash(path) &&
-      !(save_mode & (SAVE_NEW_ONLY | SAVE_ANY_VERSION))) {
-    DosFileStamp now;
-    if (dos_file_stamp(name, now) != 0 || !(now == e.s.file_stamp)) return ED_CHANGED;
-  }
+  return 0;
+}
+
+int save_create(std::string_view name, uint16_t save_mode) {
   // The attributes of a file that is there go to its new version.
   const int attr = dos_get_attr(name);
   if (attr < 0 && attr != -DOS_E_FILE_NOT_FOUND && attr != -DOS_E_PATH_NOT_FOUND) return map_error(attr);
@@ -309,13 +306,30 @@ int text_save(Editor& e, const char* path, uint16_t save_mode) {
   const uint8_t keep = attr >= 0 ? static_cast<uint8_t>(attr & ~DOS_A_RDONLY) : DOS_A_ARCHIVE;
   const int h = dos_create_edited(name, keep, save_mode & SAVE_NEW_ONLY);
   if (h < 0) return map_error(h);
+  if (attr >= 0 && dos_keep_mode(h) != 0) {
+    dos_discard(h);
+    return ED_DENIED;
+  }
+  return h;
+}
+
+int text_save(Editor& e, const char* path, uint16_t save_mode) {
+  const std::string_view name = path ? path : "";
+  if (const int r = save_link_check(name)) return r;
+  // Another program's version of the file is not written over unasked.
+  if (e.s.stamp_known && e.s.stamp_name == name_hash(path) &&
+      !(save_mode & (SAVE_NEW_ONLY | SAVE_ANY_VERSION))) {
+    DosFileStamp now;
+    if (dos_file_stamp(name, now) != 0 || !(now == e.s.file_stamp)) return ED_CHANGED;
+  }
+  const int h = save_create(name, save_mode);
+  if (h < 0) return h;
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kWriteBuffer]);
   auto fail = [&](int r) {
     dos_discard(h);
     return r;
   };
   if (!buffer) return fail(ED_NO_MEMORY);
-  if (attr >= 0 && dos_keep_mode(h) != 0) return fail(ED_DENIED);
   Writer out(h, buffer.get());
   // Each line ends as it was read; a line the user made as the text's first line did.
   static constexpr char kCrLf[] = "\r\n";

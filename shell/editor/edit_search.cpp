@@ -371,6 +371,15 @@ SearchWhat search_what() {
   return {g_search, (g_options & OPT_WHOLE) != 0, (g_options & OPT_CASE) != 0};
 }
 
+std::string search_text_utf8() {
+  std::string out;
+  for (size_t i = 0; i < sizeof g_search && g_search[i]; ++i) {
+    const char32_t c = g_search_host[i] ? g_search_host[i] : cp866_char(static_cast<uint8_t>(g_search[i]));
+    utf8_append(out, c);
+  }
+  return out;
+}
+
 void search_forget() {
   g_search[0] = g_replace[0] = 0;
   g_search_host[0] = g_replace_host[0] = 0;

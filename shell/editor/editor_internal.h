@@ -162,6 +162,11 @@ void codes_drop(Editor& e);
 uint64_t line_hash(const char* text, int length);
 int text_load(Editor& e, const char* path);
 int text_save(Editor& e, const char* path, uint16_t save_mode);
+// The first steps of every save to `name`: ED_LINK_* for a link that cannot be written
+// through (else 0); then the new version made (a handle for dos_close to put in place, with
+// the attributes and mode of the file it replaces) or an ED_* result.
+int save_link_check(std::string_view name);
+int save_create(std::string_view name, uint16_t save_mode);
 
 // --- drawing (edit_draw.cpp) ---
 // How a stored code shows: the cell byte, the host character beside it (0: none) and the cells.
@@ -200,6 +205,8 @@ struct SearchWhat {
   bool whole_word, match_case;
 };
 SearchWhat search_what();
+// The search text as UTF-8, for a text read as such.
+std::string search_text_utf8();
 // Matching, for tests too: the first position p >= from of `s` in `line`, or -1.
 // In a UTF-8 text (codes) the strings are codes and case goes by their characters.
 int find_in_line(std::string_view line, int from, std::string_view s, bool whole_word, bool match_case,

@@ -28,6 +28,10 @@ class DosReader : public PageReader {
     }
     return got;
   }
+  int64_t next_data(int64_t at) override {
+    const int64_t next = dos_next_data(h_, at);
+    return next < at ? at : next;
+  }
 
  private:
   int h_;
@@ -49,31 +53,54 @@ bool starts_as_utf8(PageReader& reader) {
 // while they are known (counted from a known row; -1 after a jump to the end).
 class PagerView {
  public:
-  PagerView(Pager& p, WindowSpec& w, const EditContext& k, bool utf8)
-      : p_(p), w_(w), k_(k), rows_(w.bottom - w.top - 1), cols_(w.right - w.left - 1), utf8_(utf8) {}
+  PagerView(Pager& p, WindowSpec& w, const EditContext& k, bool utf8, const PagerPlace& at)
+      : p_(p), w_(w), k_(k), rows_(w.bottom - w.top - 1), cols_(w.right - w.left - 1), utf8_(utf8),
+        top_(std::min(at.top, p.size())), top_line_(at.top_line), line_count_(at.line_count),
+        cursor_row_(at.cursor_row), column_(at.column), scroll_(at.scroll) {}
 
-  void run() {
+  int run(PagerPlace& at, EventRecord& ev) {
+    // The file may have become shorter while the front end had the screen.
+    cursor_row_ = std::min(cursor_row_, last_filled_row());
     draw();
     for (;;) {
-      status();
-      win_cur_move(&w_, cursor_row_ + 1, column_ - scroll_ + 1);
-      cur_shape(CUR_BLOCK);
-      EventRecord ev{};
-      const int kind = get_event(&ev, 0);
-      cur_shape(CUR_HIDDEN);
-      if (kind == EV_PRESS && ev.row() == screen_info.rows) {
-        const int c = ev.column();
-        if (c >= 72 && c <= 79) return;
-        if (c >= 33 && c <= 41) search(ev.code != 1);
-        continue;
-      }
-      if (kind != EV_KEY) continue;
-      if (ev.code == EV_ESC || ev.code == EV_F10) return;
-      key(ev.code);
+      const int r = turn(ev);
+      if (r < 0) continue;
+      at.top = top_, at.top_line = top_line_, at.line_count = line_count_;
+      at.cursor_row = cursor_row_, at.column = column_, at.scroll = scroll_;
+      return r;
     }
   }
 
  private:
+  // One event: a PAGE_* result that ends the view, or -1.
+  int turn(EventRecord& ev) {
+    status();
+    win_cur_move(&w_, cursor_row_ + 1, column_ - scroll_ + 1);
+    cur_shape(CUR_BLOCK);
+    ev = EventRecord{};
+    const int kind = get_event(&ev, 0);
+    cur_shape(CUR_HIDDEN);
+    if (kind == EV_PRESS && ev.row() == screen_info.rows) {
+      // The key bar as the editor's: Save is a save under a new name (right button) only,
+      // since the file is what the view shows.
+      const int c = ev.column();
+      if (c >= 72 && c <= 79) return PAGE_QUIT;
+      if (c >= 33 && c <= 41) search(ev.code != 1);
+      if ((c >= 2 && c <= 8 && ev.code == 1) || (c >= 12 && c <= 19) || (c >= 23 && c <= 29)) return PAGE_CLICK;
+      return -1;
+    }
+    if (kind != EV_KEY) return -1;
+    switch (ev.code) {
+      case EV_ESC:
+      case EV_F10:
+      case EV_SHIFT + EV_F10: return PAGE_QUIT;
+      case EV_SHIFT + EV_F2:
+      case EV_F4:
+      case EV_F5: return PAGE_KEY;
+      default: key(ev.code); return -1;
+    }
+  }
+
   int64_t row_at(int i) {
     int64_t r = top_;
     for (int k = 0; k < i && r >= 0; ++k) r = p_.next_row(r);
@@ -259,16 +286,19 @@ class PagerView {
     if (p_.size() == 0) return;
     if ((ask || search_what().text.empty()) && !search_ask(k_.dialog_colours)) return;
     const SearchWhat what = search_what();
+    // The box holds code page 866; a UTF-8 file is searched for the same characters.
+    const std::string utf8 = p_.format().utf8 ? search_text_utf8() : std::string();
+    const std::string_view text = p_.format().utf8 ? std::string_view(utf8) : what.text;
     const int64_t row = cursor_start();
     const int64_t from = row < 0 ? 0 : row + byte_of_column(row, column_);
-    int64_t hit = p_.find(from, what.text, what.whole_word, what.match_case);
-    if (hit == -1 && from > 0) hit = p_.find(0, what.text, what.whole_word, what.match_case);
+    int64_t hit = p_.find(from, text, what.whole_word, what.match_case);
+    if (hit == -1 && from > 0) hit = p_.find(0, text, what.whole_word, what.match_case);
     if (hit < 0) {
       WindowSpec style = plain_spec;
       msg_box(&style, " Search string not found ", "  Ok  ", 0);
       return;
     }
-    show(hit, static_cast<int>(what.text.size()));
+    show(hit, static_cast<int>(text.size()));
   }
 
   // How far into the row at `start` display column `col` lies (past the text: its end).
@@ -303,18 +333,19 @@ class PagerView {
   const EditContext& k_;
   int rows_, cols_;
   bool utf8_;
-  int64_t top_ = 0;
-  int64_t top_line_ = 0, line_count_ = -1;
-  int cursor_row_ = 0, column_ = 0, scroll_ = 0;
+  int64_t top_;
+  int64_t top_line_, line_count_;
+  int cursor_row_, column_, scroll_;
   int64_t match_row_ = -1;
   int match_col_ = 0, match_len_ = 0;
 };
 
 }  // namespace
 
-bool page_file(const char* file_name, WindowSpec& win, const EditContext& ctx) {
+int page_file(const char* file_name, WindowSpec& win, const EditContext& ctx, PagerPlace& place,
+              EventRecord& ev) {
   const int h = dos_open(file_name ? file_name : "", DOS_OPEN_READ);
-  if (h < 0) return false;
+  if (h < 0) return PAGE_UNREADABLE;
   DosReader reader(h);
   PageFormat format;
   format.max_line = ctx.max_line_length ? ctx.max_line_length : kEditDefaultLineLength;
@@ -322,9 +353,11 @@ bool page_file(const char* file_name, WindowSpec& win, const EditContext& ctx) {
   format.binary = page_looks_binary(reader, format.max_line);
   // The front end saved the screen before; it closes what is open here.
   win_open(SAVE_NONE, &win);
-  if (format.binary) msg_box(&alert_spec, " Binary file accepted ", "  Ok  ", 0);
+  if (format.binary && !place.shown) msg_box(&alert_spec, " Binary file accepted ", "  Ok  ", 0);
+  place.shown = true;
+  format.utf8 = !format.binary && starts_as_utf8(reader);
   Pager pager(reader, format);
-  PagerView(pager, win, ctx, !format.binary && starts_as_utf8(reader)).run();
+  const int r = PagerView(pager, win, ctx, format.utf8, place).run(place, ev);
   dos_close(h);
-  return true;
+  return r;
 }

@@ -8,6 +8,27 @@
 // Files from this size on are viewed through the pager, smaller ones loaded whole.
 constexpr int64_t kPagerFrom = 1 << 20;
 
-// Shows `file_name` in the open window `win` (the caller drew its bars) until Esc or F10;
-// `ctx` gives the colours and where the status numbers go. False when the file cannot be read.
-bool page_file(const char* file_name, WindowSpec& win, const EditContext& ctx);
+// Where the view stands, kept while the front end carries out a command of its own.
+struct PagerPlace {
+  int64_t top = 0, top_line = 0, line_count = -1;
+  int cursor_row = 0, column = 0, scroll = 0;
+  bool shown = false;  // once shown, a binary file is not announced again
+};
+
+enum : int {
+  PAGE_UNREADABLE = -1,
+  PAGE_QUIT = 0,   // Esc, F10, Shift-F10 or a click on Quit
+  PAGE_KEY = 1,    // Shift-F2, F4 or F5, in `ev`, for the front end
+  PAGE_CLICK = 2,  // a press on Save (right button), Clear or File of the key bar, in `ev`
+};
+
+// Shows `file_name` in the open window `win` (the caller drew its bars) from `place` on, until
+// a key or click ends the view (PAGE_*; `place` holds where it stood); `ctx` gives the colours
+// and where the status numbers go.
+int page_file(const char* file_name, WindowSpec& win, const EditContext& ctx, PagerPlace& place,
+              EventRecord& ev);
+
+// Saves the file `source` under the name `target`, as the editor saves a text (`save_mode` of
+// the context: SAVE_NEW_ONLY leaves an existing file alone), byte for byte; runs of zeros a
+// megabyte long stay holes. 0, or an ED_* result.
+int page_save_copy(const char* source, const char* target, uint16_t save_mode);

@@ -4,66 +4,42 @@
 #include <array>
 #include <cstring>
 
+#include "byte_search.h"
+#include "cp866.h"
+
 namespace {
 
 constexpr int kWindow = 1 << 16;
 constexpr int kSearchChunk = 1 << 20;
 
-uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
-bool word_char(int c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+constexpr int kSearchPiece = 1 << 20;
+// Pieces are read from a place on a 64-byte line of the file into a buffer on a line of its
+// own: the host copies from its cache several times faster when both lines match.
+constexpr size_t kLine = 64;
+
+bool word_char(char32_t c, bool utf8) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  // The letters a UTF-8 text's words are made of, as the editor counts them.
+  return utf8 && ((c >= 0xc0 && c <= 0x24f && c != 0xd7 && c != 0xf7) || (c >= 0x386 && c <= 0x52f));
 }
 
-// Horspool's search stepping by pairs of bytes, so that letters common in the text still
-// give long steps; with `fold`, ASCII letters match either case. The table is indexed by the
-// raw pair, each case of the word's pairs entered, so a step folds nothing.
-class PairSearch {
- public:
-  PairSearch(std::string_view needle, bool fold) : n_(needle), fold_(fold), skip_(1 << 16) {
-    const size_t m = n_.size();
-    std::fill(skip_.begin(), skip_.end(), static_cast<uint8_t>(m > 1 ? m - 1 : 1));
-    for (size_t i = 0; i + 1 < m; ++i) {
-      for (uint8_t a : cases(static_cast<uint8_t>(n_[i])))
-        for (uint8_t b : cases(static_cast<uint8_t>(n_[i + 1])))
-          skip_[static_cast<unsigned>(a) | static_cast<unsigned>(b) << 8] = static_cast<uint8_t>(m - 2 - i);
-    }
+// The character that ends just before `at` and the one that starts there, in `bytes`.
+char32_t char_before(std::string_view bytes, size_t at, bool utf8) {
+  if (at == 0) return 0;
+  size_t lead = at - 1;
+  if (utf8) {
+    while (lead > 0 && at - lead < 4 && (static_cast<uint8_t>(bytes[lead]) & 0xc0) == 0x80) --lead;
+    char32_t c = 0;
+    if (utf8_decode(bytes.substr(lead, at - lead), c) == static_cast<int>(at - lead)) return c;
   }
-  const char* find(const char* b, const char* e) const {
-    const size_t m = n_.size();
-    if (m == 1) {
-      for (const char* at = b; at < e; ++at)
-        if (same(static_cast<uint8_t>(*at), static_cast<uint8_t>(n_[0]))) return at;
-      return e;
-    }
-    for (const char* at = b; static_cast<size_t>(e - at) >= m;) {
-      const uint8_t* p = reinterpret_cast<const uint8_t*>(at + m - 2);
-      const uint8_t step = skip_[static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8];
-      if (step == 0) {
-        if (equal(at)) return at;
-        ++at;
-      } else {
-        at += step;
-      }
-    }
-    return e;
-  }
-
- private:
-  std::array<uint8_t, 2> cases(uint8_t c) const {
-    if (!fold_) return {c, c};
-    return {upper(c), static_cast<uint8_t>(upper(c) >= 'A' && upper(c) <= 'Z' ? upper(c) + 32 : c)};
-  }
-  bool same(uint8_t a, uint8_t b) const { return fold_ ? upper(a) == upper(b) : a == b; }
-  bool equal(const char* at) const {
-    if (!fold_) return std::memcmp(at, n_.data(), n_.size()) == 0;
-    for (size_t i = 0; i < n_.size(); ++i)
-      if (!same(static_cast<uint8_t>(at[i]), static_cast<uint8_t>(n_[i]))) return false;
-    return true;
-  }
-  std::string_view n_;
-  bool fold_;
-  std::vector<uint8_t> skip_;
-};
+  return static_cast<uint8_t>(bytes[at - 1]) < 0x80 ? static_cast<uint8_t>(bytes[at - 1]) : 0;
+}
+char32_t char_at(std::string_view bytes, size_t at, bool utf8) {
+  if (at >= bytes.size()) return 0;
+  char32_t c = 0;
+  if (utf8 && utf8_decode(bytes.substr(at), c) > 1) return c;
+  return static_cast<uint8_t>(bytes[at]) < 0x80 ? static_cast<uint8_t>(bytes[at]) : 0;
+}
 
 }  // namespace
 
@@ -164,28 +140,45 @@ int Pager::column_of(int64_t start, int64_t at) {
 int64_t Pager::find(int64_t from, std::string_view needle, bool whole_word, bool match_case) {
   const int64_t n = size();
   const int m = static_cast<int>(needle.size());
-  if (m == 0 || m > 255) return -1;  // the steps are bytes
-  std::vector<char> buf(kSearchChunk);
-  const PairSearch searcher(needle, !match_case);
+  if (m == 0 || m > 255) return -1;
+  const ByteSearch searcher(needle, match_case ? SearchFold::none : f_.utf8 ? SearchFold::utf8 : SearchFold::ascii);
+  search_buf_.resize(kSearchPiece + kLine);
+  const auto skew = reinterpret_cast<uintptr_t>(search_buf_.data()) % kLine;
+  char* const buf = search_buf_.data() + (skew ? kLine - skew : 0);
+  // A few bytes before each piece are read with it, so that a word's first neighbour is in
+  // the buffer.
+  constexpr int kLead = 4;
+  // A word without a NUL byte cannot lie in a hole of a sparse file: holes are passed over.
+  const bool skip_holes = needle.find('\0') == std::string_view::npos;
   for (int64_t base = std::max<int64_t>(0, from); base + m <= n;) {
-    const int got = r_.read(base, buf.data(), kSearchChunk);
+    if (skip_holes) base = std::max(base, r_.next_data(base));
+    if (base + m > n) return -1;
+    const int64_t start = std::max<int64_t>(0, base - kLead) / kLine * kLine;
+    const int got = r_.read(start, buf, kSearchPiece);
     if (got < 0) {
       failed_ = true;
       return -2;
     }
-    if (got < m) return -1;
-    const char* b = buf.data();
-    const char* e = b + got;
-    for (const char* at = b;;) {
-      const char* hit = searcher.find(at, e);
-      if (hit == e) break;
-      const int64_t off = base + (hit - b);
-      if (!whole_word || (!word_char(byte_at(off - 1)) && !word_char(byte_at(off + m)))) return off;
+    const std::string_view piece(buf, static_cast<size_t>(got));
+    const size_t skip = static_cast<size_t>(base - start);
+    if (piece.size() < skip + static_cast<size_t>(m)) return -1;
+    const bool last = start + got >= n;
+    for (const char* at = piece.data() + skip;;) {
+      const char* hit = searcher.find(at, piece.data() + piece.size());
+      if (hit == piece.data() + piece.size()) break;
+      const size_t i = static_cast<size_t>(hit - piece.data());
       at = hit + 1;
+      if (whole_word) {
+        // A neighbour past the piece is judged by the next one, where this match starts again.
+        if (!last && i + static_cast<size_t>(m) + 4 > piece.size()) break;
+        if (word_char(char_before(piece, i, f_.utf8), f_.utf8) || word_char(char_at(piece, i + static_cast<size_t>(m), f_.utf8), f_.utf8))
+          continue;
+      }
+      return start + static_cast<int64_t>(i);
     }
-    if (base + got >= n) return -1;
-    // The next chunk repeats the bytes a match could start in.
-    base += got - (m - 1);
+    if (last) return -1;
+    // The next piece repeats the bytes a match, and its right neighbour, could start in.
+    base = start + got - (m - 1) - (whole_word ? 4 : 0);
   }
   return -1;
 }

@@ -14,6 +14,8 @@ class PageReader {
   virtual int64_t size() const = 0;
   // Up to `n` bytes at `at` into `out`: the count read (short only at the end), <0 on an error.
   virtual int read(int64_t at, char* out, int n) = 0;
+  // Where bytes other than the zeros of a hole may begin, at or after `at`.
+  virtual int64_t next_data(int64_t at) { return at; }
 };
 
 // A row is a line up to its LF (a CR before it dropped), or `max_line` bytes of a longer one;
@@ -23,6 +25,9 @@ struct PageFormat {
   bool binary = false;
   int max_line = 2047;
   int tab = 8;
+  // UTF-8 text: a search without case folds its Latin, Greek and Cyrillic letters too, and
+  // words are made of them.
+  bool utf8 = false;
 };
 
 // How far back a row's line start is looked for; a line longer than this is cut where the
@@ -54,6 +59,7 @@ class Pager {
   bool fill(int64_t at);
   PageReader& r_;
   PageFormat f_;
+  std::vector<char> search_buf_;
   std::vector<char> win_;
   int64_t win_at_ = -1;
   bool failed_ = false;

@@ -66,6 +66,7 @@ class FrontEnd {
     // A box the editor opens between its runs (the file-name dialog, a question) keeps the
     // editor laid out under it when the screen changes size.
     BoxRedraw redraw([&] {
+      if (paging_) return;  // the view of a large file keeps its cells
       win_redraw(nullptr);
       if (!make_window()) return;
       place_status();
@@ -73,17 +74,14 @@ class FrontEnd {
       draw_name(k);
       editor_redraw(&ctx_);
     });
-    if (large_view()) {
-      draw_name(k);
-      if (!page_file(name_.c_str(), win_, ctx_)) error(MSG_NO_HANDLE_OR_PROTECT_FILE);
-      win_close();
-      alert_spec = alert;
-      plain_spec = plain;
-      return;
-    }
     int command = EC_NO_SAVE_SCREEN | (name_.empty() ? EC_CLEAR : EC_LOAD);
     for (;;) {
       draw_name(k);
+      if ((command & EC_LOAD) && large_view()) {
+        command = page(k);
+        if (command < 0) break;
+        continue;
+      }
       ctx_.file_name = name_.empty() ? nullptr : name_.c_str();
       ctx_.command = static_cast<uint16_t>(command | (ro_ ? EC_READ_ONLY : 0));
       // A new text starts in the window's own colours (a read-only file turns them).
@@ -115,6 +113,8 @@ class FrontEnd {
   }
 
  private:
+  bool paging_ = false;  // a large file is viewed a window at a time
+
   void set_up_context(const UiColours& k) {
     ctx_ = EditContext{};
     ctx_.window = &win_;
@@ -171,6 +171,59 @@ class FrontEnd {
     if (!ro_ || description_ || name_.empty()) return false;
     DosFileStamp st{};
     return dos_file_stamp(name_, st) == 0 && st.size >= kPagerFrom;
+  }
+
+  // The view of a large file, until a command of the front end's own takes the window: the
+  // next command, or -1 to leave.
+  int page(const UiColours& k) {
+    paging_ = true;
+    const int r = page_loop(k);
+    paging_ = false;
+    return r;
+  }
+  int page_loop(const UiColours& k) {
+    if (ctx_.active) {
+      ctx_.command = EC_END | EC_NO_SAVE_SCREEN;
+      editor_run(&ctx_, nullptr);
+    }
+    PagerPlace place;
+    for (;;) {
+      draw_name(k);
+      EventRecord ev{};
+      const int r = page_file(name_.c_str(), win_, ctx_, place, ev);
+      if (r == PAGE_UNREADABLE) error(MSG_NO_HANDLE_OR_PROTECT_FILE);
+      if (r != PAGE_KEY && r != PAGE_CLICK) return -1;
+      const int c = r == PAGE_CLICK ? ev.column() : 0;
+      if (ev.code == EV_F4 || (c >= 12 && c <= 19)) return clear(true);
+      if (ev.code == EV_F5 || (c >= 23 && c <= 29)) return open(true);
+      save_copy();
+    }
+  }
+
+  // Shift-F2 in the view of a large file: the file under a new name, and the view goes on
+  // with that name, as after the editor's save.
+  void save_copy() {
+    const char* chosen = ask_file_name("*.*", 0, 0);
+    if (!chosen) return;
+    const std::string target = chosen;
+    uint16_t mode = SAVE_CREATE | SAVE_NEW_ONLY | SAVE_ANY_VERSION;
+    for (;;) {
+      const int r = page_save_copy(name_.c_str(), target.c_str(), mode);
+      switch (r) {
+        case 0: name_ = target; return;
+        case ED_EXISTS:
+          if (!yes(MSG_FILE_ALREADY_EXIST_OVERWRITE)) return;
+          mode &= ~SAVE_NEW_ONLY;
+          continue;
+        case ED_NOT_FOUND: error(MSG_CANT_CREATE_FILE, target.c_str()); return;
+        case ED_LINK_GONE: error(MSG_LINK_TARGET_GONE); return;
+        case ED_LINK_LOCKED: error(MSG_LINK_TARGET_LOCKED); return;
+        case ED_NO_MEMORY: error(MSG_OUT_OF_MEMORY); return;
+        case ED_NO_HANDLE:
+        case ED_DENIED: error(MSG_NO_HANDLE_OR_PROTECT_FILE); return;
+        default: error(MSG_INPUT_OUTPUT_ERROR); return;
+      }
+    }
   }
 
   bool read_only_text() const { return ro_ || ctx_.saved_state.read_only; }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -55,6 +56,14 @@ class EditorTest : public WidgetTest {
     std::string s;
     for (int r = 1; r <= 25; ++r) s += hl_text(r) + "\n";
     return s;
+  }
+
+  // A step that finds `text` on the screen, then answers it.
+  void expect_on_screen(const std::string& text, std::function<void()> answer) {
+    then([text, answer] {
+      EXPECT_NE(screen().find(text), std::string::npos) << "no \"" << text << "\" in\n" << screen();
+      answer();
+    });
   }
 
   // One call of the core with `command`; the steps queued before run while it waits. The

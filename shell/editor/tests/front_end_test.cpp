@@ -5,12 +5,6 @@ namespace {
 
 class FrontEndTest : public EditorTest {
  protected:
-  void expect_on_screen(const std::string& text, std::function<void()> answer) {
-    then([text, answer] {
-      EXPECT_NE(screen().find(text), std::string::npos) << "no \"" << text << "\" in\n" << screen();
-      answer();
-    });
-  }
   void run(const std::string& name, int mode = 0) {
     const std::string path = name.empty() ? "" : dos(name);
     run_text_editor(path.empty() ? nullptr : path.c_str(), mode, nullptr);

@@ -3,6 +3,8 @@
 #include "editor_fixture.h"
 #include "file_pager.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 class PagerTest : public EditorTest {
@@ -42,6 +44,15 @@ TEST_F(PagerTest, ASparseFileOf16GiBShowsItsStartAndItsEnd) {
   then([] {
     EXPECT_EQ(hl_text(3, 2, 16), "head of the file");
     EXPECT_EQ(hl_text(1, 70, 5), "00001");
+    hl_key(K_F7);
+  });
+  then([] {
+    // Found past 16 GiB of hole, which the search passes over.
+    hl_type("tail");
+    hl_key(K_ENTER);
+  });
+  then([] {
+    EXPECT_NE(screen().find(std::string(60, '.') + "TAIL"), std::string::npos) << screen();
     hl_key(K_ESC);
   });
   view("sparse.bin");
@@ -89,6 +100,81 @@ TEST_F(PagerTest, ALargeTextPagesAndFindsItsLastLine) {
   EXPECT_EQ(read("big.txt"), text);
 }
 
+TEST_F(PagerTest, SaveAsOpenAndClearAsInTheEditorsView) {
+  std::string text;
+  for (int i = 1; text.size() < static_cast<size_t>(kPagerFrom); ++i) text += "row " + std::to_string(i) + "\n";
+  write("big.txt", text);
+  write("other.txt", "was here\r\n");
+  write("small.txt", "a small file\r\n");
+  then_keys({K_PGDN});
+  then_keys({K_F2}, SH_SHIFT);
+  then([] {
+    hl_type("other.txt");
+    hl_key(K_ENTER);
+  });
+  expect_on_screen("File already exist. Overwrite ?", [] { hl_key(K_ENTER); });
+  then([] {
+    // The view goes on where it was, under the new name.
+    EXPECT_EQ(hl_text(1, 9, 12), "C:\\other.txt");
+    EXPECT_EQ(hl_text(3, 2, 6), "row 22");
+    hl_key(K_F5);
+  });
+  then([] {
+    hl_type("small.txt");
+    hl_key(K_ENTER);
+  });
+  then([] {
+    // A small file: the editor's own read-only view, with its line count.
+    EXPECT_EQ(hl_text(3, 2, 12), "a small file");
+    EXPECT_EQ(hl_text(1, 62, 5), "00002");
+    hl_key(K_F5);
+  });
+  then([] {
+    hl_type("big.txt");
+    hl_key(K_ENTER);
+  });
+  then([] {
+    EXPECT_EQ(hl_text(3, 2, 5), "row 1");
+    hl_key(K_F4);
+  });
+  then([] {
+    EXPECT_EQ(hl_text(1, 9, 6), "<None>");
+    EXPECT_EQ(hl_text(3, 2, 5), "     ");
+    hl_key(K_F10);
+  });
+  dos_chdir("C:\\");
+  view("big.txt");
+  EXPECT_EQ(steps_left(), 0);
+  EXPECT_EQ(read("other.txt"), text);
+  EXPECT_EQ(read("big.txt"), text);
+}
+
+TEST_F(PagerTest, ASparseFileSavedUnderANewNameKeepsItsHoles) {
+  const fs::path file = root / "sparse.bin";
+  std::ofstream(file, std::ios::binary) << "head\n";
+  fs::resize_file(file, 8u << 20);
+  std::ofstream(file, std::ios::binary | std::ios::app) << "tail";
+  then([] { hl_key(K_ENTER); });  // the binary file's box
+  then_keys({K_F2}, SH_SHIFT);
+  then([] {
+    hl_type("copy.bin");
+    hl_key(K_ENTER);
+  });
+  then([] {
+    EXPECT_EQ(hl_text(1, 9, 11), "C:\\copy.bin");
+    hl_key(K_F10);
+  });
+  dos_chdir("C:\\");
+  view("sparse.bin");
+  EXPECT_EQ(steps_left(), 0);
+  EXPECT_EQ(read("copy.bin"), read("sparse.bin"));
+  struct stat st{};
+  ASSERT_EQ(stat((root / "copy.bin").c_str(), &st), 0);
+  EXPECT_LT(st.st_blocks * 512, 3 << 20);
+  // Nothing but the two files: no copy left half-made beside them.
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 2);
+}
+
 TEST_F(PagerTest, AUtf8TextShowsItsCharacters) {
   std::string text;
   while (text.size() < static_cast<size_t>(kPagerFrom) + 100) text += "строка 日本 text\n";
@@ -101,6 +187,17 @@ TEST_F(PagerTest, AUtf8TextShowsItsCharacters) {
   });
   then([] {
     EXPECT_EQ(hl_row(22).substr(0, std::string("│последняя").size()), "│последняя");
+    hl_key(K_HOME, SH_CTRL);
+  });
+  then_keys({K_F7});
+  then([] {
+    // The box holds code page 866: found as UTF-8, the other case too.
+    for (char32_t c : std::u32string(U"ПОСЛЕДНЯЯ")) hl_type_char(c);
+    hl_key(K_ENTER);
+  });
+  then([] {
+    // Near the middle of the window, the rows above it shown.
+    EXPECT_EQ(hl_row(13).substr(0, std::string("│последняя").size()), "│последняя");
     hl_key(K_F10);
   });
   view("utf8.txt");

@@ -272,6 +272,10 @@ int dos_write(int handle, const void* buf, int count);
 int dos_copy_data(int from, int to, void* buf, int count);
 // Returns the new position.
 int64_t dos_seek(int handle, int64_t offset, int whence);
+// Where the next bytes that the file system holds begin, at or after `offset` (the end of the
+// file when only a hole follows); what lies before them reads as zeros. `offset` itself where
+// the file system cannot tell. The handle's position does not move.
+int64_t dos_next_data(int handle, int64_t offset);
 // Closes a handle. A file made by dos_create must then be found under its path, as the same
 // file: -DOS_E_PATH_NOT_FOUND when its directory was removed or it was replaced meanwhile
 // (nothing is removed then). One whose data could not be written back is removed.

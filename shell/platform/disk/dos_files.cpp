@@ -514,6 +514,17 @@ int64_t dos_seek(int handle, int64_t offset, int whence) {
   return pos < 0 ? -dos_error_number(errno) : pos;
 }
 
+int64_t dos_next_data(int handle, int64_t offset) {
+  Handle* h = handle_of(handle);
+  if (!h) return -DOS_E_INVALID_HANDLE;
+  // The position goes back to where the handle's reads left it.
+  const off_t was = lseek(h->fd, 0, SEEK_CUR);
+  off_t at = lseek(h->fd, offset, SEEK_DATA);
+  if (at < 0 && errno == ENXIO) at = lseek(h->fd, 0, SEEK_END);
+  if (was >= 0) lseek(h->fd, was, SEEK_SET);
+  return at < offset ? offset : at;
+}
+
 int (*dos_sync_hook)(int drive) = nullptr;
 
 namespace {

@@ -1,8 +1,10 @@
 // Big directories: the time until qx has painted a directory of 100,000, 300,000 and 1,000,000
 // empty files in both panels (a thousand of them listed, with the message about the rest),
-// beside `ls -f | head` and another terminal file manager (mc) in the same directory, each
-// started as a process on its own pseudo-terminal and timed to its last byte of the paint;
-// with the peak memory of each and qx's bytes an entry beyond the thousand it keeps.
+// beside another terminal file manager (mc) in the same directory, each started as a process
+// on its own pseudo-terminal and timed from its start to its last byte of the paint; and
+// `ls -f` (the whole directory read, started without a shell, its output to /dev/null, timed
+// to its exit) as the floor of a reading. With the peak memory of each and qx's bytes an entry
+// beyond the thousand it keeps.
 //   big_dir_bench QX_BINARY [COUNT...]
 // The directory is made under $TMPDIR (a tmpfs is best); five rounds, the programs turn
 // about; the median counts, the spread is shown.
@@ -34,11 +36,7 @@ bool paint(const std::vector<std::string>& argv, const std::vector<std::string>&
   return true;
 }
 
-double ls_ms(const std::string& dir) {
-  return time_child([&] {
-    return std::system(("ls -f '" + dir + "' | head -n 1000 > /dev/null").c_str()) == 0;
-  });
-}
+double ls_ms(const std::string& dir) { return time_program({"ls", "-f", dir}, true); }
 
 }  // namespace
 
@@ -57,7 +55,7 @@ int main(int argc, char** argv) {
   if (counts.empty()) counts = {100000, 300000};
   const std::string mc = find_peer("mc");
   std::printf("%s\n", machine_load().c_str());
-  std::printf("%8s  %-24s %-26s %-26s %6s %s\n", "entries", "ls -f|head", "qx", "mc", "qx/mc",
+  std::printf("%8s  %-24s %-26s %-26s %6s %s\n", "entries", "ls -f", "qx", "mc", "qx/mc",
               "qx peak MB (mc)");
   std::vector<double> qx_ms, mc_ms;
   std::vector<long> qx_kib;

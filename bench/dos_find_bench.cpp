@@ -1,7 +1,11 @@
 // Listing a large host directory through find first / find next, next to `ls -f` on the same
-// directory.
+// directory. Both sides are processes timed from the fork, rounds turn about (median and
+// spread): the listing in a child of the bench that has read no directory (no name table,
+// the page cache warm for both), to its last entry; `ls -f` started without a shell, its
+// output to /dev/null, to its exit. The child then lists the directory again, and both of its
+// own times are shown (warm: from its name table).
 //
-//   build/bench/dos_find_bench [COUNT...]      (default 10000 100000)
+//   build/bench/dos_find_bench [COUNT...]      (default 10000 100000; 7 rounds each side)
 //
 // The directory is made under $TMPDIR (else /tmp) and removed afterwards.
 #include <cstdio>
@@ -11,8 +15,11 @@
 
 #include "bench_dir.h"
 #include "dos.h"
+#include "rounds.h"
 
 namespace {
+
+constexpr int kRounds = 7;
 
 int list_all(uint8_t mask) {
   DosFind f;
@@ -21,38 +28,33 @@ int list_all(uint8_t mask) {
   return n;
 }
 
-double ls_ms(const std::string& dir) {
-  std::string cmd = "ls -f '" + dir + "' > /dev/null";
-  double t = now_ms();
-  if (std::system(cmd.c_str()) != 0) return -1;
-  return now_ms() - t;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<int> counts;
   for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
   if (counts.empty()) counts = {10000, 100000};
-  std::printf("%9s %10s %14s %14s %10s %10s\n", "entries", "ls -f ms", "find cold ms",
-              "find warm ms", "cold/ls", "warm/ls");
+  std::printf("%s\n%9s %-24s %-24s %7s   %s\n", machine_load().c_str(), "entries", "ls -f",
+              "find first/next, cold", "qx/ls", "in process: cold, warm");
+  int failures = 0;
   for (int count : counts) {
     std::string dir = make_bench_dir("qxbench");
     if (dir.empty()) return 1;
     fill_bench_dir(dir, count);
-    ls_ms(dir);  // the directory in the page cache for both
-    double ls = ls_ms(dir);
-    dos_init_drives("C=" + dir, "", dir);  // no name table yet
-    double t = now_ms();
-    int found = list_all(DOS_A_ALL);
-    double cold = now_ms() - t;
-    t = now_ms();
-    list_all(DOS_A_ALL);
-    double warm = now_ms() - t;
-    if (found != count) std::fprintf(stderr, "found %d of %d\n", found, count);
-    std::printf("%9d %10.1f %14.1f %14.1f %10.1f %10.1f\n", count, ls, cold, warm, cold / ls,
-                warm / ls);
+    const std::vector<std::string> ls = {"ls", "-f", dir};
+    time_program(ls, true);  // the directory in the page cache for both
+    dos_init_drives("C=" + dir, "", dir);  // no name table yet, in this process or its children
+    const ColdWarm r = cold_and_warm(ls, kRounds, [] { return list_all(DOS_A_ALL); });
+    if (static_cast<int>(r.count) != count) {
+      std::fprintf(stderr, "found %.0f of %d\n", r.count, count);
+      ++failures;
+    }
+    const Spread a = spread_of(r.peer), b = spread_of(r.qx);
+    std::printf("%9d %-24s %-24s %7.2f   %s, %s\n", count, spread_text(a).c_str(),
+                spread_text(b).c_str(), b.median / a.median, spread_text(spread_of(r.cold)).c_str(),
+                spread_text(spread_of(r.warm)).c_str());
     remove_bench_dir(dir);
   }
-  return 0;
+  std::printf("%s\n", machine_load().c_str());
+  return failures ? 1 : 0;
 }

@@ -2,8 +2,9 @@
 // warm (the tree is in the page and directory caches after a first run of each). Both sides are
 // processes timed from the fork: qx's search in a child of the bench (the whole command on the
 // headless screen, to the end of its first search in that process), find started without a
-// shell, its output to /dev/null, to its exit. The child then searches once more, and the times of both its searches
-// inside the process are shown: a repeated search should be faster than the first.
+// shell, its output to /dev/null, to its exit. The child then searches once more, and the
+// times of both its searches inside the process are shown: a repeated search should be faster
+// than the first.
 //
 //   build/bench/find_bench [RUNS]      (default 11 each side, turn about; medians and spread)
 //
@@ -66,25 +67,23 @@ int count_hits(const char* mask) {
 }
 
 // A search in a child process, timed from the fork to the end of its first search; the
-// child's own times of that search and of a second one go to `inside`, then the count of hits. The bench itself reads
-// no directory of the tree: a child would take over its tables, copying their pages on write.
+// child's own times of that search and of a second one go to `inside`, then the count of
+// hits. The bench itself reads no directory of the tree: a child would take over its tables,
+// copying their pages on write.
 double qx_process(const char* mask, double inside[3]) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
+  double f[4];
   const double start = now_ms();
-  const double ms = time_child([&] {
-    double t[4] = {run_qx(mask), 0, 0, 0};
-    t[3] = now_ms();  // the first search is over: the process's time
-    t[1] = run_qx(mask);
-    t[2] = count_hits(mask);
-    return write(fds[1], t, sizeof t) == static_cast<ssize_t>(sizeof t);
-  });
-  double t[4] = {-1, -1, -1, -1};
-  if (read(fds[0], t, sizeof t) != static_cast<ssize_t>(sizeof t)) t[3] = -1;
-  close(fds[0]);
-  close(fds[1]);
-  std::copy(t, t + 3, inside);
-  return ms < 0 || t[3] < 0 ? -1 : t[3] - start;
+  const double ms = time_child_figures(
+      [mask](double (&t)[4]) {
+        t[0] = run_qx(mask);
+        t[3] = now_ms();  // the first search is over: the process's time
+        t[1] = run_qx(mask);
+        t[2] = count_hits(mask);
+        return true;
+      },
+      f);
+  std::copy(f, f + 3, inside);
+  return ms < 0 || f[3] < 0 ? -1 : f[3] - start;
 }
 
 }  // namespace
@@ -113,7 +112,10 @@ int main(int argc, char** argv) {
   std::printf("%s\n%-10s %6s %-24s %-24s %6s %s   %s\n", machine_load().c_str(), "mask", "hits",
               "find", "qx", "ratio", "target", "qx in process: first, repeated");
   int failures = 0;
-  for (const char* mask : {"*.BAK", "E0999.EXE", "?0?3?.*"}) {
+  // Each pattern has fewer hits than the list keeps, so both sides walk the whole tree: a
+  // directory name, one file, and a thousand files.
+  for (const char* mask : {"S5", "E0999.EXE", "?0?3?.*"}) {
+    // Without wildcards qx finds names that begin with the pattern; none here is longer.
     const std::vector<std::string> find = {"find", dir, "-iname", mask};
     std::vector<double> peer, qx, first, again;
     time_program(find, true);
@@ -135,6 +137,10 @@ int main(int argc, char** argv) {
     const Spread a = spread_of(peer), b = spread_of(qx);
     const double ratio = b.median / a.median;
     failures += ratio > kTarget;
+    if (inside[2] >= FIND_HITS_KEPT) {
+      std::printf("%s: qx stopped at its limit of hits, before the end of the tree\n", mask);
+      ++failures;
+    }
     std::printf("%-10s %6.0f %-24s %-24s %6.2f %.1f      %s, %s\n", mask, inside[2],
                 spread_text(a).c_str(), spread_text(b).c_str(), ratio, kTarget,
                 spread_text(spread_of(first)).c_str(), spread_text(spread_of(again)).c_str());

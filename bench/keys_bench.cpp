@@ -1,7 +1,10 @@
 // Bytes the terminal gets for one cursor key in the file panels, 80x25, in the brief and the
 // full view: qx's frames through its terminal renderer on the headless machine (on a terminal
-// without and with the repeat sequence), the peer file manager (mc) on a pseudo-terminal in the
-// same directory. qx/mc compares qx without repeats.
+// without and with the repeat sequence); qx as a process on a pseudo-terminal in its first
+// view (brief), and the peer file manager (mc) the same way in the same directory, each key's
+// bytes read until the program is quiet. qx/mc compares like with like: qx on its terminal
+// where it ran there, else its frames without repeats. Down is the median of 20 keys (a clock
+// that turns between keys adds a few bytes to one of them).
 //   keys_bench [dump]      (dump: also print qx's bytes for each key)
 #include <poll.h>
 #include <pty.h>
@@ -23,6 +26,8 @@
 #include "panel_wiring.h"
 #include "panels.h"
 #include "pty_run.h"
+#include "pty_session.h"
+#include "rounds.h"
 #include "screen.h"
 #include "settings.h"
 #include "shell_loop.h"
@@ -85,9 +90,9 @@ Figures qx_figures(const std::string& dir, int view, bool rep) {
   std::string out;
   render_frame(r, f, out);
   Figures fig;
-  size_t sum = 0;
-  for (int i = 0; i < kDowns; ++i) sum += qx_key(r, EV_DOWN, "Down");
-  fig.down = static_cast<double>(sum) / kDowns;
+  std::vector<double> downs;
+  for (int i = 0; i < kDowns; ++i) downs.push_back(static_cast<double>(qx_key(r, EV_DOWN, "Down")));
+  fig.down = spread_of(downs).median;
   fig.end = static_cast<double>(qx_key(r, EV_END, "End"));
   fig.home = static_cast<double>(qx_key(r, EV_HOME, "Home"));
   qx_freeallfiles(1);
@@ -96,36 +101,19 @@ Figures qx_figures(const std::string& dir, int view, bool rep) {
   return fig;
 }
 
-// The peer on a pseudo-terminal: what it writes after a key until it is quiet.
-struct PtySession {
-  int master = -1;
-  pid_t pid = -1;
-
-  std::string drain(int quiet_ms) {
-    std::string got;
-    char buf[65536];
-    for (;;) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, quiet_ms) <= 0) break;
-      const ssize_t n = read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      got.append(buf, static_cast<size_t>(n));
-      if (got.find("\x1b[6n") != std::string::npos) (void)!write(master, "\x1b[1;1R", 6);
-    }
-    return got;
-  }
-  size_t key(const char* bytes) {
-    (void)!write(master, bytes, std::strlen(bytes));
-    return drain(300).size();
-  }
-  ~PtySession() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    if (master >= 0) close(master);
-  }
-};
+// A program on a pseudo-terminal: each key's bytes until it is quiet.
+Figures pty_figures(const std::vector<std::string>& argv, const std::string& dir,
+                    const std::string& home) {
+  PtySession s;
+  if (!s.start(argv, bench_env(home, dir), dir) || !s.settle(1500)) return {};
+  Figures fig;
+  std::vector<double> downs;
+  for (int i = 0; i < kDowns; ++i) downs.push_back(static_cast<double>(s.answer_bytes("\x1bOB", 300)));
+  fig.down = spread_of(downs).median;
+  fig.end = static_cast<double>(s.answer_bytes("\x1bOF", 300));
+  fig.home = static_cast<double>(s.answer_bytes("\x1bOH", 300));
+  return fig;
+}
 
 Figures mc_figures(const std::string& mc, const std::string& dir, const std::string& home,
                    bool brief) {
@@ -137,36 +125,17 @@ Figures mc_figures(const std::string& mc, const std::string& dir, const std::str
     ini << "[New Left Panel]\nlist_format=" << format << "\n[New Right Panel]\nlist_format="
         << format << "\n";
   }
-  PtySession s;
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  s.pid = forkpty(&s.master, nullptr, nullptr, &ws);
-  if (s.pid < 0) return {};
-  if (s.pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/.local").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
-    setenv("TERM", "xterm-256color", 1);
-    setenv("SHELL", "/bin/sh", 1);
-    execl(mc.c_str(), mc.c_str(), "-u", "-d", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  s.drain(1500);
-  Figures fig;
-  size_t sum = 0;
-  for (int i = 0; i < kDowns; ++i) sum += s.key("\x1bOB");
-  fig.down = static_cast<double>(sum) / kDowns;
-  fig.end = static_cast<double>(s.key("\x1bOF"));
-  fig.home = static_cast<double>(s.key("\x1bOH"));
-  return fig;
+  return pty_figures({mc, "-u", "-d"}, dir, home);
 }
 
-void row(const char* what, double q, double qr, double m) {
-  if (m < 0) std::printf("%-22s %8.1f %8.1f   peer not installed\n", what, q, qr);
-  else std::printf("%-22s %8.1f %8.1f %8.1f %8.2f\n", what, q, qr, m, m > 0 ? q / m : 0.0);
+// In-process without and with repeats, qx on its terminal (-1: not run), mc (-1: none).
+void row(const char* what, double q, double qr, double qt, double m) {
+  std::printf("%-22s %8.1f %8.1f ", what, q, qr);
+  if (qt < 0) std::printf("%8s ", "-");
+  else std::printf("%8.1f ", qt);
+  const double mine = qt < 0 ? q : qt;
+  if (m < 0) std::printf("  peer not installed\n");
+  else std::printf("%8.1f %8.2f\n", m, m > 0 ? mine / m : 0.0);
 }
 
 }  // namespace
@@ -180,15 +149,21 @@ int main(int argc, char** argv) {
   mkdir(home.c_str(), 0755);
   fill_bench_dir(files, kFiles);
   const std::string mc = find_peer("mc");
-  std::printf("bytes per key, 80x25         qx  qx, REP       mc    qx/mc\n");
+  const std::string qx = QX_PROGRAM;
+  const std::string qx_home = root + "/qxhome";
+  mkdir(qx_home.c_str(), 0755);
+  run_on_pty({qx}, bench_env(qx_home, files), files, 25, 80, 1000, "\r\x1b[21~\r");  // settings made
+  std::printf("%s\nbytes per key, 80x25         qx  qx, REP   qx pty       mc    qx/mc\n",
+              machine_load().c_str());
   for (bool brief : {true, false}) {
     const Figures q = qx_figures(files, brief ? VIEW_BRIEF : VIEW_FULL, false);
     const Figures qr = qx_figures(files, brief ? VIEW_BRIEF : VIEW_FULL, true);
+    const Figures qt = brief ? pty_figures({qx}, files, qx_home) : Figures{};
     const Figures m = mc.empty() ? Figures{} : mc_figures(mc, files, home, brief);
     const char* view = brief ? "brief" : "full";
-    row((std::string("Down, ") + view + " (mean)").c_str(), q.down, qr.down, m.down);
-    row((std::string("End, ") + view).c_str(), q.end, qr.end, m.end);
-    row((std::string("Home, ") + view).c_str(), q.home, qr.home, m.home);
+    row((std::string("Down, ") + view + " (median)").c_str(), q.down, qr.down, qt.down, m.down);
+    row((std::string("End, ") + view).c_str(), q.end, qr.end, qt.end, m.end);
+    row((std::string("Home, ") + view).c_str(), q.home, qr.home, qt.home, m.home);
   }
   remove_bench_dir(root);
 }

@@ -1,8 +1,13 @@
 // The file panels: how long a large directory takes to read into a panel, next to `ls -f`
 // (with a note of the other terminal file managers installed), and what the panels cost on
-// the terminal: a whole 80x25 screen, one cursor move, one page down.
+// the terminal: a whole 80x25 screen, one cursor move, one page down. The read: both sides are
+// processes timed from the fork, rounds turn about (median and spread): qx's read in a child
+// of the bench that has read no directory (cold tables, the page cache warm for both), to the
+// moment the panel holds the directory; `ls -f` started without a shell, its output to
+// /dev/null, to its exit. The child then reads the panel again, and both of its own times
+// are shown (warm: from its name table).
 //
-//   build/bench/panels_bench [COUNT...]      (default 1200 100000)
+//   build/bench/panels_bench [COUNT...]      (default 1200 100000; 7 rounds each side)
 //
 // The directories are made under $TMPDIR (else /tmp) and removed afterwards.
 #include <cstdio>
@@ -11,6 +16,7 @@
 #include <vector>
 
 #include "bench_dir.h"
+#include "rounds.h"
 #include "headless.h"
 #include "panels.h"
 #include "screen_draw.h"
@@ -20,12 +26,6 @@
 #include "term_render.h"
 
 namespace {
-
-double run_ms(const std::string& cmd) {
-  double t = now_ms();
-  if (std::system(cmd.c_str()) != 0) return -1;
-  return now_ms() - t;
-}
 
 // A started shell on the headless machine with drive C on `dir`.
 void start_shell(const std::string& dir) {
@@ -48,28 +48,27 @@ void other_managers() {
   std::printf("other terminal file managers installed: %s\n", found.empty() ? "none" : found.c_str());
 }
 
-void read_times(const std::vector<int>& counts) {
-  std::printf("%9s %10s %12s %12s %9s\n", "entries", "ls -f ms", "read cold ms", "read warm ms",
-              "cold/ls");
+void read_times(const std::vector<int>& counts, int rounds) {
+  std::printf("%s\n%9s %-24s %-24s %7s   %s\n", machine_load().c_str(), "entries", "ls -f",
+              "qx read, cold", "qx/ls", "qx in process: cold, warm");
   for (int count : counts) {
     std::string dir = make_bench_dir("qxpanels");
     if (dir.empty()) return;
     fill_bench_dir(dir, count);
-    const std::string ls = "ls -f '" + dir + "' > /dev/null";
-    run_ms(ls);  // the directory in the page cache for everyone
-    const double ls_ms = run_ms(ls);
-    start_shell(dir);  // no name table yet
+    const std::vector<std::string> ls = {"ls", "-f", dir};
+    time_program(ls, true);  // the directory in the page cache for everyone
+    start_shell(dir);  // no name table yet, in this process or its children
     Panel& p = *active_panel();
-    double t = now_ms();
-    qx_rereadwindow(p);
-    qx_readwindow(p);
-    const double cold = now_ms() - t;
-    t = now_ms();
-    qx_rereadwindow(p);
-    qx_readwindow(p);
-    const double warm = now_ms() - t;
-    std::printf("%9d %10.1f %12.1f %12.1f %9.1f   (%d entries listed)\n", count, ls_ms, cold,
-                warm, cold / ls_ms, panel_file_count(p));
+    const ColdWarm r = cold_and_warm(ls, rounds, [&p] {
+      qx_rereadwindow(p);
+      qx_readwindow(p);
+      return panel_file_count(p);
+    });
+    const Spread a = spread_of(r.peer), b = spread_of(r.qx);
+    std::printf("%9d %-24s %-24s %7.2f   %s, %s (%.0f entries listed)\n", count,
+                spread_text(a).c_str(), spread_text(b).c_str(), b.median / a.median,
+                spread_text(spread_of(r.cold)).c_str(), spread_text(spread_of(r.warm)).c_str(),
+                r.count);
     qx_freeallfiles(1);
     remove_bench_dir(dir);
   }
@@ -125,7 +124,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
   if (counts.empty()) counts = {1200, 100000};
   other_managers();
-  read_times(counts);
+  read_times(counts, 7);
   render_costs();
   return 0;
 }

@@ -48,6 +48,14 @@ class PtySession {
     return wait_for(text, limit_ms) < 0 ? -1 : now_ms() - t0;
   }
 
+  // Sends `bytes` and reads until nothing came for `quiet_ms`: how many bytes the program wrote.
+  size_t answer_bytes(const std::string& bytes, int quiet_ms) {
+    const size_t from = seen_.size();
+    send(bytes);
+    settle(quiet_ms);
+    return seen_.size() - from;
+  }
+
   void stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);

@@ -27,6 +27,35 @@ inline double time_child(const std::function<bool()>& work) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
+// As time_child, with up to four figures of the child's own (times inside it, counts) sent
+// back through a pipe: `work` fills them. The figures are -1 when none came.
+inline double time_child_figures(const std::function<bool(double (&)[4])>& work,
+                                 double (&figures)[4]) {
+  int fds[2];
+  std::fill(figures, figures + 4, -1.0);
+  if (pipe(fds) != 0) return -1;
+  const double ms = time_child([&] {
+    double f[4] = {-1, -1, -1, -1};
+    const bool ok = work(f);
+    return write(fds[1], f, sizeof f) == static_cast<ssize_t>(sizeof f) && ok;
+  });
+  close(fds[1]);
+  double f[4];
+  if (read(fds[0], f, sizeof f) == static_cast<ssize_t>(sizeof f)) std::copy(f, f + 4, figures);
+  close(fds[0]);
+  return ms;
+}
+
+// A reading in a child of the bench, beside a program doing the same, rounds turn about: the
+// child runs `work` (which gives a count) twice, and its time from the fork to the end of the
+// first run is the one set beside the program's; the times of both runs inside it are kept.
+struct ColdWarm {
+  std::vector<double> peer, qx, cold, warm;
+  double count = -1;  // what the last run of `work` gave
+};
+inline ColdWarm cold_and_warm(const std::vector<std::string>& peer_argv, int rounds,
+                              const std::function<double()>& work);
+
 // The same for a program, started without a shell; `quiet` sends its output to /dev/null.
 inline double time_program(const std::vector<std::string>& argv, bool quiet = false) {
   return time_child([&] {
@@ -69,4 +98,35 @@ inline std::string machine_load() {
   char buf[64];
   std::snprintf(buf, sizeof buf, "load average: %.2f, %.2f, %.2f", a, b, c);
   return buf;
+}
+
+inline ColdWarm cold_and_warm(const std::vector<std::string>& peer_argv, int rounds,
+                              const std::function<double()>& work) {
+  ColdWarm r;
+  for (int run = 0; run < rounds * 2; ++run) {
+    if (run % 2 != (run / 2) % 2) {
+      if (const double ms = time_program(peer_argv, true); ms >= 0) r.peer.push_back(ms);
+      continue;
+    }
+    double f[4];
+    const double start = now_ms();
+    time_child_figures(
+        [&work](double (&t)[4]) {
+          double at = now_ms();
+          t[2] = work();
+          t[3] = now_ms();  // the first run is over: the process's time
+          t[0] = t[3] - at;
+          at = now_ms();
+          work();
+          t[1] = now_ms() - at;
+          return true;
+        },
+        f);
+    if (f[3] < 0) continue;
+    r.qx.push_back(f[3] - start);
+    r.cold.push_back(f[0]);
+    r.warm.push_back(f[1]);
+    r.count = f[2];
+  }
+  return r;
 }

@@ -137,15 +137,16 @@ int cursor_cell(const Editor& e) {
 
 namespace {
 
-// Digits of the status numbers: five, or as many as the line count has.
-int status_digits(int32_t n) {
+// Digits of the status numbers: five, or as many as the longest has.
+int status_digits(int64_t n) {
   int d = 5;
   for (int64_t p = 100000; n >= p; p *= 10) ++d;
   return d;
 }
 
-// n in `width` digits, with leading zeros.
-std::string zero_padded(int32_t n, int width) {
+// n in `width` digits, with leading zeros; blanks for a number not known.
+std::string zero_padded(int64_t n, int width) {
+  if (n < 0) return std::string(static_cast<size_t>(width), ' ');
   std::string t = std::to_string(n);
   if (static_cast<int>(t.size()) < width) t.insert(0, width - t.size(), '0');
   return t;
@@ -153,35 +154,40 @@ std::string zero_padded(int32_t n, int width) {
 
 }  // namespace
 
-void draw_status(Editor& e) {
-  const EditContext& k = *e.ctx;
-  if (k.status_colours[0] == 0 && k.status_colours[1] == 0) return;
-  EditorState& s = e.s;
+void draw_line_fields(const EditContext& k, uint8_t& width, bool whole, const StatusField* count,
+                      const StatusField* line) {
   // A longer number moves both fields and their separators to the left, into the cells of
-  // the file's name; the width does not shrink again while the edit lasts.
-  const int w = std::max<int>(s.status_width, status_digits(s.line_count));
-  if (w != s.status_width) e.status_dirty = true;
-  s.status_width = static_cast<uint8_t>(w);
+  // the file's name; the width does not shrink again while the view lasts.
+  int w = width;
+  for (const StatusField* f : {count, line})
+    if (f) w = std::max(w, status_digits(f->value));
+  if (w != width) whole = true;
+  width = static_cast<uint8_t>(w);
   const int shift = w - 5;
-  char text[8];
   auto put = [&](const uint8_t* at, int left, const char* t) {
     if (at[0] && at[1] > left) scr_text(at[0], at[1] - left, t, k.status_colours[0], k.status_colours[1], 0);
   };
-  if (e.status_dirty && shift > 0) {
+  if (whole && shift > 0) {
     put(k.line_count_at, 2 * shift + 3, " \xba ");
     const int gap = k.line_number_at[1] - k.line_count_at[1] - 5;  // the cells between the fields
     if (k.line_count_at[0] == k.line_number_at[0] && gap == 3)
       put(k.line_number_at, shift + 3, " \xb3 ");
   }
-  if (e.status_dirty || e.old_line_count != s.line_count) {
-    put(k.line_count_at, 2 * shift, zero_padded(s.line_count, w).c_str());
-  }
-  if (e.status_dirty || e.old_current_line != s.current_line) {
-    put(k.line_number_at, shift, zero_padded(s.current_line + 1, w).c_str());
-  }
+  if (count && (whole || count->changed)) put(k.line_count_at, 2 * shift, zero_padded(count->value, w).c_str());
+  if (line && (whole || line->changed)) put(k.line_number_at, shift, zero_padded(line->value, w).c_str());
+}
+
+void draw_status(Editor& e) {
+  const EditContext& k = *e.ctx;
+  if (k.status_colours[0] == 0 && k.status_colours[1] == 0) return;
+  EditorState& s = e.s;
+  const StatusField count{s.line_count, e.old_line_count != s.line_count};
+  const StatusField line{static_cast<int64_t>(s.current_line) + 1, e.old_current_line != s.current_line};
+  draw_line_fields(k, s.status_width, e.status_dirty, &count, &line);
   if (e.status_dirty || e.old_cursor_column != s.cursor_column) {
+    char text[8];
     std::snprintf(text, sizeof text, "%-4u", static_cast<unsigned>(s.cursor_column));
-    put(k.column_at, 0, text);
+    if (k.column_at[0]) scr_text(k.column_at[0], k.column_at[1], text, k.status_colours[0], k.status_colours[1], 0);
   }
   if (e.status_dirty || e.old_scroll != s.scroll_column) draw_scroll_mark(e);
   e.status_dirty = false;

@@ -182,6 +182,16 @@ void draw_rows(Editor& e, int from_row, int to_row);
 void draw_all(Editor& e);
 void draw_current(Editor& e);
 void draw_status(Editor& e);
+// One number of the status: its value (negative when not known, drawn blank) and whether
+// it changed since it was drawn.
+struct StatusField {
+  int64_t value;
+  bool changed;
+};
+// The line count and line number fields of the title row, in `width` digits or more (a
+// number past five digits widens both for good); null fields are left as they are.
+void draw_line_fields(const EditContext& k, uint8_t& width, bool whole, const StatusField* count,
+                      const StatusField* line);
 void repaint_block(Editor& e, int32_t old_first, int32_t old_last, uint8_t old_mode);
 void draw_scroll_mark(Editor& e);
 

@@ -178,13 +178,10 @@ class PagerView {
 
   void status() {
     if (k_.status_colours[0] == 0 && k_.status_colours[1] == 0) return;
+    const StatusField count{line_count_ > 0 ? line_count_ : -1, true};
+    const StatusField line{top_line_ >= 0 ? top_line_ + cursor_row_ + 1 : -1, true};
+    draw_line_fields(k_, status_width_, true, &count, &line);
     char text[24];
-    if (line_count_ > 0) std::snprintf(text, sizeof text, "%05lld", static_cast<long long>(line_count_));
-    else std::snprintf(text, sizeof text, "     ");
-    put(k_.line_count_at, text);
-    if (top_line_ >= 0) std::snprintf(text, sizeof text, "%05lld", static_cast<long long>(top_line_ + cursor_row_ + 1));
-    else std::snprintf(text, sizeof text, "     ");
-    put(k_.line_number_at, text);
     std::snprintf(text, sizeof text, "%-4d", column_ + 1);
     put(k_.column_at, text);
   }
@@ -338,6 +335,7 @@ class PagerView {
   int cursor_row_, column_, scroll_;
   int64_t match_row_ = -1;
   int match_col_ = 0, match_len_ = 0;
+  uint8_t status_width_ = 5;
 };
 
 }  // namespace

@@ -36,42 +36,56 @@ bool join(const char* dir, const char* name, char (&out)[kPathBuf], size_t limit
   return true;
 }
 
+// The entries of `dir`: entered through the entry its parent's listing gave (`ref`) when there
+// is one, so that the parent is not asked about again for each of its subdirectories.
+int list_dir(const char* pattern, const DosFoundRef& ref, const Walk& w, DosFind& f) {
+  return ref.table ? dos_find_entries_below(ref, pattern, w.mask, f)
+                   : dos_find_entries(pattern, w.mask, f);
+}
+
 // Each level keeps its own find record: the services keep one search's place however many
 // others run meanwhile, so nothing has to be read again after a subdirectory.
-void walk_below(const char* dir, const Walk& w) {
+void walk_below(const char* dir, const Walk& w, const DosFoundRef& ref = {}) {
   char pattern[kPathBuf];
   if (!join(dir, "*.*", pattern, kPathBuf - 1)) return;  // a pattern, not a path
   DosFind f;
-  for (int r = dos_find_entries(pattern, w.mask, f); r == 0; r = dos_find_next(f)) {
+  for (int r = list_dir(pattern, ref, w, f); r == 0; r = dos_find_next(f)) {
     if (f.name[0] == '.' || !dos_walk_may_enter(f)) continue;
     char sub[kPathBuf];
     if (!join(dir, f.name, sub)) continue;
+    const DosFoundRef found = dos_found_ref(f);
     if (w.one_level) {
       w.visit(sub, w.context);
     } else if (w.visit(sub, w.context) == 0) {
-      walk_below(sub, w);
+      walk_below(sub, w, found);
     }
   }
 }
 
 // Lists `dir` once, visiting each entry, then goes into its subdirectories in the order in
 // which they were listed. False when the visitor ended the walk.
-bool list_then_enter(const char* dir, const Walk& w) {
+bool list_then_enter(const char* dir, const Walk& w, const DosFoundRef& ref = {}) {
   char pattern[kPathBuf];
   if (!join(dir, "*.*", pattern, kPathBuf - 1)) return true;  // a pattern, not a path
-  std::vector<std::array<char, sizeof DosFind::name>> subs;
+  struct Sub {
+    std::array<char, sizeof DosFind::name> name;
+    DosFoundRef ref;
+  };
+  std::vector<Sub> subs;
   DosFind f;
-  for (int r = dos_find_entries(pattern, w.mask, f); r == 0; r = dos_find_next(f)) {
+  for (int r = list_dir(pattern, ref, w, f); r == 0; r = dos_find_next(f)) {
     if (f.name[0] == '.') continue;
+    // The ref first: a visitor may search elsewhere meanwhile.
+    const DosFoundRef found = dos_found_ref(f);
     if (w.entry(dir, f, w.context) != 0) return false;
     if (dos_walk_may_enter(f)) {
-      subs.emplace_back();
-      std::memcpy(subs.back().data(), f.name, sizeof f.name);
+      subs.push_back({{}, found});
+      std::memcpy(subs.back().name.data(), f.name, sizeof f.name);
     }
   }
-  for (const auto& name : subs) {
+  for (const Sub& s : subs) {
     char sub[kPathBuf];
-    if (join(dir, name.data(), sub) && !list_then_enter(sub, w)) return false;
+    if (join(dir, s.name.data(), sub) && !list_then_enter(sub, w, s.ref)) return false;
   }
   return true;
 }

@@ -205,3 +205,28 @@ TEST_F(PagerTest, AUtf8TextShowsItsCharacters) {
 }
 
 }  // namespace
+
+TEST_F(PagerTest, ALineNumberPastFiveDigitsWidensTheStatusInsteadOfOverwritingIt) {
+  std::string text;
+  char line[16];
+  for (int i = 1; i <= 140000; ++i) {
+    std::snprintf(line, sizeof line, "%07d\n", i);
+    text += line;
+  }
+  ASSERT_GT(text.size(), static_cast<size_t>(kPagerFrom));
+  write("numbers.txt", text);
+  for (int i = 0; i < 5000; ++i) then([] { hl_key(K_PGDN); });
+  then([] {
+    // The separators move left with the wider fields; the number is the cursor's line.
+    const std::string title = hl_text(1, 57, 19);
+    EXPECT_EQ(title.substr(0, 3), " \xba ") << title;
+    EXPECT_EQ(title.substr(9, 3), " \xb3 ") << title;
+    const std::string number = title.substr(12, 6);
+    EXPECT_EQ(title.substr(18, 1), ":") << title;
+    EXPECT_NE(screen().find("0" + number), std::string::npos) << screen();
+    EXPECT_GT(std::stoi(number), 99999);
+    hl_key(K_ESC);
+  });
+  view("numbers.txt");
+  EXPECT_EQ(steps_left(), 0);
+}

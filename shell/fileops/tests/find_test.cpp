@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
 
+#include "cp866.h"
 #include "find_tree.h"
 #include "fileops.h"
 #include "messages.h"
@@ -90,6 +92,60 @@ TEST_F(Find, MasksFindWhatFindInameFinds) {
     EXPECT_FALSE(s.lost);
     EXPECT_EQ(s.hits.size(), c.count);
     EXPECT_EQ(host_paths(s), find_iname(root, c.iname));
+  }
+}
+
+// '?' in `want` stands for one hash character of an alias.
+bool like(std::string_view got, std::string_view want) {
+  if (got.size() != want.size()) return false;
+  for (size_t i = 0; i < want.size(); ++i) {
+    const bool hash = (got[i] >= '0' && got[i] <= '9') || (got[i] >= 'A' && got[i] <= 'Z');
+    if (want[i] == '?' ? !hash : want[i] != got[i]) return false;
+  }
+  return true;
+}
+
+// A hit's path as the list shows it, without the size and date columns and the padding.
+std::string shown_path(const FindHit& h) {
+  const size_t tail = h.line.size() - std::max<size_t>(h.path_len, 45);
+  std::string shown = h.shown.substr(0, h.shown.size() - tail);
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  return shown;
+}
+
+// The pattern is matched against the short names, so a name can match by its alias alone;
+// the list shows host names where the short name is more than another case of them.
+TEST_F(Find, EveryKindOfNameIsFoundAndShownAsTheListShowsIt) {
+  dir("Long directory name");
+  dir("SUB");
+  for (const char* f : {"Annual report 2024.docx", "notes.txt", ".profile", "README", "readme",
+                        "Привет.txt", "Long directory name/inner file.text", "SUB/HIDDEN.DAT",
+                        "SUB/Case Twin.dat"})
+    file(f, 5);
+  ASSERT_EQ(dos_set_attr("C:\\SUB\\HIDDEN.DAT", DOS_A_HIDDEN | DOS_A_ARCHIVE), 0);
+  struct Case {
+    const char* mask;
+    std::vector<std::string> shown;  // sorted; '?' for a hash character
+  } cases[] = {
+      {"*.DOC", {"C:\\Annual report 2024.docx"}},
+      {"*.TEX", {"C:\\LONGD~??\\inner file.text"}},  // only its alias ends in .TEX
+      {"READ*", {"C:\\README", "C:\\readme"}},
+      {"PROFI*", {"C:\\.profile"}},
+      {"NOTES", {"C:\\NOTES.TXT"}},  // no wildcard: names beginning with it
+      {"*.DAT", {"C:\\SUB\\Case Twin.dat", "C:\\SUB\\HIDDEN.DAT"}},
+      {"ПРИВЕТ.*", {"C:\\Привет.txt"}},
+      {"*.PDF", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    FindSearch s;
+    s.pattern = utf8_to_cp866(c.mask);
+    ASSERT_EQ(find_below(s, "C:\\"), 0);
+    std::vector<std::string> got;
+    for (const FindHit& h : s.hits) got.push_back(shown_path(h));
+    std::sort(got.begin(), got.end());
+    ASSERT_EQ(got.size(), c.shown.size()) << ::testing::PrintToString(got);
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(like(got[i], c.shown[i])) << got[i];
   }
 }
 

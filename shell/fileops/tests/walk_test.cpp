@@ -105,6 +105,37 @@ TEST_F(Walk, NeverFollowsLinksNorPassesTheDosLimit) {
   EXPECT_EQ(walk_tree("C:\\NONE", record, &from_link), -1);
 }
 
+// Directories are entered after their parent's whole listing: one that went meanwhile is
+// passed over, and one put in another's place is entered as it now stands.
+TEST_F(Walk, ADirectoryChangedAfterItsParentWasListedIsEnteredAsItStandsThen) {
+  struct Seen {
+    TempTree& disk;
+    std::vector<std::string> entries;
+    bool changed = false;
+  } seen{disk, {}, false};
+  const auto visit = [](const char* dir, const DosFind& f, void* context) {
+    auto& s = *static_cast<Seen*>(context);
+    s.entries.push_back(std::string(dir) + (std::string(dir).back() == '\\' ? "" : "\\") + f.name);
+    if (!s.changed) {
+      s.changed = true;
+      EXPECT_EQ(rename(s.disk.path("D").c_str(), s.disk.path("D gone").c_str()), 0);
+      EXPECT_EQ(rename(s.disk.path("A").c_str(), s.disk.path("A old").c_str()), 0);
+      s.disk.dir("A");
+      s.disk.file("A/NEW.TXT");
+    }
+    return 0;
+  };
+  ASSERT_EQ(walk_entries("C:\\", DOS_A_DIR | DOS_A_HIDDEN | DOS_FIND_NAMES, visit, &seen), 0);
+  const auto has = [&](const char* path) {
+    return std::find(seen.entries.begin(), seen.entries.end(), path) != seen.entries.end();
+  };
+  EXPECT_TRUE(has("C:\\A\\NEW.TXT"));
+  EXPECT_FALSE(has("C:\\A\\FILE.TXT"));
+  EXPECT_FALSE(has("C:\\A\\B"));
+  EXPECT_FALSE(has("C:\\D\\F"));
+  for (const std::string& e : seen.entries) EXPECT_EQ(e.find("GONE"), std::string::npos) << e;
+}
+
 TEST_F(Walk, DirectorySizes) {
   disk.dir("EMPTY");
   disk.dir("OUTER");

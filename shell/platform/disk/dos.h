@@ -177,6 +177,12 @@ struct DosFoundRef {
 };
 // The entry the last successful find call gave; an empty ref for ".", ".." and the label.
 DosFoundRef dos_found_ref(const DosFind& f);
+// dos_find_entries in a directory that a search of its parent just gave (`dir`, its ref; the
+// pattern is that directory's path and a wildcard name): opened by the host name its parent
+// listed, without asking about the parent again. Where that entry is no longer there, the
+// pattern is resolved as dos_find_entries resolves it.
+int dos_find_entries_below(const DosFoundRef& dir, std::string_view pattern, uint8_t mask,
+                           DosFind& f);
 // Completes the entry the last successful find call gave when it was listed by name alone
 // (DOS_FIND_NAMES): attributes, size and date as the search's other bits ask. 0, or
 // -DOS_E_FILE_NOT_FOUND when it is gone (or is ".", ".." or the label).

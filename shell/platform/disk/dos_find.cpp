@@ -171,7 +171,8 @@ int start_search(DosFind& f, std::string_view name, const NameTable& t, bool ent
   return dos_find_next(f);
 }
 
-int find_first(std::string_view pattern, uint8_t mask, DosFind& f, bool entries_only) {
+int find_first(std::string_view pattern, uint8_t mask, DosFind& f, bool entries_only,
+               const DosFoundRef* below = nullptr) {
   std::memset(&f, 0, sizeof f);
   f.search_phase = PHASE_DONE;  // a failed search finds nothing more either
   std::string_view dir, name;
@@ -180,7 +181,8 @@ int find_first(std::string_view pattern, uint8_t mask, DosFind& f, bool entries_
   f.search_mask = mask;
   const bool wild = name.find_first_of("*?") != std::string_view::npos;
   if (wild) {
-    if (NameTable* t = search_dir_quick(dir)) {
+    NameTable* t = below && below->table ? search_dir_below(dir, below->table, below->index) : nullptr;
+    if (t || (t = search_dir_quick(dir))) {
       std::memcpy(f.search_dir, dir.data(), dir.size());
       return start_search(f, name, *t, entries_only);
     }
@@ -224,6 +226,11 @@ int dos_find_first(std::string_view pattern, uint8_t mask, DosFind& f) {
 
 int dos_find_entries(std::string_view pattern, uint8_t mask, DosFind& f) {
   return find_first(pattern, mask, f, true);
+}
+
+int dos_find_entries_below(const DosFoundRef& dir, std::string_view pattern, uint8_t mask,
+                           DosFind& f) {
+  return find_first(pattern, mask, f, true, &dir);
 }
 
 int dos_find_next(DosFind& f) {

@@ -84,6 +84,21 @@ NameTable* search_dir_quick(std::string_view dos_dir) {
   return nullptr;
 }
 
+NameTable* search_dir_below(std::string_view dos_dir, uint32_t parent, uint32_t index) {
+  if (dos_dir.size() > static_cast<size_t>(DOS_PATH_MAX)) return nullptr;
+  name_tables_trim();
+  const NameTable* up = name_table_by_id(parent);
+  const size_t cut = dos_dir.rfind('\\');
+  if (!up || index >= up->entries.size() || cut == std::string_view::npos) return nullptr;
+  const NameEntry& e = up->entries[index];
+  if (e.gone || dos_dir.substr(cut + 1) != e.alias) return nullptr;
+  const std::string host = host_join(up->dir, e.host);
+  int err;
+  NameTable* t = name_table(host, is_drive_root(host), err);
+  if (t) push(dos_dir, t->id);
+  return t;
+}
+
 void search_dir_remember(std::string_view dos_dir, uint32_t table_id) { push(dos_dir, table_id); }
 
 void search_dirs_forget() { chain().clear(); }

@@ -51,6 +51,17 @@ const std::array<char, 128>& ascii_alias_chars() {
   return table;
 }
 
+// Each ASCII byte in capitals when an 8.3 name may hold it, else 0 (the dot aside).
+const std::array<char, 128>& ascii_name_upper() {
+  static const std::array<char, 128> table = [] {
+    std::array<char, 128> t{};
+    for (int b = 1; b < 128; ++b)
+      if (dos_name_char(static_cast<char>(b))) t[b] = cp866_upper(static_cast<char>(b));
+    return t;
+  }();
+  return table;
+}
+
 std::string alias_chars(std::string_view host) {
   std::string out;
   out.reserve(host.size());
@@ -199,7 +210,7 @@ bool alias_free(const NameTable& t, std::string_view alias) {
   return index_find(t, t.by_alias, tag_is, alias) == kNone;
 }
 
-void claim(NameTable& t, uint32_t i, const std::string& alias) {
+void claim(NameTable& t, uint32_t i, std::string_view alias) {
   std::memset(t.entries[i].alias, 0, sizeof t.entries[i].alias);
   std::memcpy(t.entries[i].alias, alias.data(), std::min<size_t>(alias.size(), 12));
   index_put(t.by_alias, alias, i);
@@ -272,7 +283,8 @@ void assign(NameTable& t, std::span<const std::string> wanted = {}) {
       std::memset(e.alias, 0, sizeof e.alias);
       continue;
     }
-    direct[i] = !short_name_direct(e.host).empty();
+    char form[13];
+    direct[i] = short_name_direct(e.host, form) != 0;
   }
   if (!wanted.empty())
     for (int pass = 0; pass < 2; ++pass)
@@ -292,7 +304,8 @@ void assign(NameTable& t, std::span<const std::string> wanted = {}) {
             [&](uint32_t a, uint32_t b) { return t.entries[a].host < t.entries[b].host; });
   for (uint32_t i : order)
     if (direct[i]) {
-      const std::string own = short_name_direct(t.entries[i].host);
+      char form[13];
+      const std::string_view own(form, short_name_direct(t.entries[i].host, form));
       if (alias_free(t, own)) {
         claim(t, i, own);
         done[i] = true;
@@ -304,12 +317,20 @@ void assign(NameTable& t, std::span<const std::string> wanted = {}) {
     if (!t.entries[i].gone) index_put(t.by_host, t.entries[i].host, i);
 }
 
+// One buffer for every directory reading: large, so that a large directory takes few calls,
+// and not on the stack of each reading.
+constexpr size_t kDirentBuffer = 64 * 1024;
+std::array<char, kDirentBuffer>& dirent_buffer() {
+  alignas(struct dirent64) static thread_local std::array<char, kDirentBuffer> buf;
+  return buf;
+}
+
 // The names of an open directory, read straight from the descriptor: opendir would stat it
 // once more, and a walk reads thousands of directories.
 int read_names(int fd, std::vector<std::pair<std::string, uint8_t>>& names) {
-  alignas(struct dirent64) char buf[32768];
+  char* const buf = dirent_buffer().data();
   for (;;) {
-    ssize_t n = getdents64(fd, buf, sizeof buf);
+    ssize_t n = getdents64(fd, buf, kDirentBuffer);
     if (n < 0) return errno;
     if (n == 0) return 0;
     for (ssize_t off = 0; off < n;) {
@@ -339,11 +360,18 @@ int open_dir(const std::string& dir, int& fd, struct stat& st) {
 int read_first(NameTable& t, int fd, off_t size) {
   constexpr off_t kLarge = 1 << 20, kMostReserved = off_t{1} << 22;  // entries
   if (size > kLarge) t.entries.reserve(static_cast<size_t>(std::min(size / 16, kMostReserved)));
-  alignas(struct dirent64) char buf[32768];
+  char* const buf = dirent_buffer().data();
   for (;;) {
-    ssize_t n = getdents64(fd, buf, sizeof buf);
+    ssize_t n = getdents64(fd, buf, kDirentBuffer);
     if (n < 0) return errno;
     if (n == 0) break;
+    // A small directory comes whole in one reading: its list is made at its size at once.
+    size_t records = 0;
+    for (ssize_t off = 0; off < n; ++records)
+      off += reinterpret_cast<const struct dirent64*>(buf + off)->d_reclen;
+    const size_t need = t.entries.size() + records;
+    if (need > t.entries.capacity())
+      t.entries.reserve(t.entries.empty() ? need : std::max(need, t.entries.capacity() * 2));
     for (ssize_t off = 0; off < n;) {
       const auto* de = reinterpret_cast<const struct dirent64*>(buf + off);
       off += de->d_reclen;
@@ -497,13 +525,46 @@ bool dos_valid_83(std::string_view name) {
          std::all_of(ext.begin(), ext.end(), dos_name_char);
 }
 
-std::string short_name_direct(std::string_view host) {
+size_t short_name_direct(std::string_view host, char (&out)[13]) {
   // Most long names show it at once: a space, or more bytes than any 8.3 name can take.
-  if (host.size() > 36 || host.find(' ') != std::string_view::npos) return {};
-  if (!utf8_fits_cp866(host)) return {};
-  std::string cp = utf8_to_cp866(host);
-  if (!dos_valid_83(cp)) return {};
-  return cp866_upper(cp);
+  if (host.size() > 36 || host.find(' ') != std::string_view::npos) return 0;
+  // An ASCII name, the usual one, is checked and put in capitals in one pass, with no copy:
+  // a directory's table asks this of every entry.
+  const auto& upper = ascii_name_upper();
+  size_t n = 0, dot = 0;
+  bool ascii = true;
+  for (const char ch : host) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b >= 128) {
+      ascii = false;
+      break;
+    }
+    if (n == 12) return 0;
+    if (b == '.') {
+      if (dot || n == 0 || n > 8) return 0;
+      dot = n + 1;
+    } else if (!upper[b] || (!dot && n == 8) || (dot && n - dot == 3)) {
+      return 0;
+    }
+    out[n++] = b == '.' ? '.' : upper[b];
+  }
+  if (ascii) {
+    if (n == 0 || dot == n) return 0;
+    out[n] = 0;
+    return n;
+  }
+  if (!utf8_fits_cp866(host)) return 0;
+  const std::string cp = utf8_to_cp866(host);
+  if (cp.size() > 12 || !dos_valid_83(cp)) return 0;
+  for (size_t i = 0; i < cp.size(); ++i) out[i] = cp866_upper(cp[i]);
+  out[cp.size()] = 0;
+  return cp.size();
+}
+
+std::string short_name_direct(std::string_view host) {
+  char form[13];
+  const size_t n = short_name_direct(host, form);
+  return std::string(form, n);
 }
 
 std::string short_name_alias(std::string_view host, int k) { return alias_of(alias_parts(host), k); }

@@ -21,6 +21,8 @@ bool dos_name_char(char c);
 bool dos_valid_83(std::string_view name);
 // The host name's own 8.3 name in capitals when it is one, else "".
 std::string short_name_direct(std::string_view host);
+// The same into `out`, zero-ended, without allocating; its length, 0 when there is none.
+size_t short_name_direct(std::string_view host, char (&out)[13]);
 // Alias number k of a host name: a shortened base, '~', a hash of the whole host name (two
 // characters for k = 0, three for the next ones, up to six for large directories of alike
 // names) and the first three characters of the last extension.

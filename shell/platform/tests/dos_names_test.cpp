@@ -106,8 +106,26 @@ TEST(ShortNames, AliasDependsOnlyOnTheHostName) {
             short_name_alias("A long file name.documents", 0));
   for (int k = 0; k < 5; ++k) EXPECT_TRUE(dos_valid_83(short_name_alias("x y z.tar.gz", k)));
   EXPECT_TRUE(matches(short_name_alias("x y z.tar.gz", 1), "XYZT~???.GZ"));
-  EXPECT_EQ(short_name_direct("not valid.txt"), "");
-  EXPECT_EQ(short_name_direct("ok.txt"), "OK.TXT");
+}
+
+// A host name that is an 8.3 name itself, at the limits of its two fields.
+TEST(ShortNames, DirectFormsAtTheLimits) {
+  const struct {
+    const char* host;
+    std::string want;  // "" when the name has none
+  } cases[] = {
+      {"ok.txt", "OK.TXT"},       {"12345678.123", "12345678.123"}, {"123456789", ""},
+      {"12345678", "12345678"},   {"a.1234", ""},                   {"a.", ""},
+      {".abc", ""},               {"a.b.c", ""},                    {"not valid.txt", ""},
+      {"a+b", ""},                {"x~1.{}", "X~1.{}"},             {"A", "A"},
+      {"Ёлка.txt", utf8_to_cp866("ЁЛКА.TXT")}, {"ёлочка123.txt", ""},  // 9 characters
+      {"日本.txt", ""},           {"bad\xff.txt", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(short_name_direct(c.host), c.want) << c.host;
+    char form[13];
+    EXPECT_EQ(std::string(form, short_name_direct(c.host, form)), c.want) << c.host;
+  }
 }
 
 TEST(ShortNames, LookupByShortNameOrHostName) {

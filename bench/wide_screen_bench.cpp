@@ -1,8 +1,14 @@
 // Bytes a terminal of 200x60 gets from qx for its first paint, a cursor Down, a PgDn and a whole
 // redraw (the terminal's size set again), beside another terminal file manager (mc) doing the
-// same in the same directory in the same run.
+// same in the same directory of 600 entries in the same run.
 //   wide_screen_bench QX_BINARY [COLS ROWS]
-// Each program runs once to settle its configuration files, then once measured.
+// Each program runs once to settle its configuration files, then once measured. The columns:
+//   qx brief  qx as it starts, in the brief view: 7 columns of names a panel at 200x60, so a
+//             PgDn shows a new page of about 360 names;
+//   qx full   qx with its left panel turned to the full view first (not counted): one name a
+//             row with its size, date and time, about 50 names a page, as in mc;
+//   mc        mc as it starts, in its full view: one name a row, about 50 names a page.
+// The full view beside mc is the same work; the ratio is qx full / mc.
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -41,9 +47,10 @@ size_t drain(int master, int quiet_ms) {
 }
 
 // Runs the program through the steps; the bytes of each, the first paint first.
+// `setup` is typed after the first paint and not counted.
 std::vector<size_t> session(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                             const std::string& cwd, int cols, int rows, const std::vector<Step>& steps,
-                            const std::string& quit) {
+                            const std::string& quit, const std::string& setup = "") {
   std::vector<size_t> bytes;
   int master = -1;
   const pid_t pid = spawn_on_pty(argv, env, cwd, rows, cols, master);
@@ -52,6 +59,10 @@ std::vector<size_t> session(const std::vector<std::string>& argv, const std::vec
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(cols);
   bytes.push_back(drain(master, 1000));
+  if (!setup.empty()) {
+    (void)!write(master, setup.data(), setup.size());
+    drain(master, 500);
+  }
   for (const Step& s : steps) {
     if (s.keys.empty()) {
       ioctl(master, TIOCSWINSZ, &ws);
@@ -92,17 +103,24 @@ int main(int argc, char** argv) {
   const std::vector<Step> steps = {{"cursor Down", "\x1bOB"}, {"PgDn", "\x1b[6~"}, {"whole redraw", ""}};
   const std::string mc = find_peer("mc");
   const std::vector<std::string> qx_argv = {qx}, mc_argv = {mc, "-u", "-d"};
-  session(qx_argv, env, files, cols, rows, {}, "\x1b[21~\r");  // settles QX.INI
-  const std::vector<size_t> q = session(qx_argv, env, files, cols, rows, steps, "\x1b[21~\r");
+  const std::string quit_qx = "\x1b[21~\r";
+  // F9, Enter on "Panel type", Down to "Full", Enter.
+  const std::string full_view = "\x1b[20~\r\x1b[B\r";
+  session(qx_argv, env, files, cols, rows, {}, quit_qx);  // settles QX.INI
+  const std::vector<size_t> brief = session(qx_argv, env, files, cols, rows, steps, quit_qx);
+  const std::vector<size_t> full = session(qx_argv, env, files, cols, rows, steps, quit_qx, full_view);
   std::vector<size_t> m;
   if (!mc.empty()) {
     session(mc_argv, env, files, cols, rows, {}, "\x1b[21~");
     m = session(mc_argv, env, files, cols, rows, steps, "\x1b[21~");
   }
-  std::printf("bytes at %dx%d        qx       mc   qx/mc\n", cols, rows);
+  auto at = [](const std::vector<size_t>& v, size_t i) { return i < v.size() ? v[i] : 0; };
+  std::printf("bytes at %dx%d     qx brief   qx full        mc   qx full/mc\n", cols, rows);
   for (size_t i = 0; i <= steps.size(); ++i) {
-    std::printf("%-16s %8zu", i ? steps[i - 1].what : "first paint", i < q.size() ? q[i] : 0);
-    if (i < m.size()) std::printf(" %8zu  %6.2f\n", m[i], m[i] ? static_cast<double>(q[i]) / m[i] : 0.0);
+    std::printf("%-16s %9zu %9zu", i ? steps[i - 1].what : "first paint", at(brief, i),
+                at(full, i));
+    if (i < m.size())
+      std::printf(" %9zu %12.2f\n", m[i], m[i] ? static_cast<double>(at(full, i)) / m[i] : 0.0);
     else std::printf("  peer not installed\n");
   }
   remove_bench_dir(root);

@@ -56,13 +56,16 @@ void edit_alarm_file() {
 
 void choose_editor() {
   const uint8_t* g = settings.global_colours;
-  const int rows = screen_info.rows, cols = screen_info.columns;
   WindowSpec box = message_window(FRAME_DOUBLE, message_text(MSG_EDIT));
   // Rows: the label, the choice in its frame (four), the command, a gap and the buttons.
-  box.top = box_coord(rows / 2 - 8);
-  box.bottom = box_coord(rows / 2 + 1);
-  box.left = box_coord(cols / 2 - 22);
-  box.right = box_coord(cols / 2 + 28);
+  auto place = [](WindowSpec& b) {
+    const int rows = screen_info.rows, cols = screen_info.columns;
+    b.top = box_coord(rows / 2 - 8);
+    b.bottom = box_coord(rows / 2 + 1);
+    b.left = box_coord(cols / 2 - 22);
+    b.right = box_coord(cols / 2 + 28);
+  };
+  place(box);
   const bool color = settings.colour_scheme == SCHEME_COLOR;
   const char* items[] = {message_text(MSG_BUILT_IN), message_text(MSG_EXTERNAL), nullptr};
   uint8_t marks[2] = {!(settings.options & OPT_EXTERNAL_EDITOR),
@@ -94,7 +97,7 @@ void choose_editor() {
   buttons.data.label = message_text(MSG_OK_ESC_HELP);
   buttons.normal_bg = g[GC_EDIT_BG], buttons.normal_fg = g[GC_MESSAGE_FG];
   DialogControl* list[] = {&label, &radio, &text, &buttons, nullptr};
-  const int r = run_dialog(&box, list, 8);
+  const int r = run_dialog(&box, list, 8, place);
   win_close();
   if (r != 0) return;
   if (marks[1]) settings.options |= OPT_EXTERNAL_EDITOR;

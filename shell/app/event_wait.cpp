@@ -207,6 +207,11 @@ uint8_t pointer_glyph_at(int row, int col) {
   return glyph;
 }
 
+void clock_show() {
+  Clock clock;
+  clock.start();
+}
+
 void event_wait() {
   cur_shape(settings.options & OPT_OVERTYPE ? CUR_BLOCK : CUR_UNDERLINE);
   Clock clock;

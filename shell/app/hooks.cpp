@@ -121,6 +121,7 @@ void install_shell_hooks() {
   ui_hooks.push_help_topic = push_help_topic;
   ui_hooks.pop_help_topic = pop_help_topic;
   ui_hooks.help_for = help_for;
+  ui_hooks.lay_out_screen = screen_laid_out_under_boxes;
   messages_bind(&settings.options);
   trace_bind(&settings.state);
   trace_set_path_source(panels_active_path);
@@ -145,7 +146,7 @@ std::vector<std::string> empty_hooks() {
                        "save_failed"});
   add_empty(out, "ui_hooks", ui_hooks,
             std::array{"no_explode", "message", "colours", "push_help_topic", "pop_help_topic",
-                       "help_for"});
+                       "help_for", "lay_out_screen"});
   add_empty(out, "panel_hooks", panel_hooks, std::array{"disk_retry_dialog", "dir_sizes"});
   add_empty(out, "command_hooks", command_hooks, std::array{"start_program"});
   return out;

@@ -248,6 +248,17 @@ int title_at(int col) {
 class Engine {
  public:
   explicit Engine(uint8_t* saved) : saved_(saved) {}
+  // At a new screen size the menus are placed again under their titles over the screen laid
+  // out again behind them.
+  void follow_size() {
+    if (saved_) scr_save(saved_);
+    for (size_t d = 0; d < stack_.size(); ++d) {
+      const int current = stack_[d].current;
+      stack_[d] = d == 0 ? pull_down(title_, current) : sub_menu(stack_[d - 1]);
+      stack_[d].current = std::clamp(current, 0, static_cast<int>(stack_[d].items.size()) - 1);
+    }
+    draw();
+  }
   void open_title(int title, int current = 0) {
     title_ = title;
     stack_.clear();
@@ -342,6 +353,7 @@ class Engine {
   uint8_t* saved_;
   int title_ = 1;
   std::vector<Open> stack_;
+  BoxRedraw redraw_{[this] { follow_size(); }};
 };
 
 int start_title() {
@@ -386,28 +398,32 @@ void draw_menu_bar() { draw_bar(0); }
 
 void open_menu_bar(int mode) {
   uint8_t* saved = scr_save(nullptr);
-  Engine e(saved);
-  if (mode == MENU_REOPEN) {
-    const uint16_t last = settings.menu_command;
-    const int title = last & 0xF ? last & 0xF : 7;
-    e.open_title(title > 7 ? 7 : title, std::max(0, (last >> 4 & 0xF) - 1));
-    for (int shift = 8; shift <= 12 && (last >> shift & 0xF); shift += 4) {
-      if (e.choose()) break;
-      e.set_current((last >> shift & 0xF) - 1);
+  uint16_t code = 0;
+  {
+    // The menus end here, before the command chosen runs.
+    Engine e(saved);
+    if (mode == MENU_REOPEN) {
+      const uint16_t last = settings.menu_command;
+      const int title = last & 0xF ? last & 0xF : 7;
+      e.open_title(title > 7 ? 7 : title, std::max(0, (last >> 4 & 0xF) - 1));
+      for (int shift = 8; shift <= 12 && (last >> shift & 0xF); shift += 4) {
+        if (e.choose()) break;
+        e.set_current((last >> shift & 0xF) - 1);
+      }
+    } else if (mode == MENU_FROM_CLICK) {
+      const int t = title_at(settings.event.mouse_col);
+      if (!t) {
+        scr_free(saved);
+        return;
+      }
+      e.open_title(t);
+    } else {
+      e.open_title(start_title());
     }
-  } else if (mode == MENU_FROM_CLICK) {
-    const int t = title_at(settings.event.mouse_col);
-    if (!t) {
-      scr_free(saved);
-      return;
-    }
-    e.open_title(t);
-  } else {
-    e.open_title(start_title());
+    // A click on Help is its choice; anything else runs the menus.
+    const bool help_click = mode == MENU_FROM_CLICK && title_at(settings.event.mouse_col) == 7;
+    code = help_click ? menu_code(7, 0) : static_cast<uint16_t>(e.run());
   }
-  // A click on Help is its choice; anything else runs the menus.
-  const bool help_click = mode == MENU_FROM_CLICK && title_at(settings.event.mouse_col) == 7;
-  const uint16_t code = help_click ? menu_code(7, 0) : static_cast<uint16_t>(e.run());
   if (saved) {
     scr_restore(saved);
     scr_free(saved);

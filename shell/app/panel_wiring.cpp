@@ -10,6 +10,7 @@
 #include "screen_draw.h"
 #include "input.h"
 #include "dos.h"
+#include "event_wait.h"
 #include "fileops.h"
 #include "panel_commands.h"
 #include "panels.h"
@@ -56,22 +57,39 @@ void mouse_start() {
   set_left_handed(settings.options & OPT_LEFT_MOUSE);
 }
 
-void screen_size_changed() {
-  ui_done(-2);
-  ui_init(1, 0, -2);
+namespace {
+
+// The settings and the user's screen behind the panels at the screen's new size.
+void take_new_size() {
   settings.screen_columns = screen_info.columns;
   settings.screen_rows = screen_info.rows;
   if (screen_info.rows > 25) settings.options |= OPT_MANY_LINES;
   else settings.options &= ~OPT_MANY_LINES;
-  settings.state |= ST_REDRAW_ALL | ST_RETURNED | ST_SCREEN_CHANGED;
   settings.event.mouse_col = settings.event.mouse_row = 0;
   settings.event.mouse_x = settings.event.mouse_y = 0;
-  // The user's screen behind the panels is taken again at the new size.
   console_show();
   panels_retake_user_screen();
+}
+
+}  // namespace
+
+void screen_size_changed() {
+  ui_done(-2);
+  ui_init(1, 0, -2);
+  take_new_size();
+  settings.state |= ST_REDRAW_ALL | ST_RETURNED | ST_SCREEN_CHANGED;
   // The mouse driver starts again on the new screen, as at the start of a pass.
   mouse_start();
   panel_geometry();
+}
+
+void screen_laid_out_under_boxes() {
+  // The boxes and the wait that is running stay; the screen under them is drawn now, so the
+  // boxes take it again as what they cover.
+  take_new_size();
+  settings.state |= ST_REDRAW_ALL | ST_REDRAW_KEYBAR;
+  qx_drawall();
+  clock_show();
 }
 
 void cmd_many_lines() {

@@ -27,5 +27,8 @@ void cmd_many_lines();       // Alt-F9
 void cmd_dir_history();
 // The screen layer and the panels follow a new screen size (Alt-F9, a resized terminal).
 void screen_size_changed();
+// The same while boxes are open (the toolkit's lay_out_screen hook): the screen under them is
+// laid out and drawn at once.
+void screen_laid_out_under_boxes();
 // Resets the mouse driver for the screen as it is now and takes the user's mouse settings.
 void mouse_start();

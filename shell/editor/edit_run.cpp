@@ -9,6 +9,8 @@
 
 namespace {
 
+bool g_running = false;  // an editor_run is on: its state lives in it, not in the context
+
 bool restore(Editor& e) {
   EditContext& k = *e.ctx;
   if (k.active) {
@@ -91,6 +93,8 @@ int key_loop(Editor& e) {
   EditorState& s = e.s;
   const unsigned size = scr_size_changes();
   for (;;) {
+    // A resize seen by a box the editor opened lays the editor out again as soon as it closes.
+    if (scr_size_changes() != size) return ED_RESIZED;
     draw_status(e);
     const int32_t top = s.top_line;
     const uint16_t scroll = s.scroll_column;
@@ -100,7 +104,6 @@ int key_loop(Editor& e) {
     const int kind = get_event(&ev, EM_KEEP_HELD | EM_DRAG | EM_RESIZE);
     cur_shape(CUR_HIDDEN);
     e.last = ev;
-    if (scr_size_changes() != size) return ED_RESIZED;
     if (kind == EV_NONE) continue;
     const int r = handle_event(e, kind, ev);
     if (s.scroll_column != scroll || s.top_line > top + 1 || s.top_line + 1 < top) {
@@ -195,7 +198,31 @@ int editor_run(EditContext* context, EventRecord* event_out) {
   }
   if (show) open_window(e);
   e.status_dirty = true;
+  g_running = true;
   const int r = key_loop(e);
+  g_running = false;
   finish(e, event_out);
   return r;
+}
+
+void editor_redraw(EditContext* context) {
+  if (g_running || !context || !context->active || !context->window) return;
+  Editor e;
+  e.ctx = context;
+  if (!restore(e)) return;
+  if (!e.s.window_shown) return;  // not drawn yet: nothing to draw again
+  e.s.window = context->window;
+  const WindowSpec& w = *context->window;
+  e.s.rows = static_cast<uint8_t>(w.bottom - w.top - 1);
+  e.s.columns = static_cast<uint8_t>(w.right - w.left - 1);
+  // The cursor's line stays inside a window that got lower.
+  if (e.s.rows > 0 && e.s.current_line >= e.s.top_line + e.s.rows)
+    e.s.top_line = static_cast<uint16_t>(e.s.current_line - e.s.rows + 1);
+  e.s.window_row = static_cast<uint8_t>(e.s.current_line - e.s.top_line + 1);
+  win_redraw(context->window);
+  e.s.window_shown = 1;
+  e.status_dirty = true;
+  draw_all(e);
+  draw_status(e);
+  finish(e, nullptr);
 }

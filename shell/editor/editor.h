@@ -115,6 +115,10 @@ enum : int {
 };
 
 int editor_run(EditContext* context, EventRecord* event_out);
+// Draws the window of an edit that stands between two calls of editor_run (the caller has a
+// box of its own open over it) as it is, at the window's present place and size: a resized
+// screen under that box. Does nothing while editor_run runs, or without an edit.
+void editor_redraw(EditContext* context);
 
 // Limits of the text store.
 constexpr int kEditDefaultLineLength = 2047;

@@ -63,6 +63,17 @@ class FrontEnd {
     plain_spec.title_fg = k.find_fg;
     set_up_context(k);
     draw_bars(k);
+    // A box the editor opens between its runs (the file-name dialog, a question) keeps the
+    // editor laid out under it when the screen changes size.
+    BoxRedraw redraw([&] {
+      if (paging_) return;  // the view of a large file keeps its cells
+      win_redraw(nullptr);
+      if (!make_window()) return;
+      place_status();
+      draw_bars(k);
+      draw_name(k);
+      editor_redraw(&ctx_);
+    });
     int command = EC_NO_SAVE_SCREEN | (name_.empty() ? EC_CLEAR : EC_LOAD);
     for (;;) {
       draw_name(k);
@@ -102,6 +113,8 @@ class FrontEnd {
   }
 
  private:
+  bool paging_ = false;  // a large file is viewed a window at a time
+
   void set_up_context(const UiColours& k) {
     ctx_ = EditContext{};
     ctx_.window = &win_;
@@ -163,6 +176,12 @@ class FrontEnd {
   // The view of a large file, until a command of the front end's own takes the window: the
   // next command, or -1 to leave.
   int page(const UiColours& k) {
+    paging_ = true;
+    const int r = page_loop(k);
+    paging_ = false;
+    return r;
+  }
+  int page_loop(const UiColours& k) {
     if (ctx_.active) {
       ctx_.command = EC_END | EC_NO_SAVE_SCREEN;
       editor_run(&ctx_, nullptr);

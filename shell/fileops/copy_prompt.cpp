@@ -43,10 +43,13 @@ int copyg(const char* title, const char* prompt, char* target) {
 
   const UiColours k = ui_colours();
   WindowSpec box = message_window(FRAME_SINGLE, title);
-  box.top = box_coord(screen_info.rows / 2 - 5);
-  box.left = 6;
-  box.right = box_coord(screen_info.columns - 7);
-  box.bottom = box_coord(box.top + lines + 4);
+  auto place = [lines](WindowSpec& b) {
+    b.top = box_coord(screen_info.rows / 2 - 5);
+    b.left = 6;
+    b.right = box_coord(screen_info.columns - 7);
+    b.bottom = box_coord(b.top + lines + 4);
+  };
+  place(box);
 
   DialogControl label{};
   label.type = DC_LABEL;
@@ -86,16 +89,25 @@ int copyg(const char* title, const char* prompt, char* target) {
   if (win_open(SAVE_WHOLE, &box) != 0) return -1;
   WindowSpec shown = box;
   shown.flags = WF_ON_SCREEN;
-  int focus = 0;
-  int result = -1;
-  for (;;) {
-    // Which panel each line comes from, in that panel's colour.
+  // Which panel each line comes from, in that panel's colour.
+  auto draw_marks = [&] {
     win_fill(&box, lines + 2, 1, 0xC4, box.body_bg, box.body_fg, box.right - box.left - 1, 0);
     for (int i = 0; i < lines; ++i)
       win_fill(&box, 2 + i, 1, 0x04, panels[i]->window.body_bg, panels[i]->window.body_fg, 1, 0);
+  };
+  BoxRedraw redraw([&] {
+    place(box);
+    place(shown);
+    win_redraw(&box);
+    draw_marks();
+  });
+  int focus = 0;
+  int result = -1;
+  for (;;) {
+    draw_marks();
     fields[focus].flags |= DC_FIRST;
     trace("copyg before getobj");
-    int r = run_dialog(&shown, controls.data(), 0);
+    int r = run_dialog(&shown, controls.data(), 0, place);
     trace("copyg after getobj");
     const int line = dialog_focus - 1;
     if (line < 0 || line >= lines) break;

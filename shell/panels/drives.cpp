@@ -64,16 +64,21 @@ void choose_drive(Panel* pp) {
   if (!count) return;
   const int width = count > 6 ? 3 : 4;
   const int needed = count * width + 9;
-  const int inner = p.window.right - p.window.left - 2;
   WindowSpec style = plain_spec;
   spec_set_title(style, message_text(MSG_DRIVE_LETTER));
-  if (inner >= needed) {
-    style.top = static_cast<uint8_t>(p.window.top + 3);
-    style.left = static_cast<uint8_t>(p.window.left + (inner - needed) / 2 + 5);
-  } else {
-    style.top = style.left = 0;
-  }
-  const int chosen = msg_box(&style, message_text(MSG_CHOOSE_DRIVE), buttons, MB_EXPLODE, own);
+  // Over the panel when it is wide enough, else in the middle of the screen.
+  auto place = [&](WindowSpec& s) {
+    const int inner = p.window.right - p.window.left - 2;
+    if (inner >= needed) {
+      s.top = static_cast<uint8_t>(p.window.top + 3);
+      s.left = static_cast<uint8_t>(p.window.left + (inner - needed) / 2 + 5);
+    } else {
+      s.top = s.left = 0;
+    }
+  };
+  place(style);
+  const int chosen =
+      msg_box(&style, message_text(MSG_CHOOSE_DRIVE), buttons, MB_EXPLODE, own, place);
   if (chosen < 0) return;
   int drive = -1;
   for (int i = 0, k = 0; i < kDrives; ++i)

@@ -30,16 +30,26 @@ int ask_with(const char* title, const char* prompt, char* text, size_t size, uin
   if (!text || size == 0) return -1;
   UiColours k = ui_colours();
   WindowSpec box = message_window(FRAME_DOUBLE, title);
-  box.top = box_coord(screen_info.rows / 2 - 3);
-  box.bottom = box_coord(screen_info.rows / 2);
-  box.left = 5;
-  box.right = box_coord(screen_info.columns - 8);
+  auto place = [&] {
+    box.top = box_coord(screen_info.rows / 2 - 3);
+    box.bottom = box_coord(screen_info.rows / 2);
+    box.left = 5;
+    box.right = box_coord(screen_info.columns - 8);
+  };
+  place();
   bool opened = win_open(SAVE_WHOLE, &box) == 0;
   win_text_own(&box, 1, 2, prompt, 0);
   EditLine line{text, static_cast<uint16_t>(std::min<size_t>(64, size - 1)),
                 static_cast<uint16_t>(box.top + 2), 7, 71, k.edit_bg, k.message_fg,
                 flags};
   if (!k.color_scheme) std::swap(line.bg, line.fg);
+  BoxRedraw redraw([&] {
+    if (!opened) return;
+    place();
+    win_redraw(&box);
+    win_text_own(&box, 1, 2, prompt, 0);
+    line.row = static_cast<uint16_t>(box.top + 2);
+  });
   int r = edit_line(&line, nullptr);
   if (opened) win_close();
   return r >= 0 ? r : r == -1 ? -1 : 0;

@@ -19,18 +19,6 @@ constexpr uint8_t kFrames[3][8] = {
     {0xC9, 0xCD, 0xBB, 0xBA, 0xBC, 0xCD, 0xC8, 0xBA},
 };
 
-// A save area beyond the video pages: its plane keeps the host characters of the cells.
-uint8_t* new_buffer() {
-  auto* buf = new (std::nothrow) uint8_t[PC_PAGE_BYTES];
-  if (buf) pc_add_plane(buf, PC_PAGE_CELLS);
-  return buf;
-}
-
-void free_buffer(uint8_t* buf) {
-  pc_drop_plane(buf);
-  delete[] buf;
-}
-
 BoxNode* new_node(uint8_t* buffer, uint16_t flags) {
   auto* n = new (std::nothrow) BoxNode{};
   if (!n) return nullptr;
@@ -160,6 +148,24 @@ bool valid(const WindowSpec& s) {
 }
 
 }  // namespace
+
+uint8_t* new_buffer() {
+  auto* buf = new (std::nothrow) uint8_t[PC_PAGE_BYTES];
+  if (buf) pc_add_plane(buf, PC_PAGE_CELLS);
+  return buf;
+}
+
+void free_buffer(uint8_t* buf) {
+  if (!buf) return;
+  pc_drop_plane(buf);
+  delete[] buf;
+}
+
+void copy_box_rect(uint8_t* to, const uint8_t* from, const WindowSpec& spec) {
+  copy_rect(to, from, saved_rect(spec));
+}
+
+bool box_spec_valid(const WindowSpec& s) { return valid(s); }
 
 BoxRect box_saved_rect(const WindowSpec& s) {
   Rect r = saved_rect(s);

@@ -180,10 +180,12 @@ int hit_test(DialogForm& f, const EventRecord& ev) {
   return -1;
 }
 
-int run_dialog(const WindowSpec* spec, DialogControl* const* controls, int flags) {
+int run_dialog(const WindowSpec* spec, DialogControl* const* controls, int flags,
+               const std::function<void(WindowSpec&)>& place) {
   if (!spec || !controls) return -1;
   DialogForm f;
-  f.spec = spec;
+  f.box = *spec;
+  f.spec = &f.box;
   f.controls = controls;
   f.flags = flags;
   if (spec->flags != WF_ON_SCREEN) win_open(SAVE_WHOLE, spec);
@@ -205,10 +207,16 @@ int run_dialog(const WindowSpec* spec, DialogControl* const* controls, int flags
       break;
     }
   draw_all(f);
+  BoxRedraw redraw([&] {
+    if (place) place(f.box);
+    // A box the caller opened is the caller's to draw again.
+    if (spec->flags != WF_ON_SCREEN) win_redraw(&f.box);
+    draw_all(f);
+  });
   dialog_focus = f.active;
   while (f.running) {
     DialogControl& c = *f.controls[f.active];
-    cur_move(spec->top + c.row, spec->left + c.column);
+    cur_move(f.spec->top + c.row, f.spec->left + c.column);
     bool pushed[2] = {false, false};
     if (takes_focus(f, f.active)) push_help(c, pushed);
     int code = run_control(f);

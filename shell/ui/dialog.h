@@ -66,7 +66,10 @@ enum : int { DF_IGNORE_KEYS = 0x04 };  // keys no control handles are ignored
 // 0 accepted, -1 cancelled, -3 ended by a callback; otherwise the EventCode of a key that no
 // control handled, or 9000 for a control of an unknown type. `controls` is null-terminated, in
 // focus order. A box whose flags byte is WF_ON_SCREEN (127) is on screen already: not opened.
-int run_dialog(const WindowSpec* spec, DialogControl* const* controls, int flags);
+// At a new screen size `place` (when given) moves the box where its formula puts it, and the
+// form is drawn again there; without it the box keeps its place.
+int run_dialog(const WindowSpec* spec, DialogControl* const* controls, int flags,
+               const std::function<void(WindowSpec&)>& place = {});
 // The control that had the focus when the last form ended (its index in `controls`).
 extern int dialog_focus;
 // While a leave callback runs: the key that moves the focus away (EV_ENTER, EV_TAB, ...; 0 for

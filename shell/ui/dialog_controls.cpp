@@ -161,6 +161,13 @@ int run_text_field(DialogForm& f, int index) {
                 clamp_u8(p.left), clamp_u8(p.right), c.edit_bg, c.edit_fg,
                 static_cast<uint16_t>(c.flags & 0x3FFF)};
   const std::string before = c.data.text;
+  // At a new screen size the field follows its box (the form has moved it by then).
+  BoxRedraw follow([&] {
+    const ControlPlace q = place_of(f, c);
+    line.row = static_cast<uint16_t>(q.top);
+    line.first_col = clamp_u8(q.left);
+    line.last_col = clamp_u8(q.right);
+  });
   EditSession edit(line);
   if (!edit.ok()) return EV_ESC;
   if (f.pending_click) {
@@ -201,8 +208,8 @@ int run_group(DialogForm& f, int index) {
   ChoiceGroup& g = *c.data.group;
   const int n = item_count(&g);
   const bool radio = c.type == DC_RADIO;
-  const WindowSpec box = group_box(f, c);
-  const int first_row = box.top + frame_of(box);
+  WindowSpec box = group_box(f, c);
+  auto first_row = [&] { return box.top + frame_of(box); };
   int cur = 0;
   if (radio && g.marks)
     while (cur < n && !g.marks[cur]) ++cur;
@@ -222,12 +229,13 @@ int run_group(DialogForm& f, int index) {
   };
   Modal m;
   m.show = [&] {
+    box = group_box(f, c);  // the form may have moved at a new screen size
     cur_shape(CUR_UNDERLINE);
     win_cur_move(&box, cur + 1, 3);
   };
   m.hide = [] { cur_shape(CUR_HIDDEN); };
   m.mouse = [&](int, EventRecord& ev) {
-    int item = ev.row() - first_row;
+    int item = ev.row() - first_row();
     if (item >= 0 && item < n && ev.column() > box.left && ev.column() < box.right) {
       cur = item;
       return change(item) ? MODAL_GO_ON : kEnded;

@@ -5,7 +5,8 @@
 #include "input.h"
 
 struct DialogForm {
-  const WindowSpec* spec;
+  const WindowSpec* spec;  // the box as it stands now
+  WindowSpec box{};        // the form's own copy of it
   DialogControl* const* controls;
   int count = 0;
   int active = 0;

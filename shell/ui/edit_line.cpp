@@ -19,12 +19,16 @@ bool is_grey_plus_minus(uint16_t code) {
 
 }  // namespace
 
+void EditSession::place() {
+  first_ = std::max<int>(line_.first_col, 1);
+  int last = std::min<int>(line_.last_col, screen_info.columns);
+  w_ = last - first_ + 1;
+  row_ = line_.row;
+}
+
 EditSession::EditSession(const EditLine& line) : line_(line) {
   // The field is cut to the screen; a field with no cell there cannot be edited.
-  first_ = std::max<int>(line.first_col, 1);
-  int last = std::min<int>(line.last_col, screen_info.columns);
-  w_ = last - first_ + 1;
-  row_ = line.row;
+  place();
   if (w_ < 1 || row_ < 1 || row_ > screen_info.rows || !line.text) return;
   cap_ = line.capacity;
   text_.reset(new (std::nothrow) char[static_cast<size_t>(cap_) + 2]);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "edit_line.h"
+#include "screen.h"
 
 class EditSession {
  public:
@@ -17,6 +18,8 @@ class EditSession {
   int run(EventRecord* event);
 
  private:
+  // The field's cells from the line's row and columns, cut to the screen.
+  void place();
   void draw(bool show_selection);
   void type(uint8_t c, char32_t host = 0);
   // Digits-only fields refuse other characters (with the beep when asked).
@@ -33,4 +36,13 @@ class EditSession {
   int cap_ = 0, n_ = 0, p_ = 0, o_ = 0;
   int row_ = 0, first_ = 0, w_ = 0;
   bool insert_ = true, selected_ = false;
+  // At a new screen size the field is placed again from its line (its box's owner moves it
+  // first) and drawn.
+  BoxRedraw redraw_{[this] {
+    if (!text_) return;
+    place();
+    if (w_ < 1) return;
+    if (p_ - o_ >= w_) o_ = p_ - w_ + 1;
+    draw(true);
+  }};
 };

@@ -45,6 +45,12 @@ void clear_counters() {
   }
 }
 
+bool follow_size() {
+  if (!scr_follow_size()) return false;
+  boxes_follow_size();
+  return true;
+}
+
 bool button_down(int b) {
   MouseResult s = driver(3);
   return s.bx & (1 << b);
@@ -156,8 +162,9 @@ bool input_waiting() { return g.pushed_count > 0 || pc_key_now(); }
 
 int get_event(EventRecord* rec, int mask) {
   for (;;) {
-    // A terminal that changed size: what is drawn from now on uses the new one.
-    scr_follow_size();
+    // A terminal that changed size: what is drawn from now on uses the new one, and the open
+    // boxes are laid out again.
+    if (follow_size() && (mask & EM_RESIZE)) return EV_NONE;
     // 1. The idle timer.
     if (g.idle_start == 0 || (mask & EM_RESTART_IDLE)) g.idle_start = pc_ticks();
     mask &= ~EM_RESTART_IDLE;
@@ -233,7 +240,7 @@ int get_event(EventRecord* rec, int mask) {
         is_key = true;
         break;
       }
-      if ((mask & EM_RESIZE) && scr_follow_size()) return report(EV_NONE);
+      if (follow_size() && (mask & EM_RESIZE)) return report(EV_NONE);
       if (g.idle_timeout && !(mask & EM_NO_IDLE) && g.idle_callback) {
         uint32_t elapsed = (pc_ticks() - g.idle_start) * 10 / 182;
         if (elapsed > static_cast<uint32_t>(g.idle_timeout)) {

@@ -200,6 +200,15 @@ class FileDialog {
 
   const char* run(const char* initial) {
     if (win_open(SAVE_WHOLE, &box_) != 0) return nullptr;
+    // Its place is fixed: at a new size it is drawn again whole where it stood.
+    BoxRedraw redraw([this] {
+      win_redraw(&box_);
+      draw_frame();
+      if (!files_spec_.box) return;
+      show_path();
+      show_files();
+      show_dirs();
+    });
     draw_frame();
     dir_ = f2_dir_ = current_directory();
     std::snprintf(field_, sizeof field_, "%s", initial);
@@ -313,12 +322,16 @@ class FileDialog {
                                  0, 0, 0x1000 + 0x0800 + 0x0100 + 0x0010 + 0x0004, bar_bg_, bar_fg_, nullptr};
     dirs_spec_ = ListSpec{&dirs_box_, dirs_, static_cast<uint16_t>(dir_count_), kDirRecord, 0, 0,
                           0x1000 + 0x0800 + 0x0100 + 0x0010 + 0x0004, bar_bg_, bar_fg_, nullptr};
-    char shown[64];
-    std::snprintf(shown, sizeof shown, "%.62s", dir_.c_str());
-    win_text(&box_, 3, 2, shown, bg_, fg_, TX_PAD | 62);
+    show_path();
     show_files();
     show_dirs();
     return true;
+  }
+
+  void show_path() {
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%.62s", dir_.c_str());
+    win_text(&box_, 3, 2, shown, bg_, fg_, TX_PAD | 62);
   }
 
   void show_files() {

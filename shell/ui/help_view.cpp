@@ -106,8 +106,31 @@ class Viewer {
     g.topic = topic_.stored;
     help_layout(topic_, page_);
     colours();
-    HelpRect box = help_box(topic_.height, topic_.width, t_, l_, b_, r_, screen_info.rows,
-                            screen_info.columns);
+    HelpRect box = place();
+    WindowSpec s = spec_of(box);
+    // Each topic gets a box of its own size on the screen as it was: a smaller topic drawn over
+    // a larger one would keep the old frame around it.
+    if (open_) {
+      win_close();
+      open_ = false;
+    }
+    if (win_open(SAVE_WHOLE, &s) != 0) return HLP_NO_MEMORY;
+    open_ = true;
+    redraw_.take_newest_box();
+    shown_ = box;
+    draw();
+    int n = static_cast<int>(links_.size());
+    selected_ = n ? std::clamp(history_.back().selected, 1, n) : 0;
+    highlight(true);
+    return 0;
+  }
+
+  // The topic's box on the screen as it is now.
+  HelpRect place() const {
+    return help_box(topic_.height, topic_.width, t_, l_, b_, r_, screen_info.rows,
+                    screen_info.columns);
+  }
+  WindowSpec spec_of(const HelpRect& box) {
     WindowSpec s{};
     s.frame_style = std::min<int16_t>(topic_.attrs[1] & 15, FRAME_DOUBLE);
     s.flags = static_cast<uint8_t>(((topic_.attrs[1] >> 4) | flags_) &
@@ -120,20 +143,17 @@ class Viewer {
     s.bottom = box_coord(box.bottom), s.right = box_coord(box.right);
     title_text_ = topic_.title;
     spec_set_title(s, title_text_.c_str());
-    // Each topic gets a box of its own size on the screen as it was: a smaller topic drawn over
-    // a larger one would keep the old frame around it.
-    if (open_) {
-      win_close();
-      open_ = false;
-    }
-    if (win_open(SAVE_WHOLE, &s) != 0) return HLP_NO_MEMORY;
-    open_ = true;
+    return s;
+  }
+  // At a new screen size the topic is shown again in the box its size gives there.
+  void redisplay() {
+    if (!open_) return;
+    const HelpRect box = place();
+    const WindowSpec s = spec_of(box);
+    win_redraw(&s);
     shown_ = box;
     draw();
-    int n = static_cast<int>(links_.size());
-    selected_ = n ? std::clamp(history_.back().selected, 1, n) : 0;
     highlight(true);
-    return 0;
   }
 
   void colours() {
@@ -328,6 +348,7 @@ class Viewer {
   HelpPage page_;
   std::vector<ShownLink> links_;
   int selected_ = 0;
+  BoxRedraw redraw_{[this] { redisplay(); }};
   bool open_ = false, done_ = false, mono_ = false;
   HelpRect shown_{};
   std::string title_text_;

@@ -224,27 +224,43 @@ void msg_box_init() {
 }
 
 int msg_box(const WindowSpec* style, const char* text, const char* buttons, int flags,
-            int first) {
-  const WindowSpec& st = style ? *style : plain_spec;
+            int first, const std::function<void(WindowSpec& style)>& place) {
+  WindowSpec st = style ? *style : plain_spec;
   const int button_fg = st.fill_char;
   Layout L = lay_out(st, text, buttons, flags);
   const WindowSpec& b = L.box;
+  auto draw_lines = [&] {
+    for (int i = 0; i < L.n; ++i) {
+      const int col = (L.w / 2 + 1) - line_cells(L.lines[i], flags) / 2;
+      if (flags & MB_HOST_TEXT) win_host_text(&b, i + 2, col, L.lines[i], b.body_bg, b.body_fg, 0);
+      else write_at(b, i + 2, col, L.lines[i], b.body_bg, b.body_fg);
+    }
+  };
+  auto draw_buttons = [&] {
+    if (L.m == 0 && !(flags & MB_NO_WAIT))
+      write_at(b, L.button_row(), (L.w / 2 + 1) - kPromptLen / 2, kPrompt, b.body_bg,
+               button_fg + 16);
+    for (int i = 0; i < L.m; ++i) draw_button(L, i, false, button_fg);
+  };
   // "Disable exploding windows" opens every box at once.
   bool opened = open_box(b, (flags & MB_EXPLODE) && !ui_no_explode());
-  for (int i = 0; i < L.n; ++i) {
-    const int col = (L.w / 2 + 1) - line_cells(L.lines[i], flags) / 2;
-    if (flags & MB_HOST_TEXT) win_host_text(&b, i + 2, col, L.lines[i], b.body_bg, b.body_fg, 0);
-    else write_at(b, i + 2, col, L.lines[i], b.body_bg, b.body_fg);
-  }
+  draw_lines();
+  // A box that stays open after this returns (MB_NO_WAIT) is its caller's to draw again.
+  BoxRedraw redraw([&] {
+    if (!opened || (flags & MB_NO_WAIT)) return;
+    if (place) place(st);
+    L = lay_out(st, text, buttons, flags);
+    win_redraw(&b);
+    draw_lines();
+    draw_buttons();
+  });
   int result = 0;
+  draw_buttons();
   if (L.m == 0) {
     if (flags & MB_NO_WAIT) return opened ? 0 : -1;
-    write_at(b, L.button_row(), (L.w / 2 + 1) - kPromptLen / 2, kPrompt, b.body_bg,
-             button_fg + 16);
     EventRecord ev{};
     get_event(&ev, 0);
   } else {
-    for (int i = 0; i < L.m; ++i) draw_button(L, i, false, button_fg);
     result = choose(L, button_fg, first);
   }
   if (opened) win_close();

@@ -1,6 +1,8 @@
 // The message box: every message, question and "working..." notice of the shell. Texts use '@'
 // between lines (at most 8) and between button labels (at most 8, with their own padding).
 #pragma once
+#include <functional>
+
 #include "screen.h"
 
 // The two shared styles. In a style given to msg_box `fill_char` is the foreground of the
@@ -29,6 +31,7 @@ enum : int {
 // dismissed. With MB_NO_WAIT and no buttons the box stays open for the caller's win_close: the
 // result is then 0, or -1 when the box could not be opened (nothing to close).
 // A null style means plain_spec; null or empty buttons means none. `first` is the button
-// selected at the start (the default button).
+// selected at the start (the default button). A style that places the box itself (top and
+// left set) keeps that place at a new screen size unless `place` sets it again there.
 int msg_box(const WindowSpec* style, const char* text, const char* buttons, int flags,
-            int first = 0);
+            int first = 0, const std::function<void(WindowSpec& style)>& place = {});

@@ -104,8 +104,15 @@ int Picker::run(uint16_t& flags, EventRecord* event) {
   else if (current_ < top_ || current_ >= top_ + v) top_ = current_ < v ? 0 : current_ - v + 1;
 
   bool opened = false;
+  // At a new size the list is drawn again in its box (which its caller may have moved).
+  BoxRedraw redraw([&] {
+    if (opened) win_redraw(box_);
+    draw_items();
+    draw_scroll_bar();
+  });
   if (!has(PL_ON_SCREEN)) {
     opened = win_open(has(PL_NO_SAVE) ? SAVE_NONE : SAVE_WHOLE, box_) == 0;
+    if (opened && !has(PL_NO_SAVE)) redraw.take_newest_box();
     draw_items();
   } else if (has(PL_REDRAW)) {
     draw_items();

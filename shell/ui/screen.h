@@ -5,6 +5,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 struct ScreenInfo {
@@ -87,6 +88,33 @@ void scr_detect();
 // Boxes.
 int win_open(int save_mode, const WindowSpec* spec);
 int win_close();
+
+// An open box that follows the screen's size. While one lives, a change of the size lays out
+// again what lies under the boxes (the shell, through ui_hooks.lay_out_screen), then takes the
+// saved screen of each open box again at the new size, bottom box first, and calls the
+// `redraw` of each box's owners, oldest first: it places the box where its formula puts it
+// now (win_redraw) and draws what the box holds. A box opened after the last BoxRedraw
+// belongs to it; an open box without one keeps its cells where they were.
+class BoxRedraw {
+ public:
+  explicit BoxRedraw(std::function<void()> redraw);
+  ~BoxRedraw();
+  BoxRedraw(const BoxRedraw&) = delete;
+  BoxRedraw& operator=(const BoxRedraw&) = delete;
+  // The box opened last is now the one it draws (an owner that opens its box anew).
+  void take_newest_box() { at_ = box_current(); }
+
+ private:
+  friend void boxes_follow_size();
+  std::function<void()> redraw_;
+  BoxNode* at_;  // the box open when it was made
+};
+// During a redraw: draws the box (frame, fill, shadow, title) at `spec`, where the newest box
+// of the redraw's owner now stands; null for a box of the whole screen, which has nothing of
+// its own to draw. Clipped to the screen. A box whose owners call it for none keeps its cells.
+void win_redraw(const WindowSpec* spec);
+// Lays the boxes out again after scr_follow_size found a new size (get_event does it).
+void boxes_follow_size();
 
 // Text and fills.
 enum : int { TX_PAD = 0x100, TX_WRAP = 0x200 };

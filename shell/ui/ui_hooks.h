@@ -24,6 +24,9 @@ struct UiHooks {
   int (*push_help_topic)(int key, const char* keyword, int number) = nullptr;
   void (*pop_help_topic)(int key) = nullptr;
   void (*help_for)(int key) = nullptr;
+  // The screen changed size while boxes are open: the shell lays out and draws at once what
+  // lies under them (its panels, command line and bars). Null: what is drawn stays.
+  void (*lay_out_screen)() = nullptr;
 };
 extern UiHooks ui_hooks;
 

@@ -50,3 +50,10 @@ struct BoxRect {
   }
 };
 BoxRect box_saved_rect(const WindowSpec& s);
+// A save area of a whole page beyond the video pages, with a plane for its host characters.
+uint8_t* new_buffer();
+void free_buffer(uint8_t* buf);
+// Copies the cells a box covers (its shadow included) between two screen images.
+void copy_box_rect(uint8_t* to, const uint8_t* from, const WindowSpec& spec);
+// Whether a box can be drawn on the screen as it is now.
+bool box_spec_valid(const WindowSpec& s);

@@ -50,7 +50,9 @@ screen_cells() {
   tm capture-pane -e -p -t e2e | python3 "$(dirname "$0")/lib/screen_cells.py" --mask-clock
 }
 # The screen a fresh qx shows at COLS x ROWS, on a server of its own, once the keys have been
-# typed and the first row matches the pattern; Esc then leaves whatever they opened.
+# typed, the first row matches the pattern and the screen shows $box_text (when set); Esc then
+# leaves whatever they opened.
+box_text=
 fresh_screen() {
   local keep=$TM_SOCK cols=$1 rows=$2 first=$3
   shift 3
@@ -59,9 +61,14 @@ fresh_screen() {
   tm_wait_row "$rows" 'Quit'
   [ $# -gt 0 ] && tm_keys "$@"
   tm_wait_row 1 "$first"
+  [ -n "$box_text" ] && tm_wait "$box_text"
   sleep 0.5
   screen_cells
-  [ $# -gt 0 ] && tm_keys Escape && tm_wait_row "$rows" '10Quit'
+  if [ $# -gt 0 ]; then
+    tm_keys Escape
+    tm_wait_row "$rows" '10Quit'
+    [ -z "$box_text" ] || until_true "the box to close" off_screen "$box_text"
+  fi
   tm_keys F10 && tm_wait 'Do You want to quit' && tm_keys Enter && tm_wait '^EXIT=0'
   tm kill-server 2>/dev/null
   TM_SOCK=$keep
@@ -128,6 +135,42 @@ tm_wait_row 1 '^  File:'
 resized_like_fresh 200 60 '^  File:' Down F4
 tm_keys Escape
 tm_wait_row 60 '10Quit'   # the panels' key bar, not the editor's
+qx_quit
+tm kill-server
+
+# A dialog, the menus and a help page open while the terminal changes size stand where a fresh
+# start at the new size puts them, over the panels laid out again; closed, they leave the
+# panels of the new size.
+TM_SOCK="$MAIN_SOCK-boxes"
+tm_start 200 60 "$qx"
+tm_wait_row 60 'Quit'
+box_text='Create the directory'
+tm_keys F7
+tm_wait "$box_text"
+resized_like_fresh 100 30 . F7
+tm resize-window -t e2e -x 79 -y 24
+tm_wait_row 12 '^ +Press a key to enter QUILLFEN CommanderS_ *$'
+resized_like_fresh 200 60 . F7
+tm_keys Escape
+until_true "the dialog to close" off_screen "$box_text"
+box_text=
+resized_like_fresh 200 60 .
+box_text='Left +Files +Commands'
+tm_keys F9
+tm_wait_row 1 "$box_text"
+resized_like_fresh 100 30 "$box_text" F9
+resized_like_fresh 200 60 "$box_text" F9
+tm_keys Escape
+until_true "the menus to close" off_screen "$box_text"
+box_text='Ctrl-Esc'
+tm_keys F1
+tm_wait "$box_text"
+resized_like_fresh 100 30 . F1
+resized_like_fresh 200 60 . F1
+tm_keys Escape
+until_true "the help to close" off_screen "$box_text"
+box_text=
+resized_like_fresh 200 60 .
 qx_quit
 tm kill-server
 

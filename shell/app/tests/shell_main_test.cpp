@@ -89,6 +89,24 @@ class ShellTest : public ::testing::Test {
     step([] { hl_key(kF10); });
     step([] { hl_key(kEnter); });
   }
+  using Screen = std::vector<uint16_t>;
+  // The screen's cells, character and attribute, with the clock's corner left out.
+  static Screen shot() {
+    Screen s;
+    for (int r = 1; r <= pc_rows(); ++r)
+      for (int c = 1; c <= pc_cols(); ++c)
+        s.push_back(r == 1 && c > pc_cols() - 6 ? 0 : hl_char(r, c) << 8 | hl_attr(r, c));
+    return s;
+  }
+  // The next run starts on a display of that size, with the settings block cleared.
+  void display(int rows, int cols) {
+    ui_done(-2);
+    headless_start(rows, rows, true, cols);
+    hl_on_idle([this] {
+      if (!steps.empty() && steps.front()()) steps.pop_front();
+    });
+    std::memset(&settings, 0, sizeof settings);
+  }
   uint32_t ini_options() {
     std::ifstream f(dir / "home" / "QX.INI", std::ios::binary);
     std::string s((std::istreambuf_iterator<char>(f)), {});
@@ -289,28 +307,12 @@ TEST_F(ShellTest, EveryRedrawOfAPanelGivesTheCellsOfItsFirstDrawing) {
 // Resized while it runs, the shell shows what a fresh start at the new size shows, and the
 // mouse pointer is back; a display too small for a screen freezes it until it grows again.
 TEST_F(ShellTest, AResizedScreenIsTheScreenOfAFreshStart) {
-  using Screen = std::vector<uint16_t>;
-  auto shot = [] {
-    Screen s;
-    for (int r = 1; r <= pc_rows(); ++r)
-      for (int c = 1; c <= pc_cols(); ++c)
-        s.push_back(r == 1 && c > pc_cols() - 6 ? 0 : hl_char(r, c) << 8 | hl_attr(r, c));
-    return s;
-  };
   // A first run writes QX.INI, so that no run after it shows the about box.
   quit();
   char* argv[] = {arg("qx")};
   ASSERT_EQ(qx_run(1, argv), 0);
   struct Size {
     int rows, cols;
-  };
-  auto display = [&](int rows, int cols) {
-    ui_done(-2);
-    headless_start(rows, rows, true, cols);
-    hl_on_idle([this] {
-      if (!steps.empty() && steps.front()()) steps.pop_front();
-    });
-    std::memset(&settings, 0, sizeof settings);
   };
   auto fresh = [&](Size s) {
     display(s.rows, s.cols);
@@ -337,6 +339,88 @@ TEST_F(ShellTest, AResizedScreenIsTheScreenOfAFreshStart) {
     EXPECT_TRUE(got == want) << to.cols << "x" << to.rows;
     EXPECT_TRUE(pointer) << to.cols << "x" << to.rows;
   }
+}
+
+// A box open while the terminal changes size stands where a fresh start at the new size with
+// the same box opened puts it, over the panels laid out again; closed, it leaves the panels of
+// the new size.
+TEST_F(ShellTest, ABoxOpenDuringAResizeIsTheBoxOfAFreshStart) {
+  quit();
+  char* argv[] = {arg("qx")};
+  ASSERT_EQ(qx_run(1, argv), 0);
+  struct Key {
+    uint16_t word, shift;
+  };
+  constexpr Key kEsc{0x011B, 0}, kRight{0x4D00, 0}, kDown{0x5000, 0}, kEnterKey{0x1C0D, 0};
+  struct Box {
+    const char* name;
+    std::vector<Key> open;
+    int closes;  // Esc presses that close it again
+  };
+  const Box boxes[] = {
+      {"the quit question", {{kF10, 0}}, 1},
+      {"make directory", {{0x4100, 0}}, 1},
+      {"Options, Editor", {{0x4300, 0}, kRight, kRight, kRight, kDown, kEnterKey}, 1},
+      {"a help page over make directory", {{0x4100, 0}, {0x3B00, 0}}, 2},
+      {"the menu bar with a pull-down and its sub-menu", {{0x4300, 0}, kEnterKey}, 3},
+      {"the drive choice", {{0x6800, KB_ALT}}, 1},
+      {"the copy prompt", {{0x3F00, 0}}, 1},
+      {"a question before the editor shows", {{0x5700, KB_LSHIFT}, {0x1E61, 0}, kEnterKey}, 2},
+      {"the file-name dialog over the editor",
+       {{0x5700, KB_LSHIFT}, {0x1E61, 0}, kEnterKey, kEnterKey, {0x5500, KB_LSHIFT}}, 2},
+  };
+  struct Size {
+    int rows, cols;
+  };
+  // The first row that differs, as text, with the columns whose cells differ.
+  auto first_difference = [](const Screen& got, const Screen& want, int cols) -> std::string {
+    if (got.size() != want.size()) return "sizes differ";
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (got[i] == want[i]) continue;
+      const size_t row = i / static_cast<size_t>(cols), from = row * static_cast<size_t>(cols);
+      std::string g, w, at;
+      for (size_t c = from; c < from + static_cast<size_t>(cols); ++c) {
+        g += static_cast<char>(got[c] >> 8);
+        w += static_cast<char>(want[c] >> 8);
+        if (got[c] != want[c]) at += " " + std::to_string(c - from + 1);
+      }
+      return "row " + std::to_string(row + 1) + ", columns" + at + "\n got: " + g + "\nwant: " + w;
+    }
+    return "";
+  };
+  auto press = [&](const std::vector<Key>& keys) {
+    for (Key k : keys) step([k] { hl_key(k.word, k.shift); });
+  };
+  auto close_and_quit = [&](const Box& b, Screen* after) {
+    press(std::vector<Key>(static_cast<size_t>(b.closes), kEsc));
+    if (after) step([&, after] { *after = shot(); });
+    quit();
+    EXPECT_EQ(qx_run(1, argv), 0) << b.name;
+  };
+  const Size from{40, 120};
+  const Size sizes[] = {{30, 100}, {60, 200}, {25, 80}, {20, 80}};
+  for (const Box& b : boxes)
+    for (Size to : sizes) {
+      const std::string label = std::string(b.name) + " at " + std::to_string(to.cols) + "x" +
+                                std::to_string(to.rows);
+      Screen want, want_closed, got, got_closed;
+      display(to.rows, to.cols);
+      steps.clear();
+      press(b.open);
+      step([&] { want = shot(); });
+      close_and_quit(b, &want_closed);
+      display(from.rows, from.cols);
+      steps.clear();
+      press(b.open);
+      step([&] { hl_resize(10, 60); });  // too small: frozen
+      step([&] { hl_resize(to.rows, to.cols); });
+      step([&] { got = shot(); });
+      close_and_quit(b, &got_closed);
+      EXPECT_EQ(got.size(), static_cast<size_t>(to.rows * to.cols)) << label;
+      EXPECT_EQ(first_difference(got, want, to.cols), "") << label;
+      EXPECT_NE(got, got_closed) << label << ": the box was up";
+      EXPECT_EQ(first_difference(got_closed, want_closed, to.cols), "") << label << ", closed";
+    }
 }
 
 // A display without colours starts in the Black and White scheme, whatever QX.INI says.

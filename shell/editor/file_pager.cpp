@@ -61,6 +61,8 @@ class PagerView {
   int run(PagerPlace& at, EventRecord& ev) {
     // The file may have become shorter while the front end had the screen.
     cursor_row_ = std::min(cursor_row_, last_filled_row());
+    // A narrower window (after a resize) still shows the cursor's column.
+    if (column_ >= scroll_ + cols_) scroll_ = column_ - cols_ + 1;
     draw();
     for (;;) {
       const int r = turn(ev);
@@ -78,8 +80,9 @@ class PagerView {
     win_cur_move(&w_, cursor_row_ + 1, column_ - scroll_ + 1);
     cur_shape(CUR_BLOCK);
     ev = EventRecord{};
-    const int kind = get_event(&ev, 0);
+    const int kind = get_event(&ev, EM_RESIZE);
     cur_shape(CUR_HIDDEN);
+    if (scr_size_changes() != size_) return PAGE_RESIZED;
     if (kind == EV_PRESS && ev.row() == screen_info.rows) {
       // The key bar as the editor's: Save is a save under a new name (right button) only,
       // since the file is what the view shows.
@@ -336,6 +339,7 @@ class PagerView {
   int64_t match_row_ = -1;
   int match_col_ = 0, match_len_ = 0;
   uint8_t status_width_ = 5;
+  const unsigned size_ = scr_size_changes();
 };
 
 }  // namespace

@@ -20,6 +20,7 @@ enum : int {
   PAGE_QUIT = 0,   // Esc, F10, Shift-F10 or a click on Quit
   PAGE_KEY = 1,    // Shift-F2, F4 or F5, in `ev`, for the front end
   PAGE_CLICK = 2,  // a press on Save (right button), Clear or File of the key bar, in `ev`
+  PAGE_RESIZED = 3,  // the screen changed size: the caller lays the window out again
 };
 
 // Shows `file_name` in the open window `win` (the caller drew its bars) from `place` on, until

@@ -191,6 +191,13 @@ class FrontEnd {
       draw_name(k);
       EventRecord ev{};
       const int r = page_file(name_.c_str(), win_, ctx_, place, ev);
+      if (r == PAGE_RESIZED) {
+        // Laid out again at the new size, where the view stood.
+        if (!make_window()) return -1;
+        place_status();
+        draw_bars(k);
+        continue;
+      }
       if (r == PAGE_UNREADABLE) error(MSG_NO_HANDLE_OR_PROTECT_FILE);
       if (r != PAGE_KEY && r != PAGE_CLICK) return -1;
       const int c = r == PAGE_CLICK ? ev.column() : 0;

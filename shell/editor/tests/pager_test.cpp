@@ -230,3 +230,48 @@ TEST_F(PagerTest, ALineNumberPastFiveDigitsWidensTheStatusInsteadOfOverwritingIt
   view("numbers.txt");
   EXPECT_EQ(steps_left(), 0);
 }
+
+TEST_F(PagerTest, AResizedViewKeepsItsPlaceInTheFrameAndBarsOfAFreshStart) {
+  std::string text;
+  for (int i = 1; text.size() < static_cast<size_t>(kPagerFrom) + 100; ++i)
+    text += "row " + std::to_string(i) + std::string(static_cast<size_t>(i % 150), '-') + "\n";
+  write("wide.txt", text);
+  // Everything but the text rows: the title row, both frame rows, the key bar.
+  auto frame = [] {
+    const int rows = screen_info.rows, cols = screen_info.columns;
+    std::string s;
+    for (int r : {1, 2, rows - 1, rows}) s += hl_text(r, 1, cols).substr(0, r == 1 ? 40 : cols) + "\n";
+    for (int r = 3; r < rows - 1; ++r) s += hl_text(r, 1, 1) + hl_text(r, cols, 1);
+    return s;
+  };
+  std::string top_before, top_after, got, want;
+  pc_use_whole_display(true);
+  // At 80x25, two pages down, then the terminal grows: the same line stays on top.
+  for (uint16_t k : {K_PGDN, K_PGDN}) then([k] { hl_key(k); });
+  then([&] {
+    top_before = hl_text(3, 2, 8);
+    hl_resize(40, 120);
+  });
+  then([&] {
+    got = frame();
+    top_after = hl_text(3, 2, 8);
+    hl_key(K_ESC);
+  });
+  view("wide.txt");
+  ASSERT_EQ(screen_info.rows, 40);
+  // A view started at that size.
+  hl_resize(25, 80);
+  scr_follow_size();
+  hl_resize(40, 120);
+  scr_follow_size();
+  then([&] {
+    want = frame();
+    hl_key(K_ESC);
+  });
+  view("wide.txt");
+  hl_resize(25, 80);
+  scr_follow_size();
+  EXPECT_EQ(top_before.substr(0, 4), "row ");
+  EXPECT_EQ(top_after, top_before);
+  EXPECT_EQ(got, want);
+}

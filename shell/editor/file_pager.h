@@ -5,8 +5,10 @@
 
 #include "editor.h"
 
-// Files from this size on are viewed through the pager, smaller ones loaded whole.
-constexpr int64_t kPagerFrom = 1 << 20;
+// Files from this size on are viewed through the pager, smaller ones loaded whole: 640 KB,
+// the most the editor's store ever held on the original machine, so every file it could show
+// keeps that look, line count and all.
+constexpr int64_t kPagerFrom = 640 << 10;
 
 // Where the view stands, kept while the front end carries out a command of its own.
 struct PagerPlace {

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,12 +12,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline double now_ms() {
   using namespace std::chrono;
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A text of about `bytes` alone in a new directory `dir` (so that it is the first entry of a
+// panel there): `first` on its first line, numbered lines of prose, `last` as its last line.
+inline std::string make_text_file(const std::string& dir, long long bytes, std::string_view first,
+                                  std::string_view last) {
+  mkdir(dir.c_str(), 0755);
+  const std::string path = dir + "/file.txt";
+  std::ofstream out(path, std::ios::binary);
+  out << first << " of the text\n";
+  long long n = 0, i = 0;
+  while (n < bytes) {
+    const std::string line = "line " + std::to_string(++i) + " lorem ipsum dolor sit amet consectetur\n";
+    out << line;
+    n += static_cast<long long>(line.size());
+  }
+  out << last << "\n";
+  return path;
 }
 
 // A new directory under $TMPDIR (else /tmp); "" when none could be made.

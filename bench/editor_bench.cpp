@@ -96,18 +96,7 @@ void mcedit_round(const std::string& mcedit, const std::vector<std::string>& env
 }
 
 std::string make_text(const std::string& dir, long long bytes) {
-  mkdir(dir.c_str(), 0755);
-  const std::string path = dir + "/file.txt";
-  std::ofstream out(path, std::ios::binary);
-  out << kFirst << " of the text\n";
-  long long n = 0, i = 0;
-  while (n < bytes) {
-    const std::string line = "line " + std::to_string(++i) + " lorem ipsum dolor sit amet consectetur\n";
-    out << line;
-    n += static_cast<long long>(line.size());
-  }
-  out << "the last line " << kLast << "\n";
-  return path;
+  return make_text_file(dir, bytes, kFirst, std::string("the last line ") + kLast);
 }
 
 std::string read_all(const std::string& path) {

@@ -177,18 +177,7 @@ std::string ratio(const std::vector<double>& a, const std::vector<double>& b) {
 
 // The test files, each alone in its directory, so that it is the first entry of qx's panel.
 std::string make_text(const std::string& dir, long long bytes) {
-  mkdir(dir.c_str(), 0755);
-  const std::string path = dir + "/file.txt";
-  std::ofstream out(path, std::ios::binary);
-  out << kFirst << " of the text\n";
-  long long n = 0, i = 0;
-  while (n < bytes) {
-    const std::string line = "line " + std::to_string(++i) + " lorem ipsum dolor sit amet consectetur\n";
-    out << line;
-    n += static_cast<long long>(line.size());
-  }
-  out << kNeedle << ' ' << kLast << "\n";
-  return path;
+  return make_text_file(dir, bytes, kFirst, std::string(kNeedle) + " " + kLast);
 }
 
 std::string make_sparse(const std::string& dir, long long bytes) {

@@ -20,15 +20,9 @@
 #include <vector>
 
 #include "bench_dir.h"
+#include "bench_shell.h"
 #include "rounds.h"
-#include "dos.h"
 #include "fileops.h"
-#include "headless.h"
-#include "panels.h"
-#include "screen_draw.h"
-#include "screen.h"
-#include "settings.h"
-#include "hooks.h"
 
 namespace {
 
@@ -62,28 +56,13 @@ int main(int argc, char** argv) {
   std::printf("making %llu MiB and %d files of 4 KiB in %s ...\n", static_cast<unsigned long long>(mib),
               files, src.c_str());
   if (!write_bench_file(src + "/big.dat", mib << 20)) return 1;
-  mkdir((src + "/MANY").c_str(), 0755);
-  for (int i = 0; i < files; ++i) {
-    char name[64];
-    std::snprintf(name, sizeof name, i % 4 ? "/MANY/Document number %05d.text" : "/MANY/F%06d.TXT", i);
-    if (!write_bench_file(src + name, 4096)) return 1;
-  }
+  if (!make_small_files(src + "/MANY", files)) return 1;
 
   mkdir((src + "/TREE").c_str(), 0755);
   for (int i = 0; i < 1000; ++i) mkdir((src + "/TREE/Folder " + std::to_string(i)).c_str(), 0755);
 
-  headless_start(25, 50);
-  ui_init(0, 0, -2);
-  install_shell_hooks();
-  dos_init_drives("C=" + src + ";D=" + dst, "", src);
-  qx_freeallfiles(1);
-  setup_defaults();
-  settings.options &= ~OPT_SHOW_ABOUT;
-  settings.state |= ST_REDRAW_ALL | ST_REREAD;
-  qx_drawall();
-  Panel& right = *panel_n(2);
-  std::snprintf(right.path, sizeof right.path, "D:\\");
-  right.drive = 4;
+  start_bench_shell("C=" + src + ";D=" + dst, src);
+  right_panel_on_d();
 
   struct Case {
     const char* what;

@@ -19,16 +19,13 @@
 #include <string>
 
 #include "bench_dir.h"
+#include "bench_shell.h"
 #include "rounds.h"
 #include "dos.h"
 #include "fileops.h"
 #include "find_tree.h"
-#include "headless.h"
 #include "panels.h"
-#include "screen_draw.h"
-#include "screen.h"
 #include "settings.h"
-#include "hooks.h"
 
 namespace {
 
@@ -99,15 +96,7 @@ int main(int argc, char** argv) {
     make_find_tree(part);
   }
 
-  headless_start(25, 50);
-  ui_init(0, 0, -2);
-  install_shell_hooks();
-  dos_init_drives("C=" + dir, "", dir);
-  qx_freeallfiles(1);
-  setup_defaults();
-  settings.options &= ~OPT_SHOW_ABOUT;
-  settings.state |= ST_REDRAW_ALL | ST_REREAD;
-  qx_drawall();
+  start_bench_shell("C=" + dir, dir);
 
   std::printf("%s\n%-10s %6s %-24s %-24s %6s %s   %s\n", machine_load().c_str(), "mask", "hits",
               "find", "qx", "ratio", "target", "qx in process: first, repeated");

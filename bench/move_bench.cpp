@@ -20,15 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "dos.h"
+#include "bench_shell.h"
 #include "fileops.h"
-#include "headless.h"
-#include "hooks.h"
-#include "panels.h"
 #include "rounds.h"
-#include "screen.h"
-#include "screen_draw.h"
-#include "settings.h"
 
 namespace {
 
@@ -66,17 +60,8 @@ int main(int argc, char** argv) {
   std::printf("%s to %s, %d rounds each side, %s\n", src.c_str(), dst.c_str(), rounds,
               machine_load().c_str());
 
-  headless_start(25, 80);
-  ui_init(0, 0, -2);
-  install_shell_hooks();
-  dos_init_drives("C=" + src + ";D=" + dst, "", src);
-  qx_freeallfiles(1);
-  setup_defaults();
-  settings.options &= ~OPT_SHOW_ABOUT;
-  show("");
-  Panel& right = *panel_n(2);
-  std::snprintf(right.path, sizeof right.path, "D:\\");
-  right.drive = 4;
+  start_bench_shell("C=" + src + ";D=" + dst, src);
+  right_panel_on_d();
 
   struct Case {
     const char* what;
@@ -89,16 +74,7 @@ int main(int argc, char** argv) {
   for (const Case& c : cases) {
     const bool many = c.entry[0] == 'M';
     const std::string from = src + "/" + c.entry, to = dst + "/" + c.entry;
-    auto make = [&] {
-      if (!many) return write_bench_file(from, mib << 20);
-      if (mkdir(from.c_str(), 0755) != 0) return false;
-      for (int i = 0; i < files; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, i % 4 ? "/Document number %05d.text" : "/F%06d.TXT", i);
-        if (!write_bench_file(from + name, 4096)) return false;
-      }
-      return true;
-    };
+    auto make = [&] { return many ? make_small_files(from, files) : write_bench_file(from, mib << 20); };
     auto moved = [&] {
       const bool ok = !exists(from) && (many ? count_entries(to) == files : exists(to));
       remove_bench_dir(to);

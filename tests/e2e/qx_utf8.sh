@@ -23,17 +23,22 @@ printf '\xac\xa8\xe0\r\n' > "$c/c.txt"                      # мир in code pag
 printf '\xc9\xcd\xbb \xa8\xe1\xe5\xae\xa4\r\n\xb0\xb1\xb2\r\n' > "$c/k.txt"
 cp "$c/k.txt" "$TM_TMP/k.orig"
 
+# The left panel in the full view, through the Left menu.
+left_full_view() {
+  tm_keys F9
+  tm_wait 'Panel  Type'
+  tm_keys Enter
+  tm_wait 'quick View'
+  tm_keys f
+  tm_wait_row 2 'Size'
+}
+
 tm_start 80 25 "cd '$c' && '$qx'"
 tm_wait_row 25 '1Help'
 tm_wait_row 24 '^C:\\>$'
 
 # The left panel in the full view, the right one off, the left one widened to the whole screen.
-tm_keys F9
-tm_wait 'Panel  Type'
-tm_keys Enter
-tm_wait 'quick View'
-tm_keys f
-tm_wait_row 2 'Size'
+left_full_view
 tm_keys C-p
 sleep 0.2
 tm_bytes "$ctrl_m"
@@ -99,12 +104,7 @@ tm_stop
 TM_SOCK="$TM_SOCK-wide"
 tm_start 120 40 "cd '$c' && '$qx'"
 tm_wait_row 40 '1Help'
-tm_keys F9
-tm_wait 'Panel  Type'
-tm_keys Enter
-tm_wait 'quick View'
-tm_keys f
-tm_wait_row 2 'Size'
+left_full_view
 tm_wait '║日本語のメモ\.txt +│'
 tm_wait '║ёлка\.txt +│'
 tm_wait '║Überlänge Datei — ein sehr [^│]*→│'
